@@ -1,0 +1,13 @@
+// Path helpers with the exact rules their callers rely on.
+#pragma once
+
+#include "platform/types.h"
+
+namespace prereq {
+
+// Appends '\' to a non-empty path whose last character is not '\'; an empty path stays empty.
+Text EnsureTrailingBackslash(TextView path);
+// The text before the last '\'; empty when there is none.
+Text FolderOfPath(TextView path);
+
+}  // namespace prereq

@@ -1,0 +1,83 @@
+#include "platform/win32/files_win32.h"
+
+#include "platform/win32/win32_api.h"
+
+namespace prereq::win32 {
+namespace {
+
+class Win32File final : public FileHandle {
+ public:
+  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
+    DWORD got = 0;
+    BOOL ok = ReadFile(handle_.Get(), buffer, bytes, &got, nullptr);
+    *read = got;
+    return ok != FALSE;
+  }
+  bool Write(const void* buffer, uint32_t bytes, uint32_t* written) override {
+    DWORD put = 0;
+    BOOL ok = WriteFile(handle_.Get(), buffer, bytes, &put, nullptr);
+    *written = put;
+    return ok != FALSE;
+  }
+  bool Seek(uint32_t offset) override {
+    // A 32-bit move reports INVALID_SET_FILE_POINTER only together with a non-zero last error.
+    SetLastError(0);
+    DWORD pos = SetFilePointer(handle_.Get(), static_cast<LONG>(offset), nullptr, FILE_BEGIN);
+    return !(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+  }
+  bool SeekToEnd() override {
+    SetLastError(0);
+    DWORD pos = SetFilePointer(handle_.Get(), 0, nullptr, FILE_END);
+    return !(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+  }
+  bool Flush() override { return FlushFileBuffers(handle_.Get()) != FALSE; }
+  uint32_t SizeLow() override { return GetFileSize(handle_.Get(), nullptr); }
+
+ private:
+  OwnedHandle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHandle> Win32Files::CreateFile(TextView path, uint32_t access, uint32_t share,
+                                                   uint32_t disposition, uint32_t attributes,
+                                                   uint32_t* lastError) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition, attributes,
+                         nullptr);
+  *lastError = GetLastError();
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32File>(h);
+}
+
+bool Win32Files::FindFirst(TextView pattern, FindEntry* entry) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(Wide(pattern).c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  entry->attributes = data.dwFileAttributes;
+  entry->sizeLow = data.nFileSizeLow;
+  entry->sizeHigh = data.nFileSizeHigh;
+  entry->name = FromWide(data.cFileName, wcslen(data.cFileName));
+  return true;
+}
+
+bool Win32Files::DeleteFile(TextView path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+
+bool Win32Files::SetCurrentDirectory(TextView path) {
+  return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
+}
+
+Text Win32Files::CurrentDirectory() {
+  // The returned length includes the terminator when the buffer is too small: grow and retry.
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return Text();
+    if (n < buffer.size()) return FromWide(buffer.data(), n);
+    buffer.assign(n, L'\0');
+  }
+  return Text();
+}
+
+}  // namespace prereq::win32

@@ -1,0 +1,26 @@
+// The real Windows services, bundled for the entry point and the contract tests.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/win32/com_win32.h"
+#include "platform/win32/files_win32.h"
+#include "platform/win32/process_win32.h"
+#include "platform/win32/registry_win32.h"
+#include "platform/win32/sync_win32.h"
+
+namespace prereq::win32 {
+
+class Win32Platform {
+ public:
+  Platform& Get() { return bundle_; }
+
+ private:
+  Win32Files files_;
+  Win32Process process_;
+  Win32Sync sync_;
+  Win32Registry registry_;
+  Win32Com com_;
+  Platform bundle_{files_, process_, sync_, registry_, com_};
+};
+
+}  // namespace prereq::win32

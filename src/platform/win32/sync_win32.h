@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/sync.h"
+
+namespace prereq::win32 {
+
+class Win32Sync final : public Sync {
+ public:
+  std::unique_ptr<KernelObject> OpenMutex(uint32_t access, bool inherit, TextView name,
+                                          uint32_t* lastError) override;
+  uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) override;
+  bool ReleaseMutex(KernelObject& mutex) override;
+  uint32_t CurrentThreadId() override;
+};
+
+}  // namespace prereq::win32

@@ -1,0 +1,86 @@
+// The one header that includes <windows.h>; every win32 implementation file includes this one.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+
+#include "platform/types.h"
+
+// The undecorated names of the families' operations (CreateFile, DeleteFile, ...) must stay
+// methods, not the macros <windows.h> makes of them.
+#undef CreateFile
+#undef DeleteFile
+#undef SetCurrentDirectory
+#undef FindFirst
+#undef OpenMutex
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
+
+namespace prereq::win32 {
+
+// Text is UTF-16 on both sides: a view over the same code units, terminated by a copy.
+inline std::wstring Wide(TextView text) {
+  return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+}
+inline Text FromWide(const wchar_t* text, size_t length) {
+  return Text(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// Owns a HANDLE; closes it once.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~OwnedHandle() { Reset(); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE Get() const { return handle_; }
+  void Reset() {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace prereq::win32
+
+// The constants the portable code uses must equal the system's.
+static_assert(prereq::win::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(prereq::win::kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(prereq::win::kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(prereq::win::kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
+static_assert(prereq::win::kErrorAlreadyExists == ERROR_ALREADY_EXISTS);
+static_assert(prereq::win::kErrorFileExists == ERROR_FILE_EXISTS);
+static_assert(prereq::win::kGenericRead == GENERIC_READ);
+static_assert(prereq::win::kGenericWrite == GENERIC_WRITE);
+static_assert(prereq::win::kFileShareRead == FILE_SHARE_READ);
+static_assert(prereq::win::kFileShareWrite == FILE_SHARE_WRITE);
+static_assert(prereq::win::kCreateAlways == CREATE_ALWAYS);
+static_assert(prereq::win::kOpenExisting == OPEN_EXISTING);
+static_assert(prereq::win::kOpenAlways == OPEN_ALWAYS);
+static_assert(prereq::win::kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+static_assert(prereq::win::kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
+static_assert(prereq::win::kSynchronize == SYNCHRONIZE);
+static_assert(prereq::win::kInfinite == INFINITE);
+static_assert(prereq::win::kWaitObject0 == WAIT_OBJECT_0);
+static_assert(prereq::win::kWaitAbandoned == WAIT_ABANDONED);
+static_assert(prereq::win::kWaitTimeout == WAIT_TIMEOUT);
+static_assert(prereq::win::kWaitFailed == WAIT_FAILED);
+static_assert(prereq::win::kSOk == S_OK);
+static_assert(prereq::win::kSFalse == S_FALSE);

@@ -1,0 +1,27 @@
+/* Numbers of the program's own resources, shared by prereq.rc and the code. */
+#pragma once
+
+#define IDI_PREREQ 128
+
+#define IDD_PREPARING 201
+#define IDD_BASIC_UI 216
+#define IDD_CREDENTIALS 225
+
+#define IDC_PREPARING_TEXT 1001
+#define IDC_STATUS_LINE 1034
+#define IDC_PROGRESS 1035
+#define IDC_CREDENTIALS_PROMPT 1067
+#define IDC_USER_NAME 1061
+#define IDC_PASSWORD 1062
+#define IDC_REMEMBER 1063
+
+#define IDS_INSTALLING 153
+#define IDS_SETUP_TITLE 161
+#define IDS_OPENING_SITE 198
+#define IDS_DOWNLOADING 199
+#define IDS_REBOOT_QUESTION 216
+#define IDS_REBOOT_CAPTION 217
+#define IDS_PREPARING 220
+#define IDS_SEARCHING 223
+#define IDS_CONNECT_TO 245
+#define IDS_CREDENTIALS_PROMPT 246

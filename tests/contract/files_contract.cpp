@@ -1,0 +1,121 @@
+// What the kernel's file services do; the fake must behave the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contract/world.h"
+
+namespace prereq::contract {
+namespace {
+
+class FilesContract : public ::testing::Test {
+ protected:
+  Files& files = CurrentWorld().Get().files;
+  Text folder = CurrentWorld().ScratchFolder();
+
+  std::unique_ptr<FileHandle> Open(TextView path, uint32_t access, uint32_t disposition,
+                                   uint32_t* error) {
+    return files.CreateFile(path, access, win::kFileShareRead | win::kFileShareWrite, disposition,
+                            win::kFileAttributeNormal, error);
+  }
+  void WriteFile(TextView path, const std::string& bytes) {
+    uint32_t error = 0;
+    auto file = Open(path, win::kGenericWrite, win::kCreateAlways, &error);
+    ASSERT_TRUE(file);
+    uint32_t written = 0;
+    ASSERT_TRUE(file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written));
+    ASSERT_EQ(written, bytes.size());
+    ASSERT_TRUE(file->Flush());
+  }
+};
+
+TEST_F(FilesContract, WhatIsWrittenIsReadBackFromAnyPosition) {
+  const Text path = folder + u"\\a.bin";
+  WriteFile(path, "0123456789");
+  uint32_t error = 0;
+  auto file = Open(path, win::kGenericRead, win::kOpenExisting, &error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->SizeLow(), 10u);
+  ASSERT_TRUE(file->Seek(4));
+  char buffer[16] = {};
+  uint32_t read = 0;
+  ASSERT_TRUE(file->Read(buffer, sizeof buffer, &read));
+  EXPECT_EQ(std::string(buffer, read), "456789");
+  ASSERT_TRUE(file->Read(buffer, sizeof buffer, &read));
+  EXPECT_EQ(read, 0u) << "end of file reads nothing and succeeds";
+}
+
+TEST_F(FilesContract, OpenAlwaysTellsNewFromExisting) {
+  const Text path = folder + u"\\log.txt";
+  uint32_t error = 99;
+  ASSERT_TRUE(Open(path, win::kGenericRead | win::kGenericWrite, win::kOpenAlways, &error));
+  EXPECT_EQ(error, win::kErrorSuccess);
+  ASSERT_TRUE(Open(path, win::kGenericRead | win::kGenericWrite, win::kOpenAlways, &error));
+  EXPECT_EQ(error, win::kErrorAlreadyExists);
+}
+
+TEST_F(FilesContract, AppendingStartsAtTheEnd) {
+  const Text path = folder + u"\\log.txt";
+  WriteFile(path, "abc");
+  uint32_t error = 0;
+  {
+    auto file = Open(path, win::kGenericRead | win::kGenericWrite, win::kOpenAlways, &error);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->SeekToEnd());
+    uint32_t written = 0;
+    ASSERT_TRUE(file->Write("de", 2, &written));
+  }
+  auto file = Open(path, win::kGenericRead, win::kOpenExisting, &error);
+  char buffer[8] = {};
+  uint32_t read = 0;
+  ASSERT_TRUE(file->Read(buffer, sizeof buffer, &read));
+  EXPECT_EQ(std::string(buffer, read), "abcde");
+}
+
+TEST_F(FilesContract, MissingFileAndMissingFolderAreReported) {
+  uint32_t error = 0;
+  EXPECT_FALSE(Open(folder + u"\\none.txt", win::kGenericRead, win::kOpenExisting, &error));
+  EXPECT_EQ(error, win::kErrorFileNotFound);
+  EXPECT_FALSE(Open(folder + u"\\no\\x.txt", win::kGenericWrite, win::kOpenAlways, &error));
+  EXPECT_EQ(error, win::kErrorPathNotFound);
+}
+
+TEST_F(FilesContract, FindFirstReportsSizeAndKind) {
+  WriteFile(folder + u"\\Setup.INI", std::string(300, 'x'));
+  FindEntry entry;
+  ASSERT_TRUE(files.FindFirst(folder + u"\\setup.ini", &entry)) << "names ignore case";
+  EXPECT_EQ(entry.sizeLow, 300u);
+  EXPECT_FALSE(entry.IsFolder());
+  EXPECT_EQ(entry.name, u"Setup.INI");
+
+  ASSERT_TRUE(files.FindFirst(folder, &entry));
+  EXPECT_TRUE(entry.IsFolder());
+
+  FindEntry untouched;
+  untouched.sizeLow = 7;
+  EXPECT_FALSE(files.FindFirst(folder + u"\\", &untouched)) << "a trailing backslash finds nothing";
+  EXPECT_FALSE(files.FindFirst(folder + u"\\none", &untouched));
+  EXPECT_EQ(untouched.sizeLow, 7u);
+}
+
+TEST_F(FilesContract, DeleteRemovesFilesOnly) {
+  const Text path = folder + u"\\gone.txt";
+  WriteFile(path, "x");
+  EXPECT_TRUE(files.DeleteFile(path));
+  FindEntry entry;
+  EXPECT_FALSE(files.FindFirst(path, &entry));
+  EXPECT_FALSE(files.DeleteFile(path));
+  EXPECT_FALSE(files.DeleteFile(folder));
+}
+
+TEST_F(FilesContract, CurrentDirectoryFollowsSetCurrentDirectory) {
+  const Text before = files.CurrentDirectory();
+  ASSERT_TRUE(files.SetCurrentDirectory(folder));
+  EXPECT_EQ(files.CurrentDirectory(), folder);
+  EXPECT_FALSE(files.SetCurrentDirectory(folder + u"\\none"));
+  EXPECT_EQ(files.CurrentDirectory(), folder);
+  files.SetCurrentDirectory(before);
+}
+
+}  // namespace
+}  // namespace prereq::contract

@@ -1,0 +1,55 @@
+// What the process, mutex, registry and COM services do; the fakes must behave the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "contract/world.h"
+
+namespace prereq::contract {
+namespace {
+
+TEST(ProcessContract, ModulePathIsAFullPathToAnExistingFile) {
+  Platform& p = CurrentWorld().Get();
+  const Text path = p.process.ModulePath();
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path[1], u':');
+  EXPECT_LT(path.size(), 260u);
+}
+
+TEST(SyncContract, OpeningAMutexThatDoesNotExistReportsFileNotFound) {
+  uint32_t error = 0;
+  auto mutex = CurrentWorld().Get().sync.OpenMutex(
+      win::kSynchronize, false, u"Global\\prereq_contract_no_such_mutex", &error);
+  EXPECT_FALSE(mutex);
+  EXPECT_EQ(error, win::kErrorFileNotFound);
+}
+
+TEST(RegistryContract, KeysAreCreatedFoundAndDeletedLeafFirst) {
+  Registry& registry = CurrentWorld().Get().registry;
+  const std::string parent = "Software\\PrereqContract";
+  const std::string child = parent + "\\Child";
+  ASSERT_EQ(registry.CreateKeyA(RegistryRoot::CurrentUser, child), 0u);
+  EXPECT_TRUE(registry.KeyExistsA(RegistryRoot::CurrentUser, parent));
+  EXPECT_TRUE(registry.KeyExistsA(RegistryRoot::CurrentUser, child));
+  std::string lower = child;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  EXPECT_TRUE(registry.KeyExistsA(RegistryRoot::CurrentUser, lower)) << "names ignore case";
+  EXPECT_NE(registry.DeleteKeyA(RegistryRoot::CurrentUser, parent), 0u)
+      << "a key with subkeys stays";
+  EXPECT_EQ(registry.DeleteKeyA(RegistryRoot::CurrentUser, child), 0u);
+  EXPECT_EQ(registry.DeleteKeyA(RegistryRoot::CurrentUser, parent), 0u);
+  EXPECT_FALSE(registry.KeyExistsA(RegistryRoot::CurrentUser, parent));
+  EXPECT_EQ(registry.DeleteKeyA(RegistryRoot::CurrentUser, parent), win::kErrorFileNotFound);
+}
+
+TEST(ComContract, InitialisingTwiceOnOneThreadGivesFalseTheSecondTime) {
+  Com& com = CurrentWorld().Get().com;
+  const int32_t first = com.Initialize();
+  ASSERT_TRUE(first == win::kSOk || first == win::kSFalse);
+  EXPECT_EQ(com.Initialize(), win::kSFalse);
+  com.Uninitialize();
+  com.Uninitialize();
+}
+
+}  // namespace
+}  // namespace prereq::contract

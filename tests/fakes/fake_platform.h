@@ -1,0 +1,23 @@
+// A whole fake world for one test: build what the test needs, pass Get() to the code under test.
+#pragma once
+
+#include "fakes/fake_files.h"
+#include "fakes/fake_system.h"
+#include "platform/platform.h"
+
+namespace prereq::fake {
+
+class FakePlatform {
+ public:
+  FakeFiles files;
+  FakeProcess process;
+  FakeSync sync;
+  FakeRegistry registry;
+  FakeCom com;
+  Platform& Get() { return bundle_; }
+
+ private:
+  Platform bundle_{files, process, sync, registry, com};
+};
+
+}  // namespace prereq::fake

@@ -1,0 +1,78 @@
+// Fakes of the process, synchronisation, registry and COM families.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_text.h"
+#include "platform/com.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/sync.h"
+
+namespace prereq::fake {
+
+class FakeProcess final : public Process {
+ public:
+  Text modulePath = u"C:\\T\\prereq.exe";
+  Text ModulePath() override { return modulePath.substr(0, 259); }
+};
+
+class FakeSync final : public Sync {
+ public:
+  // A mutex that some other process holds; the wait ends with the given result.
+  void AddMutex(TextView name, uint32_t waitResult) { mutexes_[Text(name)] = waitResult; }
+  // Every OpenMutex fails with this error (for instance access denied).
+  void FailOpenMutex(uint32_t error) { openError_ = error; }
+
+  int waits = 0;
+  int releases = 0;
+  uint32_t lastWaitTimeout = 0;
+  uint32_t threadId = 1;
+
+  std::unique_ptr<KernelObject> OpenMutex(uint32_t access, bool inherit, TextView name,
+                                          uint32_t* lastError) override;
+  uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) override;
+  bool ReleaseMutex(KernelObject& mutex) override;
+  uint32_t CurrentThreadId() override { return threadId; }
+
+ private:
+  std::map<Text, uint32_t> mutexes_;
+  uint32_t openError_ = 0;
+};
+
+class FakeRegistry final : public Registry {
+ public:
+  uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) override;
+  uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) override;
+  bool KeyExistsA(RegistryRoot root, const std::string& subKey) override;
+
+ private:
+  static std::string KeyName(RegistryRoot root, const std::string& subKey);
+  std::set<std::string> keys_;  // case-folded "root\path"
+};
+
+class FakeCom final : public Com {
+ public:
+  int32_t initializeResult = win::kSOk;
+  int initializeCalls = 0;
+  int uninitializeCalls = 0;
+  // The first call gives initializeResult; later successful calls on the same thread give S_FALSE.
+  int32_t Initialize() override {
+    ++initializeCalls;
+    const int32_t result = depth_ > 0 && initializeResult == win::kSOk ? win::kSFalse : initializeResult;
+    if (result >= 0) ++depth_;
+    return result;
+  }
+  void Uninitialize() override {
+    ++uninitializeCalls;
+    if (depth_ > 0) --depth_;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+}  // namespace prereq::fake

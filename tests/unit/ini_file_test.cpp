@@ -1,0 +1,156 @@
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_files.h"
+#include "unit/text_util.h"
+
+namespace prereq {
+namespace {
+
+using testing::Narrow;
+using testing::U;
+using testing::Utf16File;
+
+// Shows a parsed file as "[name]{key=value|...}" for compact comparisons.
+std::string Dump(const IniFile& ini) {
+  std::string out;
+  for (const IniSection& s : ini.Sections()) {
+    out += "[" + Narrow(s.name) + "]{";
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+      if (i) out += "|";
+      out += Narrow(s.entries[i].key) + "=" + Narrow(s.entries[i].value);
+    }
+    out += "}";
+  }
+  return out;
+}
+
+std::string Parse(const std::string& text) {
+  IniFile ini;
+  ini.ParseIniText(U(text));
+  return Dump(ini);
+}
+
+struct ParseCase {
+  const char* what;
+  const char* text;
+  const char* parsed;
+};
+
+class ParseIniTextTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseIniTextTest, GivesSectionsAndEntries) {
+  EXPECT_EQ(Parse(GetParam().text), GetParam().parsed) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ParseIniTextTest,
+    ::testing::Values(
+        ParseCase{"trailing blank trimmed", "[GeneralOptions]\r\nOptions = q \r\n",
+                  "[GeneralOptions]{Options=q}"},
+        ParseCase{"name taken exactly between outer brackets", "  [ Name ]  \r\n[a]b]\r\n",
+                  "[ Name ]{}[a]b]{}"},
+        ParseCase{"unclosed bracket is no section", "[S]\r\n[Broken\r\n[X=1\r\n", "[S]{[X=1}"},
+        ParseCase{"empty value and empty key", "[S]\r\nKey=\r\n=v\r\n", "[S]{Key=|=v}"},
+        ParseCase{"value keeps further equals signs", "[S]\r\na = b=c \r\n", "[S]{a=b=c}"},
+        ParseCase{"entries before the first section dropped", "k=v\r\n[S]\r\nx=1", "[S]{x=1}"},
+        ParseCase{"no comment syntax", "[S]\r\n;c=1\r\n#d=2\r\n; no equals\r\n",
+                  "[S]{;c=1|#d=2}"},
+        ParseCase{"duplicates kept in order", "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n",
+                  "[S]{k=1|k=2}[S]{k=3}"},
+        ParseCase{"lone LF does not end a line", "[S]\nk=v\n", ""},
+        ParseCase{"lone CR does not end a line", "[S]\r\nk=v\rw=x\r\n", "[S]{k=v\rw=x}"},
+        ParseCase{"control characters are blank for classification",
+                  "\x01\t[S]\x02\r\n\x1f\r\nk=v", "[S]{k=v}"},
+        ParseCase{"brackets under blanks only", "[]\r\n[ ]\r\n", "[]{}[ ]{}"},
+        ParseCase{"a line of one bracket is not a section", "[S]\r\n[\r\n]\r\n", "[S]{}"},
+        ParseCase{"empty lines between CR LF skipped", "\r\n\r\n[S]\r\n\r\nk=v\r\n\r\n",
+                  "[S]{k=v}"},
+        ParseCase{"mark at the start of the first line removed", "\xEF\xBB\xBF[S]\r\nk=v",
+                  "[S]{k=v}"},
+        ParseCase{"mark elsewhere kept", "[S]\r\n\xEF\xBB\xBFk=v", "[S]{?k=v}"}));
+
+TEST(IniFileTest, WhiteSpaceTrimmingFollowsIswspace) {
+  IniFile ini;
+  ini.ParseIniText(U("[S]\r\n\tkey\x0b = \x0c value\t\r\n"));
+  ASSERT_EQ(ini.Sections().size(), 1u);
+  ASSERT_EQ(ini.Sections()[0].entries.size(), 1u);
+  EXPECT_EQ(ini.Sections()[0].entries[0].key, u"key");
+  EXPECT_EQ(ini.Sections()[0].entries[0].value, u"value");
+}
+
+TEST(IniFileTest, LookupsAreExactAndReturnTheFirstMatch) {
+  IniFile ini;
+  ini.ParseIniText(U("[A]\r\nk=1\r\nk=2\r\noptions=q\r\n[A]\r\nz=9\r\n[a]\r\nk=lower"));
+  const IniSection* a = ini.FindSection(u"A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(IniFile::FindEntry(*a, u"k"), nullptr);
+  EXPECT_EQ(IniFile::FindEntry(*a, u"k")->value, u"1");
+  EXPECT_EQ(IniFile::FindEntry(*a, u"Options"), nullptr);
+  EXPECT_EQ(IniFile::FindEntry(*a, u"z"), nullptr) << "the second [A] is never found";
+  EXPECT_EQ(IniFile::FindEntry(*ini.FindSection(u"a"), u"k")->value, u"lower");
+  EXPECT_EQ(ini.FindSection(u" A"), nullptr);
+  EXPECT_EQ(ini.FindSection(u"B"), nullptr);
+}
+
+TEST(IniFileTest, ParseClearsWhatWasThere) {
+  IniFile ini;
+  ini.ParseIniText(U("[A]\r\nk=1"));
+  ini.ParseIniText(U("[B]"));
+  EXPECT_EQ(Dump(ini), "[B]{}");
+}
+
+class LoadIniFileTest : public ::testing::Test {
+ protected:
+  fake::FakeFiles files;
+  IniFile ini;
+  const Text path = u"C:\\T\\prereq.ini";
+
+  bool Load(const std::string& bytes) {
+    files.AddFile(path, bytes);
+    ini.ParseIniText(U("[stale]"));
+    return ini.LoadIniFile(files, path, static_cast<uint32_t>(bytes.size()));
+  }
+};
+
+TEST_F(LoadIniFileTest, SkipsTheFirstTwoBytesWhateverTheyAre) {
+  EXPECT_TRUE(Load("AB" + Utf16File(U("[S]\r\nk=v"), false)));
+  EXPECT_EQ(Dump(ini), "[S]{k=v}");
+}
+
+TEST_F(LoadIniFileTest, IgnoresAnOddTrailingByte) {
+  EXPECT_TRUE(Load(Utf16File(U("[S]\r\nk=v")) + "\x41"));
+  EXPECT_EQ(Dump(ini), "[S]{k=v}");
+}
+
+TEST_F(LoadIniFileTest, ReadsOnlyTheSizeItIsGiven) {
+  const std::string bytes = Utf16File(U("[S]\r\nk=v\r\n[T]"));
+  files.AddFile(path, bytes);
+  EXPECT_TRUE(ini.LoadIniFile(files, path, static_cast<uint32_t>(bytes.size() - 8)));
+  EXPECT_EQ(Dump(ini), "[S]{k=v}");
+}
+
+TEST_F(LoadIniFileTest, NoTextAfterTheMarkIsAFailureAndLeavesItEmpty) {
+  for (const std::string& bytes : {std::string(""), std::string("\xFF\xFE"), std::string("\xFF\xFE\x41")}) {
+    EXPECT_FALSE(Load(bytes)) << bytes.size() << " bytes";
+    EXPECT_TRUE(ini.Sections().empty());
+  }
+}
+
+TEST_F(LoadIniFileTest, AnsiTextGivesNoSections) {
+  EXPECT_TRUE(Load("[GeneralOptions]\r\nOptions=q\r\n"));
+  EXPECT_TRUE(ini.Sections().empty());
+}
+
+TEST_F(LoadIniFileTest, UnopenableFileOrEmptyPathFails) {
+  files.AddFile(path, Utf16File(U("[S]")));
+  files.FailOpen(path, win::kErrorSharingViolation);
+  EXPECT_FALSE(ini.LoadIniFile(files, path, 8));
+  EXPECT_FALSE(ini.LoadIniFile(files, u"", 8));
+  EXPECT_FALSE(ini.LoadIniFile(files, u"C:\\T\\missing.ini", 8));
+  EXPECT_TRUE(ini.Sections().empty());
+}
+
+}  // namespace
+}  // namespace prereq
