@@ -14,4 +14,6 @@ Text FolderOfPath(TextView path) {
   return Text(path.substr(0, slash));
 }
 
+Text TempFolderPath(Files& files) { return EnsureTrailingBackslash(files.TempPath()); }
+
 }  // namespace prereq

@@ -48,6 +48,9 @@ class Files {
   virtual bool SetCurrentDirectory(TextView path) = 0;
   // GetCurrentDirectoryW; empty text on failure.
   virtual Text CurrentDirectory() = 0;
+  // GetTempPathW into a buffer of 260 characters, exactly as the system gives it; empty on
+  // failure.
+  virtual Text TempPath() = 0;
 };
 
 }  // namespace prereq

@@ -35,6 +35,9 @@ class FakeFiles final : public Files {
   bool DeleteFile(TextView path) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override { return currentDirectory_; }
+  Text TempPath() override { return tempPath; }
+
+  Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
 
  private:
   const Node* Find(TextView path) const;

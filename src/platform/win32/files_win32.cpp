@@ -80,4 +80,11 @@ Text Win32Files::CurrentDirectory() {
   return Text();
 }
 
+Text Win32Files::TempPath() {
+  wchar_t buffer[MAX_PATH];
+  DWORD n = GetTempPathW(MAX_PATH, buffer);
+  if (n == 0 || n >= MAX_PATH) return Text();
+  return FromWide(buffer, n);
+}
+
 }  // namespace prereq::win32

@@ -13,6 +13,7 @@ class Win32Files final : public Files {
   bool DeleteFile(TextView path) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override;
+  Text TempPath() override;
 };
 
 }  // namespace prereq::win32

@@ -1,0 +1,43 @@
+// printf-like formatting of UTF-16 text that means the same on every build: "%s" is always a
+// Text argument, numbers are decimal or hexadecimal with an optional zero-padded width.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "platform/types.h"
+
+namespace prereq {
+
+class FormatArg {
+ public:
+  FormatArg(TextView text) : kind_(Kind::Text), text_(text) {}          // NOLINT: implicit
+  FormatArg(const Text& text) : kind_(Kind::Text), text_(text) {}       // NOLINT: implicit
+  FormatArg(const char16_t* text) : kind_(Kind::Text), text_(text ? TextView(text) : TextView()) {}  // NOLINT
+  FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}             // NOLINT: implicit
+  FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}          // NOLINT: implicit
+
+  enum class Kind { Text, Signed, Unsigned };
+  Kind kind() const { return kind_; }
+  TextView text() const { return text_; }
+  int64_t number() const { return number_; }
+
+ private:
+  Kind kind_;
+  TextView text_;
+  int64_t number_ = 0;
+};
+
+// Conversions: %s, %d, %u, %lu, %ld, %x, each with an optional width of zero-padded digits
+// ("%04d", "%02d", "%04x"); "%%" writes one percent sign. A conversion without an argument left,
+// or an unknown one, is copied as it stands.
+Text FormatText(TextView pattern, std::initializer_list<FormatArg> args);
+
+Text SignedDecimal(int64_t value);
+Text UnsignedDecimal(uint64_t value);
+
+// Widens ASCII text (program constants) to UTF-16.
+Text AsciiText(const char* text);
+
+}  // namespace prereq
