@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both builds and runs every test: host unit and contract tests
+# (plain and with sanitizers), short fuzz runs, and the end-to-end tests of prereq.exe under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh --tests
+
+echo "== host unit and contract tests"
+cmake --workflow --preset host | tail -n 3
+echo "== host tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --workflow --preset host-asan | tail -n 3
+
+echo "== fuzzing (${PREREQ_FUZZ_SECONDS:=15} s per target)"
+for target in build/fuzz/tests/fuzz/fuzz_*; do
+  name=$(basename "$target")
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  if ! "$target" -max_total_time="$PREREQ_FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix=build/fuzz/ "$corpus" >"build/fuzz/$name.log" 2>&1; then
+    tail -n 30 "build/fuzz/$name.log"
+    echo "fuzz target $name failed"
+    exit 1
+  fi
+  echo "$name: $(grep -o 'Done [0-9]* runs' "build/fuzz/$name.log" | tail -n 1), no findings"
+done
+
+echo "== end-to-end tests of prereq.exe under Wine"
+workers=$(nproc)
+[ "$workers" -lt 4 ] && workers=4
+[ "$workers" -gt 8 ] && workers=8
+cd tests/e2e
+exec /usr/bin/python3 -m pytest -q -n "$workers" -rfEs

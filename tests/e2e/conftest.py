@@ -1,0 +1,33 @@
+import pytest
+
+import wine
+
+
+def pytest_sessionstart(session):
+    missing = [p for p in (wine.PRODUCT, wine.HELPERS / "exitcode.exe") if not p.exists()]
+    if missing:
+        raise pytest.UsageError(f"build first, missing: {', '.join(map(str, missing))}")
+
+
+@pytest.fixture(scope="session")
+def template():
+    return wine.template_prefix()
+
+
+@pytest.fixture
+def prefix(template, tmp_path):
+    p = wine.WinePrefix(template, tmp_path / "prefix")
+    yield p
+    p.kill()
+
+
+@pytest.fixture
+def package(prefix):
+    return wine.Package(prefix)
+
+
+def pytest_sessionfinish(session, exitstatus):
+    # A run that skipped end-to-end cases has not shown that prereq.exe works: fail it.
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if reporter is not None and reporter.stats.get("skipped") and exitstatus == 0:
+        session.exitstatus = 1

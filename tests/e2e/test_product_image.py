@@ -1,0 +1,155 @@
+"""What prereq.exe carries: system imports only, its resources, a small size."""
+import re
+import struct
+
+import pefile
+import pytest
+
+import wine
+
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
+               "ole32.dll", "oleaut32.dll", "comctl32.dll", "version.dll", "wininet.dll",
+               "msvcrt.dll", "gdi32.dll", "shfolder.dll", "crypt32.dll", "msi.dll"}
+
+RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 3, 14, 16, 24
+
+
+@pytest.fixture(scope="module")
+def image():
+    pe = pefile.PE(str(wine.PRODUCT))
+    yield pe
+    pe.close()
+
+
+def resources(pe, kind):
+    """{id: bytes} of one resource type."""
+    out = {}
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id != kind:
+            continue
+        for item in entry.directory.entries:
+            lang = item.directory.entries[0]
+            out[item.id] = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
+    return out
+
+
+def strings(pe):
+    table = {}
+    for block, data in resources(pe, RT_STRING).items():
+        pos = 0
+        for i in range(16):
+            (n,) = struct.unpack_from("<H", data, pos)
+            pos += 2
+            if n:
+                table[(block - 1) * 16 + i] = data[pos:pos + 2 * n].decode("utf-16-le")
+            pos += 2 * n
+    return table
+
+
+def test_is_a_32_bit_gui_exe_importing_only_system_dlls(image):
+    assert image.FILE_HEADER.Machine == 0x14C
+    assert image.OPTIONAL_HEADER.Subsystem == 2  # Windows GUI
+    imported = {e.dll.decode().lower() for e in image.DIRECTORY_ENTRY_IMPORT}
+    assert imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
+    assert wine.PRODUCT.stat().st_size <= 300 * 1024
+
+
+def test_string_table(image):
+    expected = {
+        153: "Installing %s",
+        161: "%s Setup",
+        198: "Opening site of %s",
+        199: "Downloading %s",
+        216: "You must reboot your computer in order to continue the installation. Press Yes to "
+             "restart now or press No to abort the installation and manually restart later.",
+        217: "Confirmation",
+        220: "Preparing...",
+        223: "Searching for prerequisites...",
+        245: "Connect to %s",
+        246: "The server %s at %s requires a username and password. Please enter them below.",
+    }
+    assert strings(image) == expected
+
+
+def parse_dialog(data):
+    """A DLGTEMPLATEEX: (style, cx, cy, caption, font, [(id, class, text, x, y, cx, cy, style)])."""
+    def sz(pos):
+        end = pos
+        while data[end:end + 2] != b"\0\0":
+            end += 2
+        return data[pos:end].decode("utf-16-le"), end + 2
+
+    def sz_or_ord(pos):
+        if data[pos:pos + 2] == b"\xff\xff":
+            return struct.unpack_from("<H", data, pos + 2)[0], pos + 4
+        return sz(pos)
+
+    ver, sig, _help, _ex, style, count, x, y, cx, cy = struct.unpack_from("<HHIIIHhhhh", data, 0)
+    assert (ver, sig) == (1, 0xFFFF)
+    pos = 26
+    _menu, pos = sz_or_ord(pos)
+    _cls, pos = sz_or_ord(pos)
+    caption, pos = sz(pos)
+    point, _weight, _italic, _charset = struct.unpack_from("<HHBB", data, pos)
+    face, pos = sz(pos + 6)
+    controls = []
+    for _ in range(count):
+        pos = (pos + 3) & ~3
+        _h, _e, cstyle, x, y, w, h, cid = struct.unpack_from("<IIIhhhhi", data, pos)
+        pos += 24
+        cls, pos = sz_or_ord(pos)
+        cls = cls.lower() if isinstance(cls, str) else cls  # class names ignore case
+        text, pos = sz_or_ord(pos)
+        (extra,) = struct.unpack_from("<H", data, pos)
+        pos += 2 + extra
+        controls.append((cid, cls, text, x, y, w, h, cstyle))
+    return style, cx, cy, caption, (point, face), controls
+
+
+BUTTON, EDIT, STATIC, SCROLLBAR = 0x80, 0x81, 0x82, 0x84
+
+
+def test_start_up_and_basic_ui_dialogs(image):
+    dialogs = resources(image, RT_DIALOG)
+    style, cx, cy, caption, font, controls = parse_dialog(dialogs[201])
+    assert (style, cx, cy, caption, font) == (0x90C008C8, 190, 49, "Setup", (8, "MS Shell Dlg"))
+    assert [c[:7] for c in controls] == [(1001, STATIC, "Preparing...", 13, 20, 163, 8)]
+
+    style, cx, cy, caption, font, controls = parse_dialog(dialogs[216])
+    assert (style, cx, cy, caption, font) == (0x80C800C8, 278, 51, "", (8, "MS Shell Dlg"))
+    assert [c[:7] for c in controls] == [
+        (1035, "msctls_progress32", "", 7, 31, 205, 13),
+        (2, BUTTON, "Cancel", 221, 30, 50, 14),
+        (1034, STATIC, "", 7, 20, 256, 8),
+    ]
+
+
+def test_credentials_dialog(image):
+    style, cx, cy, caption, font, controls = parse_dialog(resources(image, RT_DIALOG)[225])
+    WS_POPUP, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME = 0x80000000, 0xC00000, 0x80000, 0x40000
+    assert style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME) == \
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
+    assert (cx, cy, caption, font) == (259, 114, "", (8, "MS Shell Dlg"))
+    assert [c[:7] for c in controls] == [
+        (1067, STATIC, "", 15, 7, 225, 23),
+        (-1, STATIC, "User name:", 7, 43, 38, 8),
+        (1061, EDIT, "", 57, 41, 184, 14),
+        (-1, STATIC, "Password:", 7, 63, 34, 8),
+        (1062, EDIT, "", 57, 60, 183, 14),
+        (1063, BUTTON, "Remember my credentials", 7, 79, 179, 10),
+        (1, BUTTON, "Ok", 140, 93, 50, 14),
+        (2, BUTTON, "Cancel", 202, 93, 50, 14),
+    ]
+    ES_PASSWORD, BS_AUTOCHECKBOX = 0x20, 0x3
+    assert controls[4][7] & ES_PASSWORD
+    assert controls[5][7] & 0xF == BS_AUTOCHECKBOX
+
+
+def test_icon_manifest_and_version(image):
+    assert 128 in resources(image, RT_GROUP_ICON)
+    manifest = resources(image, RT_MANIFEST)[1].decode()
+    assert re.search(r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"', manifest)
+    assert 'level="asInvoker"' in manifest
+    info = {k.decode(): v.decode() for fi in image.FileInfo[0] if fi.Key == b"StringFileInfo"
+            for table in fi.StringTable for k, v in table.entries.items()}
+    assert info["ProductName"] and info["FileVersion"]

@@ -1,0 +1,186 @@
+"""The Wine test bench: template prefixes, per-test prefixes, running exes with exact exit codes,
+the prefix's registry, and UTF-16LE configurations beside a copy of prereq.exe."""
+import fcntl
+import os
+import shutil
+import subprocess
+import time
+import uuid
+from pathlib import Path, PureWindowsPath
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = ROOT / "build"
+PRODUCT = BUILD / "win32" / "prereq.exe"
+TEST_BUILD = BUILD / "win32-tests"
+HELPERS = BUILD / "win32" / "helpers"
+E2E_STATE = BUILD / "e2e"
+
+BASE_ENV = {
+    "WINEDEBUG": "-all",
+    # No Mono or Gecko installers, no menu entries written to the host.
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+}
+RUN_TIMEOUT = 60
+
+
+def wine_env(prefix, extra=None):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.update(BASE_ENV)
+    env["WINEPREFIX"] = str(prefix)
+    env.update(extra or {})
+    return env
+
+
+def _make_template(path):
+    """A 64-bit prefix that never opens the crash dialog and cannot reach the host's files."""
+    tmp = path.with_name(path.name + ".tmp")
+    shutil.rmtree(tmp, ignore_errors=True)
+    env = wine_env(tmp)
+    subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    regs = [
+        ["HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "Debugger", ""],
+        ["HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "Auto", "0"],
+        ["HKCU\\Software\\Wine\\X11 Driver", "Decorated", "N"],
+    ]
+    for key, name, data in regs:
+        subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f"],
+                       env=env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-k"], env=env, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+    # Drive Z: maps the host's root: a file search over fixed drives must stay in the prefix.
+    z = tmp / "dosdevices" / "z:"
+    if z.is_symlink():
+        z.unlink()
+    tools = tmp / "drive_c" / "tools"
+    tools.mkdir()
+    for exe in HELPERS.glob("*.exe"):
+        shutil.copy2(exe, tools / exe.name)
+    tmp.rename(path)
+
+
+def template_prefix():
+    """One template per test run, shared by the xdist workers."""
+    run_id = os.environ.get("PYTEST_XDIST_TESTRUNUID") or os.environ.setdefault(
+        "PREREQ_E2E_RUN", uuid.uuid4().hex)
+    E2E_STATE.mkdir(parents=True, exist_ok=True)
+    path = E2E_STATE / f"template-{run_id}"
+    with open(E2E_STATE / "template.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not path.exists():
+            for old in E2E_STATE.glob("template-*"):
+                shutil.rmtree(old, ignore_errors=True)
+            _make_template(path)
+    return path
+
+
+class WinePrefix:
+    """A private copy of the template: its own registry, drive C: and wineserver."""
+
+    def __init__(self, template, path):
+        subprocess.run(["cp", "-a", str(template), str(path)], check=True)
+        self.path = path
+        self.env = wine_env(path)
+
+    # Paths
+    def unix(self, win_path):
+        p = PureWindowsPath(win_path)
+        assert p.drive.upper() == "C:", win_path
+        return self.path / "drive_c" / Path(*p.parts[1:])
+
+    # Processes
+    def wine(self, *args, timeout=RUN_TIMEOUT, env=None):
+        try:
+            return subprocess.run(["wine", *args], env={**self.env, **(env or {})},
+                                  stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise
+
+    def run(self, exe, *args, timeout=RUN_TIMEOUT, env=None):
+        """Runs a Windows program to its end and returns its exact 32-bit exit code."""
+        out_win = f"C:\\tools\\exit-{uuid.uuid4().hex[:8]}.txt"
+        out = self.unix(out_win)
+        start = time.monotonic()
+        # The helper's own limit ends a hung program; ours ends a hung Wine.
+        self.wine("C:\\tools\\exitcode.exe", out_win, str(timeout * 1000), exe, *args,
+                  timeout=timeout + 30, env=env)
+        self.last_duration = time.monotonic() - start
+        text = out.read_text().strip()
+        out.unlink()
+        if text == "timeout":
+            raise TimeoutError(f"{exe} did not end within {timeout} s")
+        return int(text)
+
+    def start(self, exe, *args):
+        """Starts a Windows program in the background; output goes nowhere (no pipe to wait on)."""
+        return subprocess.Popen(["wine", exe, *args], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def kill(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # Registry
+    def reg_add(self, key, name=None, kind="REG_SZ", data=None, view=None):
+        args = ["reg", "add", key]
+        args += ["/v", name] if name is not None else ["/ve"] if data is not None else []
+        if data is not None:
+            args += ["/t", kind, "/d", str(data)]
+        if view:
+            args.append(f"/reg:{view}")
+        result = self.wine(*args, "/f")
+        assert result.returncode == 0, result.stderr
+
+    def reg_key_exists(self, key, view=None):
+        args = ["reg", "query", key] + ([f"/reg:{view}"] if view else [])
+        return self.wine(*args).returncode == 0
+
+    def reg_query(self, key, name, view=None):
+        """The data of one value as `reg query` prints it, or None when absent."""
+        args = ["reg", "query", key, "/v", name] + ([f"/reg:{view}"] if view else [])
+        result = self.wine(*args)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0] == name and parts[1].startswith("REG_"):
+                return parts[2] if len(parts) == 3 else ""
+        return None
+
+    # Files
+    def files_under(self, win_folder):
+        root = self.unix(win_folder)
+        return sorted(str(p.relative_to(root)) for p in root.rglob("*"))
+
+
+def utf16_config(text, mark=True, newline="\r\n"):
+    """The bytes of a configuration: FF FE and UTF-16LE text with the given line ends."""
+    body = text.replace("\r\n", "\n").replace("\n", newline)
+    return (b"\xff\xfe" if mark else b"") + body.encode("utf-16-le")
+
+
+class Package:
+    """prereq.exe copied into a folder of the prefix, with its configuration beside it."""
+
+    def __init__(self, prefix, folder="C:\\pkg", exe_name="prereq.exe"):
+        self.prefix = prefix
+        self.folder = folder
+        self.exe = f"{folder}\\{exe_name}"
+        self.unix_folder = prefix.unix(folder)
+        self.unix_folder.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(PRODUCT, prefix.unix(self.exe))
+
+    def config_path(self, name=None):
+        base = name or PureWindowsPath(self.exe).stem
+        return self.prefix.unix(f"{self.folder}\\{base}.ini")
+
+    def write_config(self, text=None, raw=None, name=None):
+        data = raw if raw is not None else utf16_config(text)
+        self.config_path(name).write_bytes(data)
+
+    def run(self, *args, timeout=RUN_TIMEOUT):
+        return self.prefix.run(self.exe, *args, timeout=timeout)
