@@ -1,0 +1,146 @@
+#include "detect/os_names.h"
+
+#include <gtest/gtest.h>
+
+#include "unit/text_util.h"
+
+namespace prereq {
+namespace {
+
+using testing::Narrow;
+
+struct NameCase {
+  uint32_t platform, major, minor, build, sp, productType;
+  bool wow64;
+  const char* csd;
+  const char* name;
+};
+
+OsVersionFacts Facts(const NameCase& c) {
+  OsVersionFacts f;
+  f.queried = true;
+  f.extended = true;
+  f.platformId = c.platform;
+  f.major = c.major;
+  f.minor = c.minor;
+  f.build = c.build;
+  f.servicePackMajor = c.sp;
+  f.productType = c.productType;
+  f.wow64 = c.wow64;
+  f.servicePackText = testing::U(c.csd);
+  return f;
+}
+
+constexpr uint32_t WS = 1, SRV = 3;
+
+TEST(IdentifyOsTest, NameTable) {
+  const NameCase cases[] = {
+      {0, 3, 10, 0, 0, 0, false, "", "Windows 95"},
+      {1, 4, 0, 951, 0, 0, false, "", "Windows 95 OSR"},
+      {1, 4, 0, 950, 0, 0, false, " C", "Windows 95 OSR2.5"},
+      {1, 4, 0, 950, 0, 0, false, " B", "Windows 95"},
+      {1, 4, 10, 2222, 0, 0, false, " A", "Windows 98 SE"},
+      {1, 4, 10, 1998, 0, 0, false, "", "Windows 98"},
+      {1, 4, 90, 3000, 0, 0, false, "", "Windows Millennium"},
+      {1, 5, 0, 0, 0, 0, false, "", "OsNotIdentified"},
+      {2, 6, 2, 9200, 0, WS, true, "", "Windows 8 x64"},
+      {2, 6, 2, 9200, 0, WS, false, "", "Windows 8 x86"},
+      {2, 6, 2, 9200, 0, SRV, true, "", "Windows Server 2012 x64"},
+      {2, 6, 2, 9200, 0, SRV, false, "", "OsNotIdentified"},
+      {2, 6, 1, 7601, 1, WS, true, "Service Pack 1", "Windows 7 x64 Service Pack 1"},
+      {2, 6, 1, 7600, 0, WS, true, "", "Windows 7 x64"},
+      {2, 6, 1, 7601, 1, WS, false, "", "Windows 7 x86 Service Pack 1"},
+      {2, 6, 1, 7601, 2, WS, false, "", "Windows 7 x86"},
+      {2, 6, 1, 7601, 1, SRV, true, "", "Windows Server 2008 R2 x64 Service Pack 1"},
+      {2, 6, 1, 7600, 0, SRV, true, "", "Windows Server 2008 R2 x64"},
+      {2, 6, 1, 7601, 1, SRV, false, "", "OsNotIdentified"},
+      {2, 6, 0, 6002, 2, WS, true, "", "Windows Vista x64 Service Pack 2"},
+      {2, 6, 0, 6001, 1, WS, false, "", "Windows Vista x86 Service Pack 1"},
+      {2, 6, 0, 6000, 0, WS, false, "", "Windows Vista x86"},
+      {2, 6, 0, 6001, 1, SRV, true, "", "Windows Server 2008 x64"},
+      {2, 6, 0, 6001, 2, SRV, false, "", "Windows Server 2008 x86"},
+      {2, 6, 3, 9600, 0, WS, true, "", "OsNotIdentified"},
+      {2, 10, 0, 19045, 0, WS, true, "", "OsNotIdentified"},
+      {2, 5, 2, 3790, 2, WS, false, "", "Windows XP x64 Service Pack 2"},
+      {2, 5, 2, 3790, 1, SRV, true, "", "Windows Server 2003 x64 Service Pack 1"},
+      {2, 5, 2, 3790, 0, SRV, false, "", "Windows Server 2003 x86"},
+      {2, 5, 1, 2600, 3, WS, false, "", "Windows XP x86 Service Pack 3"},
+      {2, 5, 1, 2600, 4, WS, false, "", "Windows XP x86"},
+      {2, 5, 0, 2195, 4, WS, false, "", "Windows 2000 Service Pack 4"},
+      {2, 5, 3, 0, 0, WS, false, "", "OsNotIdentified"},
+      {2, 4, 0, 1381, 6, WS, false, "", "Windows NT 4.0 Service Pack 6"},
+      {2, 3, 51, 1057, 7, WS, false, "", "Windows NT 4.0"},
+      {3, 6, 1, 7601, 1, WS, false, "", "OsNotIdentified"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Narrow(IdentifyOs(Facts(c))), c.name)
+        << c.platform << " " << c.major << "." << c.minor << " sp" << c.sp << " type"
+        << c.productType << (c.wow64 ? " x64" : "");
+  }
+}
+
+TEST(IdentifyOsTest, BasicRecordOnlyOrNoRecord) {
+  OsVersionFacts xp;
+  xp.queried = true;
+  xp.platformId = 2;
+  xp.major = 5;
+  xp.minor = 1;
+  EXPECT_EQ(IdentifyOs(xp), u"Windows XP x86");
+  xp.minor = 0;
+  EXPECT_EQ(IdentifyOs(xp), u"Windows 2000");
+  OsVersionFacts none;
+  EXPECT_EQ(IdentifyOs(none), kOsNotIdentified);
+}
+
+TEST(OsKindTest, FromTheVersionWordAndWow64) {
+  EXPECT_EQ(OsKindFrom(0xC0000A04u, true), kOsKind9x);
+  EXPECT_EQ(OsKindFrom(0x1DB10106u, false), kOsKindNt32);
+  EXPECT_EQ(OsKindFrom(0x1DB10106u, true), kOsKindNt64);
+}
+
+TEST(OsFilterTest, ListsOfTheRunningFamilyOnly) {
+  const char16_t* seven = u"Windows 7 x64 Service Pack 1";
+  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u""));
+  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64"));
+  EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"",
+                              u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1"));
+  EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows XP/Vista/Windows 7/Windows 8 x64"));
+  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"Windows 9x/ME",
+                             u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""))
+      << "the other families' lists are ignored";
+  EXPECT_FALSE(OsFilterPasses(u"Windows 8 x86", kOsKindNt32, u"",
+                              u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""));
+  EXPECT_TRUE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u""));
+  EXPECT_FALSE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86, OsNotIdentified", u""));
+  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"windows 7 x64 service pack 1"))
+      << "names compare case-sensitively";
+  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows 7 x64 Service Pack 1,"))
+      << "only a comma and a blank separate names";
+}
+
+TEST(LanguageListTest, ItemsUpToTheLastSemicolonCompareInTheLow16Bits) {
+  EXPECT_TRUE(LanguageListNames(u"1033;", 1033));
+  EXPECT_FALSE(LanguageListNames(u"1033;", 1031));
+  EXPECT_TRUE(LanguageListNames(u"1031;1033;", 1033));
+  EXPECT_TRUE(LanguageListNames(u"66569;", 1033)) << "65536 + 1033";
+  EXPECT_FALSE(LanguageListNames(u"1031;1033", 1033)) << "text after the last ';' is not read";
+  EXPECT_FALSE(LanguageListNames(u"", 1033));
+}
+
+TEST(WindowsAtLeastTest, MajorMinorServicePackThenBuild) {
+  OsVersionFacts f;
+  f.major = 6;
+  f.minor = 1;
+  f.servicePackMajor = 1;
+  f.build = 7601;
+  EXPECT_TRUE(WindowsAtLeast(f, 6, 1, 0, 0));
+  EXPECT_TRUE(WindowsAtLeast(f, 6, 0, 0, 0));
+  EXPECT_TRUE(WindowsAtLeast(f, 5, 9, 9, 99999));
+  EXPECT_FALSE(WindowsAtLeast(f, 6, 2, 0, 0));
+  EXPECT_TRUE(WindowsAtLeast(f, 6, 1, 1, 7601));
+  EXPECT_FALSE(WindowsAtLeast(f, 6, 1, 1, 7602));
+  EXPECT_FALSE(WindowsAtLeast(f, 6, 1, 2, 0));
+}
+
+}  // namespace
+}  // namespace prereq
