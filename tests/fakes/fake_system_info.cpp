@@ -18,7 +18,7 @@ FakeSystemInfo::FakeSystemInfo() {
   version_.csdVersion = u"Service Pack 1";
   version_.servicePackMajor = 1;
   version_.servicePackMinor = 0;
-  version_.suiteMask = 0x100;
+  version_.suiteMask = 0;
   version_.productType = 1;
   messages_[win::kErrorFileNotFound] = u"File not found.\r\n";
 }

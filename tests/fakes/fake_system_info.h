@@ -9,7 +9,7 @@ namespace prereq::fake {
 
 class FakeSystemInfo final : public SystemInfo {
  public:
-  // Defaults: what a fresh Wine prefix reports (Windows 7 SP1 workstation).
+  // Defaults: what a fresh Wine prefix reports (6.1.7601, Service Pack 1, workstation).
   FakeSystemInfo();
 
   // Builders.

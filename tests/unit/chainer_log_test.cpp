@@ -17,11 +17,25 @@ using testing::U;
 using testing::Utf16File;
 
 const Text kHeader = u"\r\n<< Quillon (x86) Log >>\r\n";
-// What the fake's default version (Windows 7 SP1 workstation) gives.
+// Every field distinct, so that a field written in the place of another shows.
+OsVersionRecord TestVersion() {
+  OsVersionRecord v;
+  v.extended = true;
+  v.majorVersion = 6;
+  v.minorVersion = 1;
+  v.buildNumber = 7601;
+  v.platformId = 2;
+  v.csdVersion = u"Service Pack 1";
+  v.servicePackMajor = 1;
+  v.servicePackMinor = 3;
+  v.suiteMask = 0x110;
+  v.productType = 4;
+  return v;
+}
 const Text kSystemBlock =
     u"<< OS Version:  MajorVersion: 6; MinorVersion: 1; BuildNumber: 7601; PlatformId: 2;"
-    u" CSDVersion: Service Pack 1; ServicePackMajor: 1; ServicePackMinor: 0; SuiteMask: 256;"
-    u" ProductType: 1; >> \r\n\r\n";
+    u" CSDVersion: Service Pack 1; ServicePackMajor: 1; ServicePackMinor: 3; SuiteMask: 272;"
+    u" ProductType: 4; >> \r\n\r\n";
 const Text kEnd = u"=====================End of Log=====================";
 const Text kLogPath = u"C:\\logs\\setup.log";
 
@@ -60,7 +74,10 @@ class ChainerLogTest : public ::testing::Test {
   fake::FakePlatform world;
   ChainerLog log{world.files, world.systemInfo, world.sync};
 
-  void SetUp() override { world.files.AddFolder(u"C:\\logs"); }
+  void SetUp() override {
+    world.files.AddFolder(u"C:\\logs");
+    world.systemInfo.SetVersion(TestVersion());
+  }
   std::string LogBytes() { return world.files.Contents(kLogPath); }
 };
 
@@ -162,7 +179,6 @@ TEST_F(ChainerLogTest, LoggingOffCreatesNoFile) {
                                      SectionNaming(kLogPath, false)};
   for (const ChainerSection& section : sections) {
     fake::FakePlatform fresh;
-    fresh.files.AddFolder(u"C:\\logs");
     ChainerLog off(fresh.files, fresh.systemInfo, fresh.sync);
     off.EnableLogging(section);
     EXPECT_FALSE(off.IsLoggingOn());
