@@ -21,7 +21,7 @@ struct LocalTime {
 
 // What GetVersionExW reports, the extended structure's fields included.
 struct OsVersionRecord {
-  // True when the query with OSVERSIONINFOEXW worked; the four items below are meaningful only then.
+  // True when the query with OSVERSIONINFOEXW worked; only then do the four last items count.
   bool extended = false;
   uint32_t majorVersion = 0;
   uint32_t minorVersion = 0;

@@ -18,7 +18,8 @@ TEST(SystemInfoContract, VersionIsThatOfAnNtSystemWithTheExtendedItems) {
   EXPECT_GE(v.productType, 1u) << "1 workstation, 2 domain controller, 3 server";
   EXPECT_LE(v.productType, 3u);
   if (v.servicePackMajor != 0) {
-    EXPECT_EQ(v.csdVersion, u"Service Pack " + Text(1, static_cast<char16_t>(u'0' + v.servicePackMajor)));
+    const char16_t digit = static_cast<char16_t>(u'0' + v.servicePackMajor);
+    EXPECT_EQ(v.csdVersion, u"Service Pack " + Text(1, digit));
   }
 }
 
