@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
+#include "platform/system_info.h"
 
 namespace prereq {
 
@@ -15,6 +16,7 @@ struct Platform {
   Sync& sync;
   Registry& registry;
   Com& com;
+  SystemInfo& systemInfo;
 };
 
 }  // namespace prereq

@@ -15,6 +15,27 @@ class KernelObject {
   virtual ~KernelObject() = default;
 };
 
+// A critical section: entered and left by one thread at a time, re-entrant for its owner.
+// Deleted when the object goes away.
+class Lock {
+ public:
+  virtual ~Lock() = default;
+  virtual void Enter() = 0;  // EnterCriticalSection: waits until this thread owns the lock
+  virtual void Leave() = 0;  // LeaveCriticalSection: once for every Enter
+};
+
+// Holds a lock for the lifetime of the scope.
+class LockHolder {
+ public:
+  explicit LockHolder(Lock& lock) : lock_(lock) { lock_.Enter(); }
+  ~LockHolder() { lock_.Leave(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  Lock& lock_;
+};
+
 class Sync {
  public:
   virtual ~Sync() = default;
@@ -25,6 +46,8 @@ class Sync {
   virtual uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) = 0;
   virtual bool ReleaseMutex(KernelObject& mutex) = 0;
   virtual uint32_t CurrentThreadId() = 0;
+  // InitializeCriticalSection on a new lock; cannot fail.
+  virtual std::unique_ptr<Lock> CreateLock() = 0;
 };
 
 }  // namespace prereq

@@ -40,6 +40,9 @@ constexpr uint32_t kWaitAbandoned = 0x80;
 constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
 
+constexpr uint32_t kLangUserDefault = 0x400;
+constexpr uint32_t kVerPlatformWin32Nt = 2;
+
 constexpr int32_t kSOk = 0;
 constexpr int32_t kSFalse = 1;
 }  // namespace win

@@ -117,5 +117,18 @@ TEST_F(FilesContract, CurrentDirectoryFollowsSetCurrentDirectory) {
   files.SetCurrentDirectory(before);
 }
 
+TEST_F(FilesContract, RelativePathsAreTakenAgainstTheCurrentDirectory) {
+  const Text before = files.CurrentDirectory();
+  ASSERT_TRUE(files.SetCurrentDirectory(folder));
+  uint32_t error = 99;
+  EXPECT_TRUE(Open(u"relative.log", win::kGenericRead | win::kGenericWrite, win::kOpenAlways,
+                   &error));
+  EXPECT_EQ(error, win::kErrorSuccess);
+  files.SetCurrentDirectory(before);
+  FindEntry entry;
+  EXPECT_TRUE(files.FindFirst(folder + u"\\relative.log", &entry));
+  EXPECT_FALSE(files.FindFirst(u"relative.log", &entry)) << "looked up in the folder left";
+}
+
 }  // namespace
 }  // namespace prereq::contract

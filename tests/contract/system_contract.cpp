@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "contract/world.h"
 
@@ -22,6 +24,30 @@ TEST(SyncContract, OpeningAMutexThatDoesNotExistReportsFileNotFound) {
       win::kSynchronize, false, u"Global\\prereq_contract_no_such_mutex", &error);
   EXPECT_FALSE(mutex);
   EXPECT_EQ(error, win::kErrorFileNotFound);
+}
+
+TEST(SyncContract, ALockIsReenteredByItsOwnerAndExcludesOtherThreads) {
+  std::unique_ptr<Lock> lock = CurrentWorld().Get().sync.CreateLock();
+  ASSERT_TRUE(lock);
+  {
+    LockHolder outer(*lock);
+    LockHolder inner(*lock);  // a critical section counts its owner's entries
+  }
+  // Each thread reads, yields and writes back: without exclusion updates get lost.
+  int counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        LockHolder hold(*lock);
+        const int seen = counter;
+        std::this_thread::yield();
+        counter = seen + 1;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(counter, 2000);
 }
 
 TEST(RegistryContract, KeysAreCreatedFoundAndDeletedLeafFirst) {

@@ -9,8 +9,9 @@ namespace {
 
 class FakeFile final : public FileHandle {
  public:
-  FakeFile(std::shared_ptr<std::string> bytes, bool canRead, bool canWrite)
-      : bytes_(std::move(bytes)), canRead_(canRead), canWrite_(canWrite) {}
+  FakeFile(std::shared_ptr<std::string> bytes, bool canRead, bool canWrite,
+           std::vector<FileCall>* calls)
+      : bytes_(std::move(bytes)), canRead_(canRead), canWrite_(canWrite), calls_(calls) {}
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
     if (!canRead_) return false;
@@ -23,6 +24,7 @@ class FakeFile final : public FileHandle {
   }
   bool Write(const void* buffer, uint32_t bytes, uint32_t* written) override {
     *written = 0;
+    calls_->push_back({FileCall::Write, bytes});
     if (!canWrite_) return false;
     if (bytes_->size() < position_ + bytes) bytes_->resize(position_ + bytes);
     std::memcpy(bytes_->data() + position_, buffer, bytes);
@@ -38,7 +40,10 @@ class FakeFile final : public FileHandle {
     position_ = bytes_->size();
     return true;
   }
-  bool Flush() override { return canWrite_; }
+  bool Flush() override {
+    calls_->push_back({FileCall::Flush, 0});
+    return canWrite_;
+  }
   uint32_t SizeLow() override { return static_cast<uint32_t>(bytes_->size()); }
 
  private:
@@ -46,6 +51,7 @@ class FakeFile final : public FileHandle {
   bool canRead_;
   bool canWrite_;
   size_t position_ = 0;
+  std::vector<FileCall>* calls_;
 };
 
 Text ParentOf(TextView path) {
@@ -59,7 +65,13 @@ Text NameOf(TextView path) {
 }
 
 // A drive root such as C: always exists.
-bool IsDrive(TextView path) { return path.size() == 2 && path[1] == u':'; }
+bool IsDrive(TextView path) {
+  return (path.size() == 2 || (path.size() == 3 && path[2] == u'\\')) && path[1] == u':';
+}
+
+bool IsAbsolute(TextView path) {
+  return (path.size() >= 2 && path[1] == u':') || path.substr(0, 2) == u"\\\\";
+}
 
 }  // namespace
 
@@ -80,7 +92,16 @@ void FakeFiles::AddFile(TextView path, std::string bytes) {
   nodes_[Folded(path)] = node;
 }
 
-void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Folded(path)] = error; }
+void FakeFiles::FailOpen(TextView path, uint32_t error) {
+  failOpen_[Folded(Resolved(path))] = error;
+}
+
+Text FakeFiles::Resolved(TextView path) const {
+  if (path.empty() || IsAbsolute(path)) return Text(path);
+  if (path[0] == u'\\') return currentDirectory_.substr(0, 2) + Text(path);
+  const bool slash = !currentDirectory_.empty() && currentDirectory_.back() == u'\\';
+  return currentDirectory_ + (slash ? u"" : u"\\") + Text(path);
+}
 
 const FakeFiles::Node* FakeFiles::Find(TextView path) const {
   auto it = nodes_.find(Folded(path));
@@ -94,18 +115,19 @@ bool FakeFiles::ParentExists(TextView path) const {
   return node != nullptr && node->folder;
 }
 
-bool FakeFiles::Exists(TextView path) const { return Find(path) != nullptr; }
+bool FakeFiles::Exists(TextView path) const { return Find(Resolved(path)) != nullptr; }
 
 std::string FakeFiles::Contents(TextView path) const {
-  const Node* node = Find(path);
+  const Node* node = Find(Resolved(path));
   return node == nullptr ? std::string() : *node->bytes;
 }
 
-std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView path, uint32_t access, uint32_t share,
-                                                  uint32_t disposition, uint32_t attributes,
-                                                  uint32_t* lastError) {
+std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access,
+                                                  uint32_t share, uint32_t disposition,
+                                                  uint32_t attributes, uint32_t* lastError) {
   (void)share;
   (void)attributes;
+  const Text path = Resolved(relative);
   auto failure = failOpen_.find(Folded(path));
   if (failure != failOpen_.end()) {
     *lastError = failure->second;
@@ -122,7 +144,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView path, uint32_t access
   if (existing != nullptr) {
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
-    return std::make_unique<FakeFile>(existing->bytes, canRead, canWrite);
+    return std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls);
   }
   if (disposition == win::kOpenExisting) {
     *lastError = ParentExists(path) ? win::kErrorFileNotFound : win::kErrorPathNotFound;
@@ -134,11 +156,11 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView path, uint32_t access
   }
   AddFile(path, std::string());
   *lastError = win::kErrorSuccess;
-  return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite);
+  return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls);
 }
 
 bool FakeFiles::FindFirst(TextView pattern, FindEntry* entry) {
-  const Node* node = Find(pattern);
+  const Node* node = Find(Resolved(pattern));
   if (node == nullptr) return false;
   entry->attributes = node->folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
   entry->sizeLow = static_cast<uint32_t>(node->bytes->size());
@@ -147,7 +169,8 @@ bool FakeFiles::FindFirst(TextView pattern, FindEntry* entry) {
   return true;
 }
 
-bool FakeFiles::DeleteFile(TextView path) {
+bool FakeFiles::DeleteFile(TextView relative) {
+  const Text path = Resolved(relative);
   auto it = nodes_.find(Folded(path));
   if (it == nodes_.end() || it->second.folder) return false;
   nodes_.erase(it);
@@ -155,7 +178,8 @@ bool FakeFiles::DeleteFile(TextView path) {
   return true;
 }
 
-bool FakeFiles::SetCurrentDirectory(TextView path) {
+bool FakeFiles::SetCurrentDirectory(TextView relative) {
+  const Text path = Resolved(relative);
   const Node* node = Find(path);
   if (!IsDrive(path) && (node == nullptr || !node->folder)) return false;
   currentDirectory_ = Text(path);

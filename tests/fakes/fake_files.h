@@ -10,6 +10,13 @@
 
 namespace prereq::fake {
 
+// One WriteFile or FlushFileBuffers on any handle, in call order.
+struct FileCall {
+  enum Kind { Write, Flush } kind;
+  uint32_t bytes;  // for writes
+};
+
+// Relative paths are taken against the current directory, as the system does.
 class FakeFiles final : public Files {
  public:
   struct Node {
@@ -27,6 +34,8 @@ class FakeFiles final : public Files {
   bool Exists(TextView path) const;
   std::string Contents(TextView path) const;
   const std::vector<Text>& Deleted() const { return deleted_; }
+  // Every write and flush made through the handles of this file system.
+  std::vector<FileCall> calls;
 
   std::unique_ptr<FileHandle> CreateFile(TextView path, uint32_t access, uint32_t share,
                                          uint32_t disposition, uint32_t attributes,
@@ -40,6 +49,7 @@ class FakeFiles final : public Files {
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
 
  private:
+  Text Resolved(TextView path) const;
   const Node* Find(TextView path) const;
   bool ParentExists(TextView path) const;
 

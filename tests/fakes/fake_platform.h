@@ -3,6 +3,7 @@
 
 #include "fakes/fake_files.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_system_info.h"
 #include "platform/platform.h"
 
 namespace prereq::fake {
@@ -14,10 +15,11 @@ class FakePlatform {
   FakeSync sync;
   FakeRegistry registry;
   FakeCom com;
+  FakeSystemInfo systemInfo;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files, process, sync, registry, com};
+  Platform bundle_{files, process, sync, registry, com, systemInfo};
 };
 
 }  // namespace prereq::fake

@@ -1,6 +1,7 @@
 #include "fakes/fake_system.h"
 
 #include <cctype>
+#include <mutex>
 
 namespace prereq::fake {
 namespace {
@@ -12,7 +13,24 @@ class FakeMutex final : public KernelObject {
   bool owned = false;
 };
 
+class FakeLock final : public Lock {
+ public:
+  explicit FakeLock(std::atomic<int>& live) : live_(live) { ++live_; }
+  ~FakeLock() override { --live_; }
+  void Enter() override { mutex_.lock(); }
+  void Leave() override { mutex_.unlock(); }
+
+ private:
+  std::recursive_mutex mutex_;
+  std::atomic<int>& live_;
+};
+
 }  // namespace
+
+std::unique_ptr<Lock> FakeSync::CreateLock() {
+  ++locksCreated;
+  return std::make_unique<FakeLock>(liveLocks);
+}
 
 std::unique_ptr<KernelObject> FakeSync::OpenMutex(uint32_t, bool, TextView name,
                                                   uint32_t* lastError) {

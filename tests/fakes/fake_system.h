@@ -1,6 +1,7 @@
 // Fakes of the process, synchronisation, registry and COM families.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,11 @@ class FakeSync final : public Sync {
   uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) override;
   bool ReleaseMutex(KernelObject& mutex) override;
   uint32_t CurrentThreadId() override { return threadId; }
+  // A real lock, re-entrant like a critical section.
+  std::unique_ptr<Lock> CreateLock() override;
+
+  int locksCreated = 0;
+  std::atomic<int> liveLocks{0};
 
  private:
   std::map<Text, uint32_t> mutexes_;

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ChainerRunTest : public ::testing::Test {
  protected:
   fake::FakePlatform world;
-  ChainerLog log;
+  ChainerLog log{world.files, world.systemInfo, world.sync};
 
   void SetUp() override {
     world.process.modulePath = u"C:\\T\\X\\setup.exe";
@@ -129,7 +129,7 @@ TEST_F(ChainerRunTest, SilentLetterDecidesWhetherWindowsAreShown) {
 TEST(RunChainerTest, ReleasesComOnlyWhenItInitialisedIt) {
   for (int32_t hr : {win::kSOk, win::kSFalse, static_cast<int32_t>(0x80010106)}) {
     fake::FakePlatform world;
-    ChainerLog log;
+    ChainerLog log(world.files, world.systemInfo, world.sync);
     world.com.initializeResult = hr;
     EXPECT_EQ(RunChainer(world.Get(), log), 0);
     EXPECT_EQ(world.com.initializeCalls, 1);

@@ -7,6 +7,7 @@
 #include "platform/win32/process_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/sync_win32.h"
+#include "platform/win32/system_info_win32.h"
 
 namespace prereq::win32 {
 
@@ -20,7 +21,8 @@ class Win32Platform {
   Win32Sync sync_;
   Win32Registry registry_;
   Win32Com com_;
-  Platform bundle_{files_, process_, sync_, registry_, com_};
+  Win32SystemInfo systemInfo_;
+  Platform bundle_{files_, process_, sync_, registry_, com_, systemInfo_};
 };
 
 }  // namespace prereq::win32

@@ -14,6 +14,17 @@ class Win32KernelObject final : public KernelObject {
   OwnedHandle handle_;
 };
 
+class Win32Lock final : public Lock {
+ public:
+  Win32Lock() { InitializeCriticalSection(&section_); }
+  ~Win32Lock() override { DeleteCriticalSection(&section_); }
+  void Enter() override { EnterCriticalSection(&section_); }
+  void Leave() override { LeaveCriticalSection(&section_); }
+
+ private:
+  CRITICAL_SECTION section_;
+};
+
 HANDLE HandleOf(KernelObject& object) { return static_cast<Win32KernelObject&>(object).Get(); }
 
 }  // namespace
@@ -33,5 +44,7 @@ uint32_t Win32Sync::WaitForSingleObject(KernelObject& object, uint32_t milliseco
 bool Win32Sync::ReleaseMutex(KernelObject& mutex) { return ::ReleaseMutex(HandleOf(mutex)) != 0; }
 
 uint32_t Win32Sync::CurrentThreadId() { return GetCurrentThreadId(); }
+
+std::unique_ptr<Lock> Win32Sync::CreateLock() { return std::make_unique<Win32Lock>(); }
 
 }  // namespace prereq::win32

@@ -11,6 +11,7 @@ class Win32Sync final : public Sync {
   uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) override;
   bool ReleaseMutex(KernelObject& mutex) override;
   uint32_t CurrentThreadId() override;
+  std::unique_ptr<Lock> CreateLock() override;
 };
 
 }  // namespace prereq::win32

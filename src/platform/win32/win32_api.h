@@ -28,6 +28,8 @@
 #undef SetCurrentDirectory
 #undef FindFirst
 #undef OpenMutex
+#undef GetVersionEx
+#undef FormatMessage
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
@@ -82,5 +84,7 @@ static_assert(prereq::win::kWaitObject0 == WAIT_OBJECT_0);
 static_assert(prereq::win::kWaitAbandoned == WAIT_ABANDONED);
 static_assert(prereq::win::kWaitTimeout == WAIT_TIMEOUT);
 static_assert(prereq::win::kWaitFailed == WAIT_FAILED);
+static_assert(prereq::win::kLangUserDefault == LANG_USER_DEFAULT);
+static_assert(prereq::win::kVerPlatformWin32Nt == VER_PLATFORM_WIN32_NT);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);

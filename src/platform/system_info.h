@@ -1,0 +1,51 @@
+// Kernel system information: local time, the Windows version, system message texts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace prereq {
+
+// SYSTEMTIME as GetLocalTime fills it.
+struct LocalTime {
+  uint16_t year = 0;
+  uint16_t month = 0;
+  uint16_t dayOfWeek = 0;
+  uint16_t day = 0;
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t milliseconds = 0;
+};
+
+// What GetVersionExW reports, the extended structure's fields included.
+struct OsVersionRecord {
+  // True when the query with OSVERSIONINFOEXW worked; only then do the four last items count.
+  bool extended = false;
+  uint32_t majorVersion = 0;
+  uint32_t minorVersion = 0;
+  uint32_t buildNumber = 0;
+  uint32_t platformId = 0;
+  Text csdVersion;  // the service-pack text, up to its terminator
+  uint16_t servicePackMajor = 0;
+  uint16_t servicePackMinor = 0;
+  uint16_t suiteMask = 0;
+  uint8_t productType = 0;
+};
+
+class SystemInfo {
+ public:
+  virtual ~SystemInfo() = default;
+  // GetLocalTime; cannot fail.
+  virtual LocalTime GetLocalTime() = 0;
+  // GetVersionExW with OSVERSIONINFOEXW (284 bytes); when that fails, again with OSVERSIONINFOW
+  // (276 bytes) and extended false. When both fail the record stays all zero and empty.
+  virtual OsVersionRecord GetVersionEx() = 0;
+  // FormatMessageW(ALLOCATE_BUFFER | IGNORE_INSERTS | FROM_SYSTEM, no source, code, language):
+  // true and *text set to exactly the returned characters; false and *text untouched when the
+  // system has no text for the code.
+  virtual bool FormatMessage(uint32_t code, uint32_t language, Text* text) = 0;
+};
+
+}  // namespace prereq

@@ -1,0 +1,91 @@
+#include "platform/win32/system_info_win32.h"
+
+#include "platform/win32/win32_api.h"
+
+static_assert(sizeof(OSVERSIONINFOEXW) == 284);
+static_assert(sizeof(OSVERSIONINFOW) == 276);
+static_assert((FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+               FORMAT_MESSAGE_FROM_SYSTEM) == 0x1300);
+
+namespace prereq::win32 {
+namespace {
+
+// The service-pack text of either structure: up to its terminator, never past the array.
+Text CsdText(const WCHAR (&csd)[128]) {
+  size_t n = 0;
+  while (n < 128 && csd[n] != 0) ++n;
+  return FromWide(csd, n);
+}
+
+// Owns a buffer that FormatMessageW allocated.
+class LocalBuffer {
+ public:
+  ~LocalBuffer() {
+    if (buffer_ != nullptr) LocalFree(buffer_);
+  }
+  wchar_t** Receive() { return &buffer_; }
+  const wchar_t* Get() const { return buffer_; }
+
+ private:
+  wchar_t* buffer_ = nullptr;
+};
+
+}  // namespace
+
+LocalTime Win32SystemInfo::GetLocalTime() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  LocalTime time;
+  time.year = t.wYear;
+  time.month = t.wMonth;
+  time.dayOfWeek = t.wDayOfWeek;
+  time.day = t.wDay;
+  time.hour = t.wHour;
+  time.minute = t.wMinute;
+  time.second = t.wSecond;
+  time.milliseconds = t.wMilliseconds;
+  return time;
+}
+
+OsVersionRecord Win32SystemInfo::GetVersionEx() {
+  OsVersionRecord record;
+  OSVERSIONINFOEXW ex = {};
+  ex.dwOSVersionInfoSize = sizeof ex;
+  if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&ex)) != FALSE) {
+    record.extended = true;
+    record.majorVersion = ex.dwMajorVersion;
+    record.minorVersion = ex.dwMinorVersion;
+    record.buildNumber = ex.dwBuildNumber;
+    record.platformId = ex.dwPlatformId;
+    record.csdVersion = CsdText(ex.szCSDVersion);
+    record.servicePackMajor = ex.wServicePackMajor;
+    record.servicePackMinor = ex.wServicePackMinor;
+    record.suiteMask = ex.wSuiteMask;
+    record.productType = ex.wProductType;
+    return record;
+  }
+  // Systems before the extended structure reject its size.
+  OSVERSIONINFOW basic = {};
+  basic.dwOSVersionInfoSize = sizeof basic;
+  if (GetVersionExW(&basic) == FALSE) return record;
+  record.majorVersion = basic.dwMajorVersion;
+  record.minorVersion = basic.dwMinorVersion;
+  record.buildNumber = basic.dwBuildNumber;
+  record.platformId = basic.dwPlatformId;
+  record.csdVersion = CsdText(basic.szCSDVersion);
+  return record;
+}
+
+bool Win32SystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text) {
+  LocalBuffer buffer;
+  // With ALLOCATE_BUFFER the buffer argument receives the address of the allocated text; the
+  // result is its length without the terminator, 0 on failure.
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM,
+      nullptr, code, language, reinterpret_cast<LPWSTR>(buffer.Receive()), 0, nullptr);
+  if (n == 0 || buffer.Get() == nullptr) return false;
+  *text = FromWide(buffer.Get(), n);
+  return true;
+}
+
+}  // namespace prereq::win32

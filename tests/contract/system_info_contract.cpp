@@ -1,0 +1,53 @@
+// What the local time, version and message services do; the fake must behave the same way.
+#include <gtest/gtest.h>
+
+#include "contract/world.h"
+
+namespace prereq::contract {
+namespace {
+
+TEST(SystemInfoContract, VersionIsThatOfAnNtSystemWithTheExtendedItems) {
+  const OsVersionRecord v = CurrentWorld().Get().systemInfo.GetVersionEx();
+  EXPECT_TRUE(v.extended);
+  EXPECT_EQ(v.platformId, win::kVerPlatformWin32Nt);
+  EXPECT_GE(v.majorVersion, 5u);
+  EXPECT_LE(v.majorVersion, 10u);
+  EXPECT_GT(v.buildNumber, 2000u);
+  EXPECT_LT(v.csdVersion.size(), 128u);
+  EXPECT_EQ(v.csdVersion.find(u'\0'), Text::npos) << "the text ends at its terminator";
+  EXPECT_GE(v.productType, 1u) << "1 workstation, 2 domain controller, 3 server";
+  EXPECT_LE(v.productType, 3u);
+  if (v.servicePackMajor != 0) {
+    const char16_t digit = static_cast<char16_t>(u'0' + v.servicePackMajor);
+    EXPECT_EQ(v.csdVersion, u"Service Pack " + Text(1, digit));
+  }
+}
+
+TEST(SystemInfoContract, KnownCodesHaveTextEndingInALineBreakUnknownOnesNone) {
+  SystemInfo& system = CurrentWorld().Get().systemInfo;
+  Text text;
+  ASSERT_TRUE(system.FormatMessage(win::kErrorFileNotFound, win::kLangUserDefault, &text));
+  ASSERT_GT(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), u"\r\n") << "the system's own line break is kept";
+  Text untouched = u"as before";
+  EXPECT_FALSE(system.FormatMessage(0x2EEE0000u, win::kLangUserDefault, &untouched));
+  EXPECT_EQ(untouched, u"as before");
+}
+
+TEST(SystemInfoContract, LocalTimeIsAPlausibleCalendarTime) {
+  const LocalTime t = CurrentWorld().Get().systemInfo.GetLocalTime();
+  EXPECT_GE(t.year, 2013);
+  EXPECT_LT(t.year, 2200);
+  EXPECT_GE(t.month, 1);
+  EXPECT_LE(t.month, 12);
+  EXPECT_GE(t.day, 1);
+  EXPECT_LE(t.day, 31);
+  EXPECT_LT(t.dayOfWeek, 7);
+  EXPECT_LT(t.hour, 24);
+  EXPECT_LT(t.minute, 60);
+  EXPECT_LT(t.second, 60);
+  EXPECT_LT(t.milliseconds, 1000);
+}
+
+}  // namespace
+}  // namespace prereq::contract

@@ -1,0 +1,46 @@
+#include "fakes/fake_system_info.h"
+
+namespace prereq::fake {
+
+FakeSystemInfo::FakeSystemInfo() {
+  time_.year = 2013;
+  time_.month = 5;
+  time_.dayOfWeek = 2;
+  time_.day = 7;
+  time_.hour = 14;
+  time_.minute = 2;
+  time_.second = 9;
+  version_.extended = true;
+  version_.majorVersion = 6;
+  version_.minorVersion = 1;
+  version_.buildNumber = 7601;
+  version_.platformId = win::kVerPlatformWin32Nt;
+  version_.csdVersion = u"Service Pack 1";
+  version_.servicePackMajor = 1;
+  version_.servicePackMinor = 0;
+  version_.suiteMask = 0;
+  version_.productType = 1;
+  messages_[win::kErrorFileNotFound] = u"File not found.\r\n";
+}
+
+OsVersionRecord FakeSystemInfo::GetVersionEx() {
+  OsVersionRecord record = version_;
+  if (extendedFails_) {
+    record.extended = false;
+    record.servicePackMajor = 0;
+    record.servicePackMinor = 0;
+    record.suiteMask = 0;
+    record.productType = 0;
+  }
+  return record;
+}
+
+bool FakeSystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text) {
+  lastMessageLanguage = language;
+  auto it = messages_.find(code);
+  if (it == messages_.end()) return false;
+  *text = it->second;
+  return true;
+}
+
+}  // namespace prereq::fake
