@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/com.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/sync.h"
 
 namespace prereq {
@@ -15,6 +17,8 @@ struct Platform {
   Sync& sync;
   Registry& registry;
   Com& com;
+  Environment& environment;
+  Shell& shell;
 };
 
 }  // namespace prereq

@@ -1,7 +1,9 @@
 // A whole fake world for one test: build what the test needs, pass Get() to the code under test.
 #pragma once
 
+#include "fakes/fake_environment.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "platform/platform.h"
 
@@ -14,10 +16,12 @@ class FakePlatform {
   FakeSync sync;
   FakeRegistry registry;
   FakeCom com;
+  FakeEnvironment environment;
+  FakeShell shell;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files, process, sync, registry, com};
+  Platform bundle_{files, process, sync, registry, com, environment, shell};
 };
 
 }  // namespace prereq::fake
