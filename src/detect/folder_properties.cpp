@@ -128,8 +128,8 @@ ShfolderLibrary* FolderProperties::Shfolder() {
 bool FolderProperties::ShellIsVersion5() {
   if (shellIsVersion5_ == Answer::NotAsked) {
     Shell& shell = platform_.shell;
-    const bool yes =
-        shell.LibraryMajorVersion(u"Shlwapi.dll") >= 5 || shell.LibraryMajorVersion(u"Shell32.dll") >= 5;
+    const bool yes = shell.LibraryMajorVersion(u"Shlwapi.dll") >= 5 ||
+                     shell.LibraryMajorVersion(u"Shell32.dll") >= 5;
     shellIsVersion5_ = yes ? Answer::Yes : Answer::No;
   }
   return shellIsVersion5_ == Answer::Yes;

@@ -46,7 +46,7 @@ bool SplitRegistryReference(TextView text, RegistryReference* reference) {
   const size_t first = text.find(u'\\');
   const size_t last = text.rfind(u'\\');
   reference->root = *root;
-  reference->keyPath = Text(text.substr(first + 1, last - first - 1));
+  reference->keyPath = first == last ? Text() : Text(text.substr(first + 1, last - first - 1));
   reference->valueName = Text(text.substr(last + 1));
   return true;
 }

@@ -17,7 +17,8 @@ Text QueryKey(const Text& keyName, TextView name) { return keyName + u'\0' + Fol
 
 class FakeKey final : public RegistryKey {
  public:
-  FakeKey(FakeRegistry& registry, Text keyName) : registry_(registry), keyName_(std::move(keyName)) {
+  FakeKey(FakeRegistry& registry, Text keyName)
+      : registry_(registry), keyName_(std::move(keyName)) {
     ++registry_.openKeys;
   }
   ~FakeKey() override { --registry_.openKeys; }
@@ -34,7 +35,8 @@ class FakeKey final : public RegistryKey {
 
 Text FakeRegistry::KeyName(RegistryRoot root, TextView path) {
   Text name;
-  for (char c : std::to_string(static_cast<uint32_t>(root))) name.push_back(static_cast<char16_t>(c));
+  for (char c : std::to_string(static_cast<uint32_t>(root)))
+    name.push_back(static_cast<char16_t>(c));
   if (!path.empty()) name += u"\\" + Folded(path);
   return name;
 }

@@ -5,7 +5,8 @@ namespace {
 
 class FakeItemIdList final : public ItemIdList {
  public:
-  FakeItemIdList(FakeShell& shell, std::optional<Text> path) : shell_(shell), path_(std::move(path)) {
+  FakeItemIdList(FakeShell& shell, std::optional<Text> path)
+      : shell_(shell), path_(std::move(path)) {
     ++shell_.itemListsAlive;
   }
   ~FakeItemIdList() override {

@@ -10,8 +10,8 @@ bool Win32Environment::Variable(TextView name, Text* value) {
   // The variable may change between calls; a few rounds are enough for any real growth.
   for (int attempt = 0; attempt < 4; ++attempt) {
     SetLastError(ERROR_SUCCESS);
-    DWORD n = GetEnvironmentVariableW(wideName.c_str(), buffer.data(),
-                                      static_cast<DWORD>(buffer.size()));
+    DWORD n =
+        GetEnvironmentVariableW(wideName.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) {
       // 0 is both "not set" and "set to an empty value"; only the error tells them apart.
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
