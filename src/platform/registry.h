@@ -26,7 +26,7 @@ class RegistryKey {
   // - *size too small for the data: kErrorMoreData, *size the bytes needed, the buffer unspecified;
   // - otherwise 0, the data copied and *size the bytes delivered.
   // *type (when not null) receives the value's type whenever the value exists. A missing value
-  // gives 2, and then *type and *size are not touched.
+  // gives 2, and then *type and *size are not touched. size may be null only when data is.
   virtual uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) = 0;
 };
 
