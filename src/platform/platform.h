@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/com.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/system_info.h"
 
@@ -17,6 +19,8 @@ struct Platform {
   Registry& registry;
   Com& com;
   SystemInfo& systemInfo;
+  Environment& environment;
+  Shell& shell;
 };
 
 }  // namespace prereq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/types.h"
@@ -16,9 +17,31 @@ enum class RegistryRoot : uint32_t {
   CurrentConfig = 0x80000005u,
 };
 
+// An open registry key (wide calls); closed with RegCloseKey when the object goes away.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  // RegQueryValueExW of the named value ("" is the key's default value), with its size rule:
+  // - data null: 0, and *size the bytes the value holds;
+  // - *size too small for the data: kErrorMoreData, *size the bytes needed, the buffer unspecified;
+  // - otherwise 0, the data copied and *size the bytes delivered.
+  // *type (when not null) receives the value's type whenever the value exists. A missing value
+  // gives 2, and then *type and *size are not touched. size may be null only when data is.
+  virtual uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) = 0;
+};
+
 class Registry {
  public:
   virtual ~Registry() = default;
+  // RegOpenKeyW: no view flag, so a 32-bit process sees the 32-bit view. An empty subkey opens
+  // the root itself. Null on failure, with *error the system error code (2 for a missing key);
+  // *error is 0 on success.
+  virtual std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, TextView subKey,
+                                               uint32_t* error) = 0;
+  // RegOpenKeyExW with the access mask (kKeyRead, with kKeyWow6464Key for the 64-bit view).
+  // Same result rule as OpenKey.
+  virtual std::unique_ptr<RegistryKey> OpenKeyEx(RegistryRoot root, TextView subKey,
+                                                 uint32_t access, uint32_t* error) = 0;
   // RegDeleteKeyA: 0 or the system error code (2 when the key does not exist). A key that still
   // has subkeys is not deleted.
   virtual uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) = 0;

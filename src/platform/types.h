@@ -22,6 +22,9 @@ constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorEnvvarNotFound = 203;
+constexpr uint32_t kErrorMoreData = 234;
+constexpr uint32_t kErrorKeyDeleted = 1018;
 
 constexpr uint32_t kGenericRead = 0x80000000u;
 constexpr uint32_t kGenericWrite = 0x40000000u;
@@ -42,6 +45,29 @@ constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
 
 constexpr uint32_t kLangUserDefault = 0x400;
 constexpr uint32_t kVerPlatformWin32Nt = 2;
+constexpr uint32_t kRegNone = 0;
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;
+constexpr uint32_t kRegBinary = 3;
+constexpr uint32_t kRegDword = 4;
+constexpr uint32_t kRegMultiSz = 7;
+constexpr uint32_t kKeyQueryValue = 0x0001;
+constexpr uint32_t kKeyRead = 0x00020019u;
+constexpr uint32_t kKeyWow6464Key = 0x0100;
+
+// Shell folder identifiers (CSIDL).
+constexpr int32_t kCsidlPrograms = 2;
+constexpr int32_t kCsidlFavorites = 6;
+constexpr int32_t kCsidlStartup = 7;
+constexpr int32_t kCsidlStartMenu = 11;
+constexpr int32_t kCsidlDesktopDirectory = 16;
+constexpr int32_t kCsidlFonts = 20;
+constexpr int32_t kCsidlCommonDesktopDirectory = 25;
+constexpr int32_t kCsidlAppData = 26;
+constexpr int32_t kCsidlLocalAppData = 28;
+constexpr int32_t kCsidlCommonAppData = 35;
+constexpr int32_t kCsidlProgramFiles = 38;
+constexpr int32_t kCsidlProgramFilesCommon = 43;
 
 constexpr int32_t kSOk = 0;
 constexpr int32_t kSFalse = 1;

@@ -8,11 +8,53 @@
 namespace prereq::contract {
 namespace {
 
+// The shell folders of a fresh 64-bit Windows, as a 32-bit program sees them.
+const struct {
+  int32_t csidl;
+  const char16_t* path;
+} kShellFolders[] = {
+    {win::kCsidlPrograms,
+     u"C:\\users\\u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {win::kCsidlFavorites, u"C:\\users\\u\\Favorites"},
+    {win::kCsidlStartup,
+     u"C:\\users\\u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+    {win::kCsidlStartMenu, u"C:\\users\\u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+    {win::kCsidlDesktopDirectory, u"C:\\users\\u\\Desktop"},
+    {win::kCsidlFonts, u"C:\\windows\\Fonts"},
+    {win::kCsidlCommonDesktopDirectory, u"C:\\users\\Public\\Desktop"},
+    {win::kCsidlAppData, u"C:\\users\\u\\AppData\\Roaming"},
+    {win::kCsidlLocalAppData, u"C:\\users\\u\\AppData\\Local"},
+    {win::kCsidlCommonAppData, u"C:\\ProgramData"},
+    {win::kCsidlProgramFiles, u"C:\\Program Files (x86)"},
+    {win::kCsidlProgramFilesCommon, u"C:\\Program Files (x86)\\Common Files"},
+};
+
 class FakeWorld final : public World {
  public:
-  FakeWorld() { platform_.files.AddFolder(u"C:\\scratch"); }
+  FakeWorld() {
+    platform_.files.AddFolder(u"C:\\scratch");
+    platform_.files.AddFolder(platform_.environment.systemDirectory);
+    for (const auto& folder : kShellFolders) {
+      platform_.files.AddFolder(folder.path);
+      platform_.shell.SetFolder(folder.csidl, folder.path);
+      platform_.shell.SetShfolderFolder(folder.csidl, folder.path);
+    }
+    platform_.shell.SetLibraryMajor(u"Shlwapi.dll", 6);
+    platform_.shell.SetLibraryMajor(u"Shell32.dll", 6);
+    platform_.shell.SetLibraryMajor(u"kernel32.dll", 6);
+    platform_.environment.SetVariable(u"ProgramW6432", u"C:\\Program Files");
+    platform_.files.AddFolder(u"C:\\Program Files");
+    platform_.registry.AddKey(RegistryRoot::LocalMachine, u"Software");
+  }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }
+  void SetVariable(TextView name, TextView value) override {
+    platform_.environment.SetVariable(name, value);
+  }
+  void WriteRegistryValue(RegistryRoot root, TextView key, TextView name, uint32_t type,
+                          const std::string& bytes) override {
+    platform_.registry.AddValue(root, key, name, type, bytes);
+  }
 
  private:
   fake::FakePlatform platform_;

@@ -42,6 +42,22 @@ class RealWorld final : public World {
   ~RealWorld() override { RemoveTree(folder_); }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return win32::FromWide(folder_.data(), folder_.size()); }
+  void SetVariable(TextView name, TextView value) override {
+    SetEnvironmentVariableW(win32::Wide(name).c_str(), win32::Wide(value).c_str());
+  }
+  void WriteRegistryValue(RegistryRoot root, TextView key, TextView name, uint32_t type,
+                          const std::string& bytes) override {
+    HKEY opened = nullptr;
+    HKEY rootKey = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<uint32_t>(root)));
+    ASSERT_EQ(RegCreateKeyExW(rootKey, win32::Wide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &opened, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(opened, win32::Wide(name).c_str(), 0, type,
+                             reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+  }
 
  private:
   win32::Win32Platform platform_;

@@ -1,7 +1,9 @@
 // A whole fake world for one test: build what the test needs, pass Get() to the code under test.
 #pragma once
 
+#include "fakes/fake_environment.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "fakes/fake_system_info.h"
 #include "platform/platform.h"
@@ -16,10 +18,16 @@ class FakePlatform {
   FakeRegistry registry;
   FakeCom com;
   FakeSystemInfo systemInfo;
+  FakeEnvironment environment;
+  FakeShell shell;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files, process, sync, registry, com, systemInfo};
+  Platform bundle_{files, process, sync, registry, com, systemInfo, environment, shell};
+};
+  FakeEnvironment environment;
+  FakeShell shell;
+  Platform bundle_{files, process, sync, registry, com, environment, shell};
 };
 
 }  // namespace prereq::fake

@@ -1,6 +1,6 @@
 #include "fakes/fake_system.h"
 
-#include <cctype>
+#include <atomic>
 #include <mutex>
 
 namespace prereq::fake {
@@ -61,33 +61,6 @@ bool FakeSync::ReleaseMutex(KernelObject& object) {
   mutex.owned = false;
   ++releases;
   return true;
-}
-
-std::string FakeRegistry::KeyName(RegistryRoot root, const std::string& subKey) {
-  std::string name = std::to_string(static_cast<uint32_t>(root)) + "\\";
-  for (char c : subKey) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return name;
-}
-
-uint32_t FakeRegistry::DeleteKeyA(RegistryRoot root, const std::string& subKey) {
-  const std::string name = KeyName(root, subKey);
-  if (keys_.count(name) == 0) return win::kErrorFileNotFound;
-  auto child = keys_.lower_bound(name + "\\");
-  if (child != keys_.end() && child->rfind(name + "\\", 0) == 0) return win::kErrorAccessDenied;
-  keys_.erase(name);
-  return win::kErrorSuccess;
-}
-
-uint32_t FakeRegistry::CreateKeyA(RegistryRoot root, const std::string& subKey) {
-  std::string path;
-  for (size_t i = 0; i <= subKey.size(); ++i) {
-    if (i == subKey.size() || subKey[i] == '\\') keys_.insert(KeyName(root, subKey.substr(0, i)));
-  }
-  return win::kErrorSuccess;
-}
-
-bool FakeRegistry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
-  return keys_.count(KeyName(root, subKey)) != 0;
 }
 
 }  // namespace prereq::fake

@@ -1,4 +1,4 @@
-// Fakes of the process, synchronisation, registry and COM families.
+// Fakes of the process, synchronisation and COM families (and the registry, by inclusion).
 #pragma once
 
 #include <atomic>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_registry.h"
 #include "fakes/fake_text.h"
 #include "platform/com.h"
 #include "platform/process.h"
-#include "platform/registry.h"
 #include "platform/sync.h"
 
 namespace prereq::fake {
@@ -47,17 +47,6 @@ class FakeSync final : public Sync {
  private:
   std::map<Text, uint32_t> mutexes_;
   uint32_t openError_ = 0;
-};
-
-class FakeRegistry final : public Registry {
- public:
-  uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) override;
-  uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) override;
-  bool KeyExistsA(RegistryRoot root, const std::string& subKey) override;
-
- private:
-  static std::string KeyName(RegistryRoot root, const std::string& subKey);
-  std::set<std::string> keys_;  // case-folded "root\path"
 };
 
 class FakeCom final : public Com {

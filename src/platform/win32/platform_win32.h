@@ -3,9 +3,11 @@
 
 #include "platform/platform.h"
 #include "platform/win32/com_win32.h"
+#include "platform/win32/environment_win32.h"
 #include "platform/win32/files_win32.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/registry_win32.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/sync_win32.h"
 #include "platform/win32/system_info_win32.h"
 
@@ -22,7 +24,9 @@ class Win32Platform {
   Win32Registry registry_;
   Win32Com com_;
   Win32SystemInfo systemInfo_;
-  Platform bundle_{files_, process_, sync_, registry_, com_, systemInfo_};
+  Win32Environment environment_;
+  Win32Shell shell_;
+  Platform bundle_{files_, process_, sync_, registry_, com_, systemInfo_, environment_, shell_};
 };
 
 }  // namespace prereq::win32

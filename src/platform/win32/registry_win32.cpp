@@ -9,6 +9,35 @@ HKEY RootKey(RegistryRoot root) {
   return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<uint32_t>(root)));
 }
 
+class Win32RegistryKey final : public RegistryKey {
+ public:
+  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  ~Win32RegistryKey() override { RegCloseKey(key_); }
+  Win32RegistryKey(const Win32RegistryKey&) = delete;
+  Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
+
+  uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) override {
+    DWORD valueType = 0;
+    DWORD bytes = size != nullptr ? *size : 0;
+    LONG rc = RegQueryValueExW(key_, Wide(name).c_str(), nullptr, &valueType,
+                               static_cast<BYTE*>(data), size != nullptr ? &bytes : nullptr);
+    if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+      if (type != nullptr) *type = valueType;
+      if (size != nullptr) *size = bytes;
+    }
+    return static_cast<uint32_t>(rc);
+  }
+
+ private:
+  HKEY key_;
+};
+
+std::unique_ptr<RegistryKey> Owned(LONG rc, HKEY key, uint32_t* error) {
+  *error = static_cast<uint32_t>(rc);
+  if (rc != ERROR_SUCCESS) return nullptr;
+  return std::make_unique<Win32RegistryKey>(key);
+}
+
 }  // namespace
 
 uint32_t Win32Registry::DeleteKeyA(RegistryRoot root, const std::string& subKey) {
@@ -30,5 +59,18 @@ bool Win32Registry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
   return true;
 }
 
-}  // namespace prereq::win32
+std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegistryRoot root, TextView subKey,
+                                                    uint32_t* error) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyW(RootKey(root), Wide(subKey).c_str(), &key);
+  return Owned(rc, key, error);
+}
 
+std::unique_ptr<RegistryKey> Win32Registry::OpenKeyEx(RegistryRoot root, TextView subKey,
+                                                      uint32_t access, uint32_t* error) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExW(RootKey(root), Wide(subKey).c_str(), 0, access, &key);
+  return Owned(rc, key, error);
+}
+
+}  // namespace prereq::win32

@@ -9,6 +9,10 @@ class Win32Registry final : public Registry {
   uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) override;
   uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) override;
   bool KeyExistsA(RegistryRoot root, const std::string& subKey) override;
+  std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, TextView subKey,
+                                       uint32_t* error) override;
+  std::unique_ptr<RegistryKey> OpenKeyEx(RegistryRoot root, TextView subKey, uint32_t access,
+                                         uint32_t* error) override;
 };
 
 }  // namespace prereq::win32

@@ -16,6 +16,9 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <winver.h>
 
 #include <string>
 
@@ -41,6 +44,12 @@ inline std::wstring Wide(TextView text) {
 }
 inline Text FromWide(const wchar_t* text, size_t length) {
   return Text(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// GetProcAddress typed as the export's own signature (FARPROC fits no real function type).
+template <typename Function>
+Function ProcAddress(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 // Owns a HANDLE; closes it once.
@@ -69,6 +78,9 @@ static_assert(prereq::win::kErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(prereq::win::kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(prereq::win::kErrorAlreadyExists == ERROR_ALREADY_EXISTS);
 static_assert(prereq::win::kErrorFileExists == ERROR_FILE_EXISTS);
+static_assert(prereq::win::kErrorEnvvarNotFound == ERROR_ENVVAR_NOT_FOUND);
+static_assert(prereq::win::kErrorMoreData == ERROR_MORE_DATA);
+static_assert(prereq::win::kErrorKeyDeleted == ERROR_KEY_DELETED);
 static_assert(prereq::win::kGenericRead == GENERIC_READ);
 static_assert(prereq::win::kGenericWrite == GENERIC_WRITE);
 static_assert(prereq::win::kFileShareRead == FILE_SHARE_READ);
@@ -86,5 +98,26 @@ static_assert(prereq::win::kWaitTimeout == WAIT_TIMEOUT);
 static_assert(prereq::win::kWaitFailed == WAIT_FAILED);
 static_assert(prereq::win::kLangUserDefault == LANG_USER_DEFAULT);
 static_assert(prereq::win::kVerPlatformWin32Nt == VER_PLATFORM_WIN32_NT);
+static_assert(prereq::win::kRegNone == REG_NONE);
+static_assert(prereq::win::kRegSz == REG_SZ);
+static_assert(prereq::win::kRegExpandSz == REG_EXPAND_SZ);
+static_assert(prereq::win::kRegBinary == REG_BINARY);
+static_assert(prereq::win::kRegDword == REG_DWORD);
+static_assert(prereq::win::kRegMultiSz == REG_MULTI_SZ);
+static_assert(prereq::win::kKeyQueryValue == KEY_QUERY_VALUE);
+static_assert(prereq::win::kKeyRead == KEY_READ);
+static_assert(prereq::win::kKeyWow6464Key == KEY_WOW64_64KEY);
+static_assert(prereq::win::kCsidlPrograms == CSIDL_PROGRAMS);
+static_assert(prereq::win::kCsidlFavorites == CSIDL_FAVORITES);
+static_assert(prereq::win::kCsidlStartup == CSIDL_STARTUP);
+static_assert(prereq::win::kCsidlStartMenu == CSIDL_STARTMENU);
+static_assert(prereq::win::kCsidlDesktopDirectory == CSIDL_DESKTOPDIRECTORY);
+static_assert(prereq::win::kCsidlFonts == CSIDL_FONTS);
+static_assert(prereq::win::kCsidlCommonDesktopDirectory == CSIDL_COMMON_DESKTOPDIRECTORY);
+static_assert(prereq::win::kCsidlAppData == CSIDL_APPDATA);
+static_assert(prereq::win::kCsidlLocalAppData == CSIDL_LOCAL_APPDATA);
+static_assert(prereq::win::kCsidlCommonAppData == CSIDL_COMMON_APPDATA);
+static_assert(prereq::win::kCsidlProgramFiles == CSIDL_PROGRAM_FILES);
+static_assert(prereq::win::kCsidlProgramFilesCommon == CSIDL_PROGRAM_FILES_COMMON);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);

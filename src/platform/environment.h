@@ -1,0 +1,21 @@
+// Process environment and the system's own folders.
+#pragma once
+
+#include "platform/types.h"
+
+namespace prereq {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // GetEnvironmentVariableW, grown until the whole value fits: true and *value the value (which
+  // may be empty) when the variable is set; false when it is not, and *value is not touched.
+  // Names ignore case.
+  virtual bool Variable(TextView name, Text* value) = 0;
+  // GetSystemDirectoryW, without a trailing backslash; empty on failure.
+  virtual Text SystemDirectory() = 0;
+  // GetWindowsDirectoryW, without a trailing backslash; empty on failure.
+  virtual Text WindowsDirectory() = 0;
+};
+
+}  // namespace prereq

@@ -1,0 +1,46 @@
+// Shell services: special folders, the shfolder library, shell library versions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/types.h"
+
+namespace prereq {
+
+// An item identifier list from the shell; freed with the shell's allocator (SHGetMalloc) when the
+// object goes away.
+class ItemIdList {
+ public:
+  virtual ~ItemIdList() = default;
+  // SHGetPathFromIDListW into a buffer of 260 characters: true and *path set (no trailing
+  // backslash, except for a drive root) on success; *path is not touched on failure.
+  virtual bool Path(Text* path) = 0;
+};
+
+// "shfolder.dll" with its "SHGetFolderPathW"; released when the object goes away.
+class ShfolderLibrary {
+ public:
+  virtual ~ShfolderLibrary() = default;
+  // SHGetFolderPathW(no window, csidl, no token, flags 0) into 260 characters: true and *path set
+  // only when it returns S_OK (S_FALSE, a missing folder, is a failure); *path is not touched
+  // otherwise.
+  virtual bool FolderPath(int32_t csidl, Text* path) = 0;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // SHGetSpecialFolderLocation(no window, csidl): null when it does not succeed.
+  virtual std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) = 0;
+  // LoadLibraryW("shfolder.dll") and GetProcAddress("SHGetFolderPathW"): null when either is
+  // missing (the library is released again then).
+  virtual std::unique_ptr<ShfolderLibrary> LoadShfolder() = 0;
+  // The major version of a shell library: loads it; when it exports "DllGetVersion", the major
+  // field of a 20-byte DLLVERSIONINFO it fills (0 when the call fails); otherwise (also when it
+  // does not load) the high 16 bits of the most significant word of the file version of the
+  // name, 0 when there is none. The library is released again.
+  virtual uint32_t LibraryMajorVersion(TextView name) = 0;
+};
+
+}  // namespace prereq

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/environment.h"
+
+namespace prereq::win32 {
+
+class Win32Environment final : public Environment {
+ public:
+  bool Variable(TextView name, Text* value) override;
+  Text SystemDirectory() override;
+  Text WindowsDirectory() override;
+};
+
+}  // namespace prereq::win32

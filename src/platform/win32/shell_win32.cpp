@@ -1,0 +1,121 @@
+#include "platform/win32/shell_win32.h"
+
+#include <vector>
+
+#include "platform/win32/win32_api.h"
+
+namespace prereq::win32 {
+namespace {
+
+static_assert(sizeof(DLLVERSIONINFO) == 20, "the version record DllGetVersion expects");
+
+class Win32ItemIdList final : public ItemIdList {
+ public:
+  explicit Win32ItemIdList(LPITEMIDLIST list) : list_(list) {}
+  ~Win32ItemIdList() override {
+    // The list belongs to the shell's allocator, not to the C runtime's heap.
+    IMalloc* allocator = nullptr;
+    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator != nullptr) {
+      allocator->Free(list_);
+      allocator->Release();
+    }
+  }
+  Win32ItemIdList(const Win32ItemIdList&) = delete;
+  Win32ItemIdList& operator=(const Win32ItemIdList&) = delete;
+
+  bool Path(Text* path) override {
+    wchar_t buffer[MAX_PATH] = {};
+    if (!SHGetPathFromIDListW(list_, buffer)) return false;
+    *path = FromWide(buffer, wcslen(buffer));
+    return true;
+  }
+
+ private:
+  LPITEMIDLIST list_;
+};
+
+// Owns a module from LoadLibraryW; frees it once.
+class OwnedModule {
+ public:
+  explicit OwnedModule(HMODULE module) : module_(module) {}
+  ~OwnedModule() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  OwnedModule(const OwnedModule&) = delete;
+  OwnedModule& operator=(const OwnedModule&) = delete;
+  HMODULE Get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+using GetFolderPathFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+
+class Win32Shfolder final : public ShfolderLibrary {
+ public:
+  Win32Shfolder(HMODULE module, GetFolderPathFn function) : module_(module), function_(function) {}
+
+  bool FolderPath(int32_t csidl, Text* path) override {
+    wchar_t buffer[MAX_PATH] = {};
+    if (function_(nullptr, csidl, nullptr, 0, buffer) != S_OK) return false;
+    *path = FromWide(buffer, wcslen(buffer));
+    return true;
+  }
+
+ private:
+  OwnedModule module_;
+  GetFolderPathFn function_;
+};
+
+// The high word of the file version's most significant word; 0 without a version resource.
+uint32_t FileMajorVersion(const std::wstring& name) {
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(name.c_str(), &ignored);
+  if (size == 0) return 0;
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfoW(name.c_str(), 0, size, block.data())) return 0;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
+      info == nullptr || length < sizeof(VS_FIXEDFILEINFO)) {
+    return 0;
+  }
+  return HIWORD(info->dwFileVersionMS);
+}
+
+}  // namespace
+
+std::unique_ptr<ItemIdList> Win32Shell::SpecialFolderLocation(int32_t csidl) {
+  LPITEMIDLIST list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list)) || list == nullptr) return nullptr;
+  return std::make_unique<Win32ItemIdList>(list);
+}
+
+std::unique_ptr<ShfolderLibrary> Win32Shell::LoadShfolder() {
+  HMODULE module = LoadLibraryW(L"shfolder.dll");
+  if (module == nullptr) return nullptr;
+  auto function = ProcAddress<GetFolderPathFn>(module, "SHGetFolderPathW");
+  if (function == nullptr) {
+    FreeLibrary(module);
+    return nullptr;
+  }
+  return std::make_unique<Win32Shfolder>(module, function);
+}
+
+uint32_t Win32Shell::LibraryMajorVersion(TextView name) {
+  const std::wstring wideName = Wide(name);
+  {
+    OwnedModule module(LoadLibraryW(wideName.c_str()));
+    auto getVersion = module.Get() == nullptr
+                          ? nullptr
+                          : ProcAddress<DLLGETVERSIONPROC>(module.Get(), "DllGetVersion");
+    if (getVersion != nullptr) {
+      DLLVERSIONINFO info = {};
+      info.cbSize = sizeof info;
+      return SUCCEEDED(getVersion(&info)) ? info.dwMajorVersion : 0;
+    }
+  }
+  return FileMajorVersion(wideName);
+}
+
+}  // namespace prereq::win32

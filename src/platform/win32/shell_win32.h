@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/shell.h"
+
+namespace prereq::win32 {
+
+class Win32Shell final : public Shell {
+ public:
+  std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
+  std::unique_ptr<ShfolderLibrary> LoadShfolder() override;
+  uint32_t LibraryMajorVersion(TextView name) override;
+};
+
+}  // namespace prereq::win32

@@ -1,0 +1,157 @@
+#include "fakes/fake_registry.h"
+
+#include <cstring>
+
+#include "fakes/fake_text.h"
+
+namespace prereq::fake {
+namespace {
+
+Text Widened(const std::string& narrow) {
+  Text text;
+  for (char c : narrow) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return text;
+}
+
+Text QueryKey(const Text& keyName, TextView name) { return keyName + u'\0' + Folded(name); }
+
+class FakeKey final : public RegistryKey {
+ public:
+  FakeKey(FakeRegistry& registry, Text keyName)
+      : registry_(registry), keyName_(std::move(keyName)) {
+    ++registry_.openKeys;
+  }
+  ~FakeKey() override { --registry_.openKeys; }
+  uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) override {
+    return registry_.Query(keyName_, name, type, data, size);
+  }
+
+ private:
+  FakeRegistry& registry_;
+  Text keyName_;
+};
+
+}  // namespace
+
+Text FakeRegistry::KeyName(RegistryRoot root, TextView path) {
+  Text name;
+  for (char c : std::to_string(static_cast<uint32_t>(root)))
+    name.push_back(static_cast<char16_t>(c));
+  if (!path.empty()) name += u"\\" + Folded(path);
+  return name;
+}
+
+FakeRegistry::Key* FakeRegistry::Find(const Text& keyName) {
+  auto it = keys_.find(keyName);
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+void FakeRegistry::AddKey(RegistryRoot root, TextView path) {
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == u'\\') keys_[KeyName(root, path.substr(0, i))];
+  }
+}
+
+void FakeRegistry::AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type,
+                            std::string bytes) {
+  AddKey(root, path);
+  Value& value = keys_[KeyName(root, path)].values[Folded(name)];
+  value.type = type;
+  value.bytes = std::move(bytes);
+}
+
+void FakeRegistry::SetString(RegistryRoot root, TextView path, TextView name, TextView text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  bytes.append(2, '\0');
+  AddValue(root, path, name, win::kRegSz, bytes);
+}
+
+void FakeRegistry::SetDword(RegistryRoot root, TextView path, TextView name, uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  AddValue(root, path, name, win::kRegDword, bytes);
+}
+
+void FakeRegistry::FailOpen(RegistryRoot root, TextView path, uint32_t error) {
+  failOpen_[KeyName(root, path)] = error;
+}
+
+void FakeRegistry::FailQuery(RegistryRoot root, TextView path, TextView name, uint32_t error) {
+  failQuery_[QueryKey(KeyName(root, path), name)] = error;
+}
+
+uint32_t FakeRegistry::DeleteKeyA(RegistryRoot root, const std::string& subKey) {
+  const Text name = KeyName(root, Widened(subKey));
+  if (subKey.empty() || keys_.count(name) == 0) return win::kErrorFileNotFound;
+  auto child = keys_.lower_bound(name + u"\\");
+  if (child != keys_.end() && child->first.rfind(name + u"\\", 0) == 0) {
+    return win::kErrorAccessDenied;
+  }
+  keys_.erase(name);
+  return win::kErrorSuccess;
+}
+
+uint32_t FakeRegistry::CreateKeyA(RegistryRoot root, const std::string& subKey) {
+  AddKey(root, Widened(subKey));
+  return win::kErrorSuccess;
+}
+
+bool FakeRegistry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
+  return subKey.empty() || keys_.count(KeyName(root, Widened(subKey))) != 0;
+}
+
+std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, TextView subKey,
+                                                   uint32_t* error) {
+  Text name = KeyName(root, subKey);
+  auto failure = failOpen_.find(name);
+  if (failure != failOpen_.end()) {
+    *error = failure->second;
+    failOpen_.erase(failure);
+    return nullptr;
+  }
+  if (!subKey.empty() && Find(name) == nullptr) {
+    *error = win::kErrorFileNotFound;
+    return nullptr;
+  }
+  *error = win::kErrorSuccess;
+  return std::make_unique<FakeKey>(*this, std::move(name));
+}
+
+std::unique_ptr<RegistryKey> FakeRegistry::OpenKeyEx(RegistryRoot root, TextView subKey,
+                                                     uint32_t access, uint32_t* error) {
+  lastAccess = access;
+  return OpenKey(root, subKey, error);
+}
+
+uint32_t FakeRegistry::Query(const Text& keyName, TextView name, uint32_t* type, void* data,
+                             uint32_t* size) {
+  offeredSizes.push_back(data != nullptr && size != nullptr ? *size : 0);
+  auto failure = failQuery_.find(QueryKey(keyName, name));
+  if (failure != failQuery_.end()) {
+    const uint32_t error = failure->second;
+    failQuery_.erase(failure);
+    return error;
+  }
+  const bool isRoot = keyName.find(u'\\') == Text::npos;
+  Key* key = Find(keyName);
+  if (key == nullptr) return isRoot ? win::kErrorFileNotFound : win::kErrorKeyDeleted;
+  auto it = key->values.find(Folded(name));
+  if (it == key->values.end()) return win::kErrorFileNotFound;
+  const Value& value = it->second;
+  if (type != nullptr) *type = value.type;
+  if (size == nullptr) return win::kErrorSuccess;
+  const auto needed = static_cast<uint32_t>(value.bytes.size());
+  if (data != nullptr && *size < needed) {
+    *size = needed;
+    return win::kErrorMoreData;
+  }
+  if (data != nullptr) std::memcpy(data, value.bytes.data(), needed);
+  *size = needed;
+  return win::kErrorSuccess;
+}
+
+}  // namespace prereq::fake

@@ -1,0 +1,61 @@
+// An in-memory registry: keys and values ignore case, narrow and wide calls share one store.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace prereq::fake {
+
+class FakeRegistry final : public Registry {
+ public:
+  struct Value {
+    uint32_t type = 0;
+    std::string bytes;
+  };
+
+  // Builders. Parent keys are created as needed.
+  void AddKey(RegistryRoot root, TextView path);
+  void AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type, std::string bytes);
+  // REG_SZ with its terminating NUL, as RegSetValueExW stores a text.
+  void SetString(RegistryRoot root, TextView path, TextView name, TextView text);
+  void SetDword(RegistryRoot root, TextView path, TextView name, uint32_t value);
+  // The next open of this key fails with the error.
+  void FailOpen(RegistryRoot root, TextView path, uint32_t error);
+  // The next query of this value fails with the error.
+  void FailQuery(RegistryRoot root, TextView path, TextView name, uint32_t error);
+
+  // What the code under test asked: every buffer size offered to QueryValue (0 without a buffer),
+  // and the access mask of the last OpenKeyEx.
+  std::vector<uint32_t> offeredSizes;
+  uint32_t lastAccess = 0;
+  int openKeys = 0;  // keys open right now
+
+  uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) override;
+  uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) override;
+  bool KeyExistsA(RegistryRoot root, const std::string& subKey) override;
+  std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, TextView subKey,
+                                       uint32_t* error) override;
+  std::unique_ptr<RegistryKey> OpenKeyEx(RegistryRoot root, TextView subKey, uint32_t access,
+                                         uint32_t* error) override;
+
+  // For the open keys: the query of one value of a key by its folded name.
+  uint32_t Query(const Text& keyName, TextView name, uint32_t* type, void* data, uint32_t* size);
+
+ private:
+  struct Key {
+    std::map<Text, Value> values;  // keyed by the case-folded value name
+  };
+  static Text KeyName(RegistryRoot root, TextView path);
+  Key* Find(const Text& keyName);
+
+  std::map<Text, Key> keys_;  // keyed by the case-folded "root\path"
+  std::map<Text, uint32_t> failOpen_;
+  std::map<Text, uint32_t> failQuery_;  // keyed by folded "root\path" NUL folded value name
+};
+
+}  // namespace prereq::fake

@@ -1,0 +1,68 @@
+#include "fakes/fake_shell.h"
+
+namespace prereq::fake {
+namespace {
+
+class FakeItemIdList final : public ItemIdList {
+ public:
+  FakeItemIdList(FakeShell& shell, std::optional<Text> path)
+      : shell_(shell), path_(std::move(path)) {
+    ++shell_.itemListsAlive;
+  }
+  ~FakeItemIdList() override {
+    --shell_.itemListsAlive;
+    ++shell_.itemListsFreed;
+  }
+  bool Path(Text* path) override {
+    if (!path_) return false;
+    *path = *path_;
+    return true;
+  }
+
+ private:
+  FakeShell& shell_;
+  std::optional<Text> path_;
+};
+
+class FakeShfolder final : public ShfolderLibrary {
+ public:
+  FakeShfolder(FakeShell& shell, const std::map<int32_t, Text>& folders)
+      : shell_(shell), folders_(folders) {
+    ++shell_.shfolderLibrariesAlive;
+  }
+  ~FakeShfolder() override { --shell_.shfolderLibrariesAlive; }
+  bool FolderPath(int32_t csidl, Text* path) override {
+    shell_.shfolderCalls.push_back(csidl);
+    auto it = folders_.find(csidl);
+    if (it == folders_.end()) return false;
+    *path = it->second;
+    return true;
+  }
+
+ private:
+  FakeShell& shell_;
+  const std::map<int32_t, Text>& folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<ItemIdList> FakeShell::SpecialFolderLocation(int32_t csidl) {
+  ++locationCalls;
+  auto it = folders_.find(csidl);
+  if (it == folders_.end()) return nullptr;
+  return std::make_unique<FakeItemIdList>(*this, it->second);
+}
+
+std::unique_ptr<ShfolderLibrary> FakeShell::LoadShfolder() {
+  ++shfolderLoads;
+  if (!shfolderPresent) return nullptr;
+  return std::make_unique<FakeShfolder>(*this, shfolderFolders_);
+}
+
+uint32_t FakeShell::LibraryMajorVersion(TextView name) {
+  versionQueries.push_back(Text(name));
+  auto it = majors_.find(Folded(name));
+  return it == majors_.end() ? 0 : it->second;
+}
+
+}  // namespace prereq::fake

@@ -1,0 +1,47 @@
+// A fake shell: special folders by CSIDL, an optional shfolder library, library versions.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "fakes/fake_text.h"
+#include "platform/shell.h"
+
+namespace prereq::fake {
+
+class FakeShell final : public Shell {
+ public:
+  // The shell locates the folder and gives its path.
+  void SetFolder(int32_t csidl, TextView path) { folders_[csidl] = Text(path); }
+  // The shell locates the folder but cannot turn it into a path.
+  void SetFolderWithoutPath(int32_t csidl) { folders_[csidl] = std::nullopt; }
+  void RemoveFolder(int32_t csidl) { folders_.erase(csidl); }
+
+  // Present when shfolderPresent; answers only the folders set here.
+  bool shfolderPresent = true;
+  void SetShfolderFolder(int32_t csidl, TextView path) { shfolderFolders_[csidl] = Text(path); }
+
+  // The major version LibraryMajorVersion gives for a library name; 0 for unknown names.
+  void SetLibraryMajor(TextView name, uint32_t major) { majors_[Folded(name)] = major; }
+
+  // What the code under test did.
+  int locationCalls = 0;
+  int itemListsAlive = 0;
+  int itemListsFreed = 0;
+  int shfolderLoads = 0;
+  int shfolderLibrariesAlive = 0;
+  std::vector<int32_t> shfolderCalls;
+  std::vector<Text> versionQueries;
+
+  std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
+  std::unique_ptr<ShfolderLibrary> LoadShfolder() override;
+  uint32_t LibraryMajorVersion(TextView name) override;
+
+ private:
+  std::map<int32_t, std::optional<Text>> folders_;  // no path: the conversion fails
+  std::map<int32_t, Text> shfolderFolders_;
+  std::map<Text, uint32_t> majors_;  // keyed by the case-folded library name
+};
+
+}  // namespace prereq::fake
