@@ -3,9 +3,11 @@
 
 #include "platform/com.h"
 #include "platform/files.h"
+#include "platform/internet.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
+#include "platform/version_info.h"
 
 namespace prereq {
 
@@ -15,6 +17,8 @@ struct Platform {
   Sync& sync;
   Registry& registry;
   Com& com;
+  VersionInfo& versionInfo;
+  Internet& internet;
 };
 
 }  // namespace prereq

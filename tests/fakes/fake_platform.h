@@ -2,7 +2,9 @@
 #pragma once
 
 #include "fakes/fake_files.h"
+#include "fakes/fake_internet.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_version_info.h"
 #include "platform/platform.h"
 
 namespace prereq::fake {
@@ -14,10 +16,12 @@ class FakePlatform {
   FakeSync sync;
   FakeRegistry registry;
   FakeCom com;
+  FakeVersionInfo versionInfo{files};
+  FakeInternet internet;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files, process, sync, registry, com};
+  Platform bundle_{files, process, sync, registry, com, versionInfo, internet};
 };
 
 }  // namespace prereq::fake

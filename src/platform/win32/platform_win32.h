@@ -4,9 +4,11 @@
 #include "platform/platform.h"
 #include "platform/win32/com_win32.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/internet_win32.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/sync_win32.h"
+#include "platform/win32/version_info_win32.h"
 
 namespace prereq::win32 {
 
@@ -20,7 +22,9 @@ class Win32Platform {
   Win32Sync sync_;
   Win32Registry registry_;
   Win32Com com_;
-  Platform bundle_{files_, process_, sync_, registry_, com_};
+  Win32VersionInfo versionInfo_;
+  Win32Internet internet_;
+  Platform bundle_{files_, process_, sync_, registry_, com_, versionInfo_, internet_};
 };
 
 }  // namespace prereq::win32
