@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contract/contract_version.h"
 #include "contract/world.h"
 #include "fakes/fake_platform.h"
 
@@ -10,7 +11,15 @@ namespace {
 
 class FakeWorld final : public World {
  public:
-  FakeWorld() { platform_.files.AddFolder(u"C:\\scratch"); }
+  FakeWorld() {
+    platform_.files.AddFolder(u"C:\\scratch");
+    // The test program and its version resource, as contract_tests.rc gives them.
+    platform_.process.modulePath = u"C:\\tests\\contract_tests.exe";
+    platform_.files.SetFileVersion(
+        platform_.process.modulePath, (CONTRACT_VERSION_MAJOR << 16) | CONTRACT_VERSION_MINOR,
+        (CONTRACT_VERSION_BUILD << 16) | CONTRACT_VERSION_REVISION, u"" CONTRACT_PRODUCT_NAME,
+        CONTRACT_LANGUAGE, CONTRACT_CODE_PAGE);
+  }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }
 

@@ -13,10 +13,12 @@ struct Scheme {
 
 constexpr Scheme kSchemes[] = {
     {u"FTP", win::kInternetSchemeFtp, win::kInternetDefaultFtpPort},
-    {u"GOPHER", win::kInternetSchemeGopher, 70},
+    {u"GOPHER", win::kInternetSchemeGopher, 0},
     {u"HTTP", win::kInternetSchemeHttp, win::kInternetDefaultHttpPort},
     {u"HTTPS", win::kInternetSchemeHttps, win::kInternetDefaultHttpsPort},
     {u"FILE", win::kInternetSchemeFile, 0},
+    {u"NEWS", 6, 0},
+    {u"MAILTO", 7, 0},
 };
 
 const Scheme* SchemeNamed(TextView name) {
@@ -27,30 +29,31 @@ const Scheme* SchemeNamed(TextView name) {
   return nullptr;
 }
 
-// Splits "user:password@host:port" into *parts; false for a port that is not a number.
-bool SplitAuthority(TextView authority, uint16_t defaultPort, UrlParts* parts) {
-  const size_t at = authority.rfind(u'@');
+// The leading digits of a port, kept to 16 bits; 0 without digits.
+uint16_t PortOf(TextView digits) {
+  uint32_t port = 0;
+  for (size_t i = 0; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i) {
+    port = port * 10 + (digits[i] - u'0');
+  }
+  return static_cast<uint16_t>(port);
+}
+
+// Splits "user:password@host:port" into *parts: the first '@' ends the login, and the password
+// follows its last ':'; the host ends at the last ':' outside brackets.
+void SplitAuthority(TextView authority, uint16_t defaultPort, UrlParts* parts) {
+  const size_t at = authority.find(u'@');
   if (at != TextView::npos) {
     const TextView login = authority.substr(0, at);
-    const size_t colon = login.find(u':');
+    const size_t colon = login.rfind(u':');
     parts->user = Text(login.substr(0, colon));
     if (colon != TextView::npos) parts->password = Text(login.substr(colon + 1));
     authority.remove_prefix(at + 1);
   }
-  const size_t colon = authority.find(u':');
-  parts->host = Text(authority.substr(0, colon));
-  parts->port = defaultPort;
-  if (colon == TextView::npos) return true;
-  const TextView digits = authority.substr(colon + 1);
-  if (digits.empty()) return true;
-  uint32_t port = 0;
-  for (char16_t c : digits) {
-    if (c < u'0' || c > u'9') return false;
-    port = port * 10 + (c - u'0');
-    if (port > 65535) return false;
-  }
-  parts->port = static_cast<uint16_t>(port);
-  return true;
+  const size_t bracket = authority.rfind(u']');
+  const size_t colon = authority.rfind(u':');
+  const bool hasPort = colon != TextView::npos && (bracket == TextView::npos || colon > bracket);
+  parts->host = Text(authority.substr(0, hasPort ? colon : TextView::npos));
+  parts->port = hasPort ? PortOf(authority.substr(colon + 1)) : defaultPort;
 }
 
 }  // namespace
@@ -67,13 +70,12 @@ uint32_t FakeInternet::CrackUrl(TextView url, UrlParts* parts) {
   const Scheme* scheme = SchemeNamed(url.substr(0, colon));
   UrlParts result;
   result.scheme = scheme != nullptr ? scheme->number : win::kInternetSchemeUnknown;
+  result.port = 0;  // a URL without "//" has no host and no default port
   TextView rest = url.substr(colon + 1);
   if (rest.substr(0, 2) == u"//") {
     rest.remove_prefix(2);
     const size_t end = rest.find_first_of(u"/?#");
-    if (!SplitAuthority(rest.substr(0, end), scheme != nullptr ? scheme->port : 0, &result)) {
-      return win::kErrorInternetInvalidUrl;
-    }
+    SplitAuthority(rest.substr(0, end), scheme != nullptr ? scheme->port : 0, &result);
     rest.remove_prefix(end == TextView::npos ? rest.size() : end);
   }
   const size_t extra = rest.find_first_of(u"?#");
