@@ -74,6 +74,15 @@ TEST_F(FoldersContract, CreatingAFolderThatIsThereGives183) {
       << "a file of that name counts too";
 }
 
+TEST_F(FoldersContract, TheLongPathPrefixNamesTheSameFolder) {
+  ASSERT_EQ(files.CreateDirectory(u"\\\\?\\" + folder + u"\\long"), 0u);
+  FindEntry entry;
+  ASSERT_TRUE(files.FindFirst(folder + u"\\long", &entry));
+  EXPECT_TRUE(entry.IsFolder());
+  EXPECT_EQ(files.CreateDirectory(folder + u"\\LONG"), win::kErrorAlreadyExists);
+  EXPECT_TRUE(files.RemoveDirectory(u"\\\\?\\" + folder + u"\\long"));
+}
+
 TEST_F(FoldersContract, OnlyEmptyFoldersAreRemoved) {
   const Text sub = folder + u"\\full";
   ASSERT_EQ(files.CreateDirectory(sub), 0u);

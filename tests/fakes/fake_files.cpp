@@ -59,8 +59,16 @@ Text NameOf(TextView path) {
   return Text(slash == TextView::npos ? path : path.substr(slash + 1));
 }
 
+// "\\?\C:\a" names the same entry as "C:\a".
+TextView WithoutLongPathPrefix(TextView path) {
+  return path.substr(0, 4) == u"\\\\?\\" ? path.substr(4) : path;
+}
+
+Text Key(TextView path) { return Folded(WithoutLongPathPrefix(path)); }
+
 // A drive root such as C:, or a UNC server such as \\server: always there.
 bool IsRoot(TextView path) {
+  path = WithoutLongPathPrefix(path);
   if (path.size() == 2 && path[1] == u':') return true;
   return path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' &&
          path.find(u'\\', 2) == TextView::npos;
@@ -106,7 +114,7 @@ FindEntry DotEntry(TextView name) {
 
 template <typename Map>
 bool TakeFailure(Map& failures, TextView key, uint32_t* error) {
-  auto it = failures.find(Folded(key));
+  auto it = failures.find(Key(key));
   if (it == failures.end()) return false;
   *error = it->second;
   failures.erase(it);
@@ -115,7 +123,10 @@ bool TakeFailure(Map& failures, TextView key, uint32_t* error) {
 
 }  // namespace
 
-FakeFiles::FakeFiles() { drives_ = {{u"C:\\", win::kDriveFixed}}; }
+FakeFiles::FakeFiles() {
+  drives_ = {{u"C:\\", win::kDriveFixed}};
+  AddFolder(WithoutTrailingBackslash(tempPath));
+}
 
 void FakeFiles::AddFolder(TextView path) {
   if (path.empty() || IsRoot(path) || Find(path) != nullptr) return;
@@ -123,7 +134,7 @@ void FakeFiles::AddFolder(TextView path) {
   Node node;
   node.path = Text(path);
   node.folder = true;
-  nodes_[Folded(path)] = node;
+  nodes_[Key(path)] = node;
 }
 
 void FakeFiles::AddFile(TextView path, std::string bytes) {
@@ -131,7 +142,7 @@ void FakeFiles::AddFile(TextView path, std::string bytes) {
   Node node;
   node.path = Text(path);
   *node.bytes = std::move(bytes);
-  nodes_[Folded(path)] = node;
+  nodes_[Key(path)] = node;
 }
 
 void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) {
@@ -139,7 +150,7 @@ void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) 
 }
 
 void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
-  shortPaths_[Folded(path)] = Text(shortPath);
+  shortPaths_[Key(path)] = Text(shortPath);
 }
 
 void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
@@ -147,7 +158,7 @@ void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
   VersionResource folded = resource;
   folded.strings.clear();
   for (const auto& [subBlock, value] : resource.strings) folded.strings[Folded(subBlock)] = value;
-  versions_[Folded(path)] = folded;
+  versions_[Key(path)] = folded;
 }
 
 void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versionLs,
@@ -165,22 +176,22 @@ void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versi
 }
 
 const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
-  auto it = versions_.find(Folded(path));
+  auto it = versions_.find(Key(path));
   return it == versions_.end() ? nullptr : &it->second;
 }
 
-void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Folded(path)] = error; }
+void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(path)] = error; }
 
 void FakeFiles::FailCreateDirectory(TextView path, uint32_t error) {
-  failCreateDirectory_[Folded(path)] = error;
+  failCreateDirectory_[Key(path)] = error;
 }
 
 void FakeFiles::FailListFolder(TextView pattern, uint32_t error) {
-  failListFolder_[Folded(pattern)] = error;
+  failListFolder_[Key(pattern)] = error;
 }
 
 const FakeFiles::Node* FakeFiles::Find(TextView path) const {
-  auto it = nodes_.find(Folded(path));
+  auto it = nodes_.find(Key(path));
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
@@ -193,7 +204,7 @@ bool FakeFiles::FolderExists(TextView path) const {
 bool FakeFiles::ParentExists(TextView path) const { return FolderExists(ParentOf(path)); }
 
 bool FakeFiles::HasChildren(TextView folder) const {
-  const Text key = Folded(folder);
+  const Text key = Key(folder);
   for (const auto& [path, node] : nodes_) {
     if (ParentOf(path) == key) return true;
   }
@@ -271,7 +282,7 @@ uint32_t FakeFiles::ListFolder(TextView pattern, std::vector<FindEntry>* entries
       if (Matches(name, dots)) entries->push_back(DotEntry(dots));
     }
   }
-  const Text key = Folded(folder);
+  const Text key = Key(folder);
   for (const auto& [path, node] : nodes_) {
     if (ParentOf(path) != key) continue;
     const Text childName = NameOf(node.path);
@@ -293,17 +304,17 @@ uint32_t FakeFiles::CreateDirectory(TextView path) {
 bool FakeFiles::RemoveDirectory(TextView path) {
   removeAttempts_.push_back(Text(path));
   path = WithoutTrailingBackslash(path);
-  auto it = nodes_.find(Folded(path));
+  auto it = nodes_.find(Key(path));
   if (it == nodes_.end() || !it->second.folder || HasChildren(path)) return false;
   nodes_.erase(it);
   return true;
 }
 
 bool FakeFiles::DeleteFile(TextView path) {
-  auto it = nodes_.find(Folded(path));
+  auto it = nodes_.find(Key(path));
   if (it == nodes_.end() || it->second.folder) return false;
   nodes_.erase(it);
-  versions_.erase(Folded(path));
+  versions_.erase(Key(path));
   deleted_.push_back(Text(path));
   return true;
 }
@@ -359,7 +370,7 @@ uint32_t FakeFiles::DriveType(TextView root) {
 }
 
 Text FakeFiles::ShortPathName(TextView path) {
-  auto it = shortPaths_.find(Folded(path));
+  auto it = shortPaths_.find(Key(path));
   if (it != shortPaths_.end()) return it->second;
   const TextView bare = WithoutTrailingBackslash(path);
   if (IsRoot(bare) || Find(bare) != nullptr) return Text(path);
