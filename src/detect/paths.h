@@ -1,5 +1,8 @@
-// Path helpers with the exact rules their callers rely on.
+// Path text rules with the exact behaviour their callers rely on. Paths are Windows paths with
+// backslashes; nothing here touches the disk except TempFolderPath.
 #pragma once
+
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/types.h"
@@ -12,5 +15,28 @@ Text EnsureTrailingBackslash(TextView path);
 Text FolderOfPath(TextView path);
 // The temporary folder with a trailing backslash; empty when the system gives none.
 Text TempFolderPath(Files& files);
+
+// The path begins with exactly "\\?\".
+bool HasLongPathPrefix(TextView path);
+// The path without a leading "\\?\"; unchanged when it has none.
+TextView StripLongPathPrefix(TextView path);
+// Longer than two characters, starts with two backslashes, and the third character is not '?'.
+bool IsUncPath(TextView path);
+// At least two characters, and either starts with two backslashes or has ':' second.
+bool IsAbsolutePath(TextView path);
+
+// The components of a path in order. The first is the drive, "\\server" or "\\?\C:"; empty
+// components between two backslashes stay, a trailing backslash adds none, and an empty first
+// component (a path starting with a single '\') is dropped.
+std::vector<Text> SplitPath(TextView path);
+// The components joined by '\' (none after a component ending in ']', an unresolved folder
+// property), each without its trailing blanks and dots.
+Text NormalizePath(TextView path);
+
+// Every character of <>:"/\|?* replaced by '_'.
+Text SanitizeFileName(TextView name);
+// A name with ':' after its first character is a full path and is returned as it is; otherwise
+// the folder (with a trailing backslash) and the name, or the name alone when the folder is empty.
+Text DownloadTargetPath(TextView name, TextView folder);
 
 }  // namespace prereq

@@ -1,8 +1,10 @@
-// Kernel file and folder services: open, read, write, look up, delete, current folder.
+// Kernel file and folder services: open, read, write, look up, list, create and remove folders,
+// temporary names, drives, current folder.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -44,6 +46,16 @@ class Files {
   // FindFirstFileW then FindClose: true and *entry filled when something matches; *entry is not
   // touched otherwise.
   virtual bool FindFirst(TextView pattern, FindEntry* entry) = 0;
+  // FindFirstFileW, FindNextFileW until it fails, FindClose: every entry that matches, in the
+  // system's order, the dot entries of a folder included. Returns 0 when the listing ran to its
+  // end (ERROR_NO_MORE_FILES); otherwise the error of the call that failed, with *entries holding
+  // what was listed before it (nothing when FindFirstFileW failed).
+  virtual uint32_t ListFolder(TextView pattern, std::vector<FindEntry>* entries) = 0;
+  // CreateDirectoryW without security attributes: 0, or GetLastError() right after the call
+  // (ERROR_ALREADY_EXISTS for an existing file or folder, ERROR_PATH_NOT_FOUND without parent).
+  virtual uint32_t CreateDirectory(TextView path) = 0;
+  // RemoveDirectoryW: removes an empty folder only; false otherwise.
+  virtual bool RemoveDirectory(TextView path) = 0;
   virtual bool DeleteFile(TextView path) = 0;
   virtual bool SetCurrentDirectory(TextView path) = 0;
   // GetCurrentDirectoryW; empty text on failure.
@@ -51,6 +63,21 @@ class Files {
   // GetTempPathW into a buffer of 260 characters, exactly as the system gives it; empty on
   // failure.
   virtual Text TempPath() = 0;
+  // GetTempFileNameW(folder, prefix, unique) into a buffer of 260 characters. With unique 0 the
+  // system makes a new empty file under a name no file had and returns that name. Empty text on
+  // failure, *lastError (when given) receiving GetLastError() right after the call.
+  virtual Text TempFileName(TextView folder, TextView prefix, uint32_t unique,
+                            uint32_t* lastError) = 0;
+  // GetLogicalDriveStringsW with a buffer of bufferChars characters. Returns the system's answer:
+  // 0 on failure; a number greater than bufferChars when the list does not fit (the buffer size
+  // it needs, *roots untouched); otherwise the length of the list without its final terminator,
+  // with *roots holding exactly that many characters ("C:\" NUL "D:\" NUL).
+  virtual uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) = 0;
+  // GetDriveTypeW: kDriveFixed, kDriveRemovable, ...; kDriveNoRootDir for a root that is not there.
+  virtual uint32_t DriveType(TextView root) = 0;
+  // GetShortPathNameW, the buffer grown to the size the system asks for: the 8.3 form of an
+  // existing path; empty when the path does not exist or has no short form.
+  virtual Text ShortPathName(TextView path) = 0;
 };
 
 }  // namespace prereq

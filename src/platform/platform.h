@@ -4,11 +4,13 @@
 #include "platform/com.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/internet.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/system_info.h"
+#include "platform/version_info.h"
 
 namespace prereq {
 
@@ -21,6 +23,8 @@ struct Platform {
   SystemInfo& systemInfo;
   Environment& environment;
   Shell& shell;
+  VersionInfo& versionInfo;
+  Internet& internet;
 };
 
 }  // namespace prereq

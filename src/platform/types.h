@@ -21,10 +21,20 @@ constexpr uint32_t kErrorInvalidHandle = 6;
 constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorFileExists = 80;
+constexpr uint32_t kErrorNoMoreFiles = 18;
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorInsufficientBuffer = 122;
+constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorDirectory = 267;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorEnvvarNotFound = 203;
 constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorKeyDeleted = 1018;
+constexpr uint32_t kErrorResourceDataNotFound = 1812;
+constexpr uint32_t kErrorResourceTypeNotFound = 1813;
+constexpr uint32_t kErrorInternetInvalidUrl = 12005;
+constexpr uint32_t kErrorInternetUnrecognizedScheme = 12006;
 
 constexpr uint32_t kGenericRead = 0x80000000u;
 constexpr uint32_t kGenericWrite = 0x40000000u;
@@ -35,6 +45,24 @@ constexpr uint32_t kOpenExisting = 3;
 constexpr uint32_t kOpenAlways = 4;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeNormal = 0x80;
+
+constexpr uint32_t kDriveUnknown = 0;
+constexpr uint32_t kDriveNoRootDir = 1;
+constexpr uint32_t kDriveRemovable = 2;
+constexpr uint32_t kDriveFixed = 3;
+constexpr uint32_t kDriveRemote = 4;
+constexpr uint32_t kDriveCdrom = 5;
+constexpr uint32_t kDriveRamdisk = 6;
+
+constexpr int32_t kInternetSchemeUnknown = -1;
+constexpr int32_t kInternetSchemeFtp = 1;
+constexpr int32_t kInternetSchemeGopher = 2;
+constexpr int32_t kInternetSchemeHttp = 3;
+constexpr int32_t kInternetSchemeHttps = 4;
+constexpr int32_t kInternetSchemeFile = 5;
+constexpr uint16_t kInternetDefaultFtpPort = 21;
+constexpr uint16_t kInternetDefaultHttpPort = 80;
+constexpr uint16_t kInternetDefaultHttpsPort = 443;
 
 constexpr uint32_t kSynchronize = 0x00100000u;
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contract/contract_version.h"
 #include "contract/world.h"
 #include "fakes/fake_platform.h"
 
@@ -45,6 +46,12 @@ class FakeWorld final : public World {
     platform_.environment.SetVariable(u"ProgramW6432", u"C:\\Program Files");
     platform_.files.AddFolder(u"C:\\Program Files");
     platform_.registry.AddKey(RegistryRoot::LocalMachine, u"Software");
+    // The test program and its version resource, as contract_tests.rc gives them.
+    platform_.process.modulePath = u"C:\\tests\\contract_tests.exe";
+    platform_.files.SetFileVersion(
+        platform_.process.modulePath, (CONTRACT_VERSION_MAJOR << 16) | CONTRACT_VERSION_MINOR,
+        (CONTRACT_VERSION_BUILD << 16) | CONTRACT_VERSION_REVISION, u"" CONTRACT_PRODUCT_NAME,
+        CONTRACT_LANGUAGE, CONTRACT_CODE_PAGE);
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }

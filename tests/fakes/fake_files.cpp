@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fakes/fake_text.h"
+#include "text/text_format.h"
 
 namespace prereq::fake {
 namespace {
@@ -64,24 +65,82 @@ Text NameOf(TextView path) {
   return Text(slash == TextView::npos ? path : path.substr(slash + 1));
 }
 
-// A drive root such as C: always exists.
-bool IsDrive(TextView path) {
-  return (path.size() == 2 || (path.size() == 3 && path[2] == u'\\')) && path[1] == u':';
+// "\\?\C:\a" names the same entry as "C:\a".
+TextView WithoutLongPathPrefix(TextView path) {
+  return path.substr(0, 4) == u"\\\\?\\" ? path.substr(4) : path;
 }
 
-bool IsAbsolute(TextView path) {
-  return (path.size() >= 2 && path[1] == u':') || path.substr(0, 2) == u"\\\\";
+Text Key(TextView path) { return Folded(WithoutLongPathPrefix(path)); }
+
+// A drive root such as C:, or a UNC server such as \\server: always there.
+bool IsRoot(TextView path) {
+  path = WithoutLongPathPrefix(path);
+  if (path.size() == 2 && path[1] == u':') return true;
+  return path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' &&
+         path.find(u'\\', 2) == TextView::npos;
+}
+
+// Folder operations accept one trailing backslash.
+TextView WithoutTrailingBackslash(TextView path) {
+  if (path.size() > 1 && path.back() == u'\\') path.remove_suffix(1);
+  return path;
+}
+
+bool HasWildcard(TextView name) { return name.find_first_of(u"*?") != TextView::npos; }
+
+// Case-insensitive match of '*' (any run) and '?' (any one character); "*.*" matches every name.
+bool Matches(TextView pattern, TextView name) {
+  if (pattern == u"*.*") pattern = u"*";
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == u'*') {
+    for (size_t skip = 0; skip <= name.size(); ++skip) {
+      if (Matches(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != u'?' && FoldCase(pattern[0]) != FoldCase(name[0])) return false;
+  return Matches(pattern.substr(1), name.substr(1));
+}
+
+FindEntry EntryOf(const FakeFiles::Node& node, TextView name) {
+  FindEntry entry;
+  entry.attributes = node.folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
+  entry.sizeLow = node.folder ? 0 : static_cast<uint32_t>(node.bytes->size());
+  entry.name = Text(name);
+  return entry;
+}
+
+FindEntry DotEntry(TextView name) {
+  FindEntry entry;
+  entry.attributes = win::kFileAttributeDirectory;
+  entry.name = Text(name);
+  return entry;
+}
+
+template <typename Map>
+bool TakeFailure(Map& failures, TextView key, uint32_t* error) {
+  auto it = failures.find(Key(key));
+  if (it == failures.end()) return false;
+  *error = it->second;
+  failures.erase(it);
+  return true;
 }
 
 }  // namespace
 
+FakeFiles::FakeFiles() {
+  drives_ = {{u"C:\\", win::kDriveFixed}};
+  AddFolder(WithoutTrailingBackslash(tempPath));
+}
+
 void FakeFiles::AddFolder(TextView path) {
-  if (path.empty() || IsDrive(path) || Find(path) != nullptr) return;
+  if (path.empty() || IsRoot(path) || Find(path) != nullptr) return;
   AddFolder(ParentOf(path));
   Node node;
   node.path = Text(path);
   node.folder = true;
-  nodes_[Folded(path)] = node;
+  nodes_[Key(path)] = node;
 }
 
 void FakeFiles::AddFile(TextView path, std::string bytes) {
@@ -89,51 +148,106 @@ void FakeFiles::AddFile(TextView path, std::string bytes) {
   Node node;
   node.path = Text(path);
   *node.bytes = std::move(bytes);
-  nodes_[Folded(path)] = node;
+  nodes_[Key(path)] = node;
 }
 
-void FakeFiles::FailOpen(TextView path, uint32_t error) {
-  failOpen_[Folded(Resolved(path))] = error;
+void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) {
+  drives_ = std::move(rootsAndTypes);
 }
+
+void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
+  shortPaths_[Key(path)] = Text(shortPath);
+}
+
+void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
+  if (Find(path) == nullptr) AddFile(path, "MZ");
+  VersionResource folded = resource;
+  folded.strings.clear();
+  for (const auto& [subBlock, value] : resource.strings) folded.strings[Folded(subBlock)] = value;
+  versions_[Key(path)] = folded;
+}
+
+void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versionLs,
+                               TextView productName, uint16_t language, uint16_t codePage) {
+  VersionResource resource;
+  resource.versionMs = versionMs;
+  resource.versionLs = versionLs;
+  resource.language = language;
+  resource.codePage = codePage;
+  if (!productName.empty()) {
+    resource.strings[FormatText(u"\\StringFileInfo\\%04x%04x\\ProductName",
+                                {uint32_t{language}, uint32_t{codePage}})] = Text(productName);
+  }
+  SetVersionResource(path, resource);
+}
+
+const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
+  auto it = versions_.find(Key(path));
+  return it == versions_.end() ? nullptr : &it->second;
+}
+
+void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Resolved(path))] = error; }
 
 Text FakeFiles::Resolved(TextView path) const {
-  if (path.empty() || IsAbsolute(path)) return Text(path);
+  if (path.empty() || path.substr(0, 2) == u"\\\\" || (path.size() >= 2 && path[1] == u':')) {
+    return Text(path);
+  }
   if (path[0] == u'\\') return currentDirectory_.substr(0, 2) + Text(path);
   const bool slash = !currentDirectory_.empty() && currentDirectory_.back() == u'\\';
   return currentDirectory_ + (slash ? u"" : u"\\") + Text(path);
 }
 
+void FakeFiles::FailCreateDirectory(TextView path, uint32_t error) {
+  failCreateDirectory_[Key(path)] = error;
+}
+
+void FakeFiles::FailListFolder(TextView pattern, uint32_t error) {
+  failListFolder_[Key(pattern)] = error;
+}
+
 const FakeFiles::Node* FakeFiles::Find(TextView path) const {
-  auto it = nodes_.find(Folded(path));
+  auto it = nodes_.find(Key(path));
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
-bool FakeFiles::ParentExists(TextView path) const {
-  Text parent = ParentOf(path);
-  if (IsDrive(parent)) return true;
-  const Node* node = Find(parent);
+bool FakeFiles::FolderExists(TextView path) const {
+  if (IsRoot(path)) return true;
+  const Node* node = Find(path);
   return node != nullptr && node->folder;
 }
 
-bool FakeFiles::Exists(TextView path) const { return Find(Resolved(path)) != nullptr; }
+bool FakeFiles::ParentExists(TextView path) const { return FolderExists(ParentOf(path)); }
 
-std::string FakeFiles::Contents(TextView path) const {
-  const Node* node = Find(Resolved(path));
+bool FakeFiles::HasChildren(TextView folder) const {
+  const Text key = Key(folder);
+  for (const auto& [path, node] : nodes_) {
+    if (ParentOf(path) == key) return true;
+  }
+  return false;
+}
+
+bool FakeFiles::Exists(TextView relative) const {
+  const Text path = Resolved(relative); return Find(path) != nullptr; }
+
+bool FakeFiles::IsFolder(TextView relative) const {
+  const Text path = Resolved(relative);
+  const Node* node = Find(path);
+  return node != nullptr && node->folder;
+}
+
+std::string FakeFiles::Contents(TextView relative) const {
+  const Text path = Resolved(relative);
+  const Node* node = Find(path);
   return node == nullptr ? std::string() : *node->bytes;
 }
 
-std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access,
-                                                  uint32_t share, uint32_t disposition,
-                                                  uint32_t attributes, uint32_t* lastError) {
+std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access, uint32_t share,
+                                                  uint32_t disposition, uint32_t attributes,
+                                                  uint32_t* lastError) {
+  const Text path = Resolved(relative);
   (void)share;
   (void)attributes;
-  const Text path = Resolved(relative);
-  auto failure = failOpen_.find(Folded(path));
-  if (failure != failOpen_.end()) {
-    *lastError = failure->second;
-    failOpen_.erase(failure);
-    return nullptr;
-  }
+  if (TakeFailure(failOpen_, path, lastError)) return nullptr;
   const bool canRead = (access & win::kGenericRead) != 0;
   const bool canWrite = (access & win::kGenericWrite) != 0;
   const Node* existing = Find(path);
@@ -159,31 +273,133 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls);
 }
 
-bool FakeFiles::FindFirst(TextView pattern, FindEntry* entry) {
-  const Node* node = Find(Resolved(pattern));
-  if (node == nullptr) return false;
-  entry->attributes = node->folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
-  entry->sizeLow = static_cast<uint32_t>(node->bytes->size());
-  entry->sizeHigh = 0;
-  entry->name = NameOf(node->path);
+bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
+  const Text pattern = Resolved(relative);
+  std::vector<FindEntry> entries;
+  ListFolder(pattern, &entries);
+  if (entries.empty()) return false;
+  *entry = entries.front();
+  return true;
+}
+
+uint32_t FakeFiles::ListFolder(TextView relative, std::vector<FindEntry>* entries) {
+  const Text pattern = Resolved(relative);
+  uint32_t error = 0;
+  if (TakeFailure(failListFolder_, pattern, &error)) return error;
+  const Text folder = ParentOf(pattern);
+  const Text name = NameOf(pattern);
+  if (!FolderExists(folder)) return win::kErrorPathNotFound;
+  if (name.empty()) return win::kErrorFileNotFound;
+  if (!HasWildcard(name)) {
+    const Node* node = Find(pattern);
+    if (node == nullptr) return win::kErrorFileNotFound;
+    entries->push_back(EntryOf(*node, NameOf(node->path)));
+    return 0;
+  }
+  const size_t before = entries->size();
+  // Drive roots have no dot entries.
+  if (!IsRoot(folder)) {
+    for (TextView dots : {u".", u".."}) {
+      if (Matches(name, dots)) entries->push_back(DotEntry(dots));
+    }
+  }
+  const Text key = Key(folder);
+  for (const auto& [path, node] : nodes_) {
+    if (ParentOf(path) != key) continue;
+    const Text childName = NameOf(node.path);
+    if (Matches(name, childName)) entries->push_back(EntryOf(node, childName));
+  }
+  return entries->size() == before ? win::kErrorFileNotFound : 0;
+}
+
+uint32_t FakeFiles::CreateDirectory(TextView relative) {
+  const Text path = Resolved(relative);
+  path = WithoutTrailingBackslash(path);
+  uint32_t error = 0;
+  if (TakeFailure(failCreateDirectory_, path, &error)) return error;
+  if (IsRoot(path) || Find(path) != nullptr) return win::kErrorAlreadyExists;
+  if (!ParentExists(path)) return win::kErrorPathNotFound;
+  AddFolder(path);
+  return 0;
+}
+
+bool FakeFiles::RemoveDirectory(TextView relative) {
+  const Text path = Resolved(relative);
+  removeAttempts_.push_back(Text(path));
+  path = WithoutTrailingBackslash(path);
+  auto it = nodes_.find(Key(path));
+  if (it == nodes_.end() || !it->second.folder || HasChildren(path)) return false;
+  nodes_.erase(it);
   return true;
 }
 
 bool FakeFiles::DeleteFile(TextView relative) {
   const Text path = Resolved(relative);
-  auto it = nodes_.find(Folded(path));
+  auto it = nodes_.find(Key(path));
   if (it == nodes_.end() || it->second.folder) return false;
   nodes_.erase(it);
+  versions_.erase(Key(path));
   deleted_.push_back(Text(path));
   return true;
 }
 
 bool FakeFiles::SetCurrentDirectory(TextView relative) {
   const Text path = Resolved(relative);
-  const Node* node = Find(path);
-  if (!IsDrive(path) && (node == nullptr || !node->folder)) return false;
+  if (!FolderExists(path)) return false;
   currentDirectory_ = Text(path);
   return true;
+}
+
+Text FakeFiles::TempFileName(TextView folder, TextView prefix, uint32_t unique,
+                             uint32_t* lastError) {
+  uint32_t error = win::kErrorSuccess;
+  Text name;
+  const Text base = Text(WithoutTrailingBackslash(folder)) + u'\\' + Text(prefix.substr(0, 3));
+  if (failTempFileName_ != 0) {
+    error = failTempFileName_;
+    failTempFileName_ = 0;
+  } else if (!FolderExists(WithoutTrailingBackslash(folder))) {
+    error = win::kErrorDirectory;
+  } else if (unique != 0) {
+    name = base + FormatText(u"%x.tmp", {unique});
+  } else {
+    do {
+      name = base + FormatText(u"%x.tmp", {nextTempNumber_++});
+    } while (Find(name) != nullptr);
+    AddFile(name, std::string());
+  }
+  if (lastError != nullptr) *lastError = error;
+  return name;
+}
+
+uint32_t FakeFiles::LogicalDriveStrings(uint32_t bufferChars, Text* roots) {
+  ++driveStringsCalls_;
+  if (failDriveStrings_) return 0;
+  Text list;
+  for (const auto& drive : drives_) {
+    list.append(drive.first);
+    list.push_back(u'\0');
+  }
+  const uint32_t needed = static_cast<uint32_t>(list.size()) + 1;
+  if (needed > bufferChars) return needed;
+  *roots = list;
+  return static_cast<uint32_t>(list.size());
+}
+
+uint32_t FakeFiles::DriveType(TextView root) {
+  const Text key = Folded(WithoutTrailingBackslash(root));
+  for (const auto& drive : drives_) {
+    if (Folded(WithoutTrailingBackslash(drive.first)) == key) return drive.second;
+  }
+  return win::kDriveNoRootDir;
+}
+
+Text FakeFiles::ShortPathName(TextView path) {
+  auto it = shortPaths_.find(Key(path));
+  if (it != shortPaths_.end()) return it->second;
+  const TextView bare = WithoutTrailingBackslash(path);
+  if (IsRoot(bare) || Find(bare) != nullptr) return Text(path);
+  return Text();
 }
 
 }  // namespace prereq::fake

@@ -1,4 +1,5 @@
-// An in-memory file system with Windows path rules (case-insensitive, backslashes).
+// An in-memory file system with Windows path rules (case-insensitive, backslashes): files,
+// folders, listings with wildcards, drives, temporary names, short names and version resources.
 #pragma once
 
 #include <map>
@@ -9,6 +10,18 @@
 #include "platform/files.h"
 
 namespace prereq::fake {
+
+// What a file's version resource holds, as the version queries see it.
+struct VersionResource {
+  bool hasFixedRecord = true;
+  uint32_t versionMs = 0;
+  uint32_t versionLs = 0;
+  bool hasTranslation = true;
+  uint16_t language = 0x0409;
+  uint16_t codePage = 0x04B0;
+  // Text values by sub-block, such as "\StringFileInfo\040904b0\ProductName" (case ignored).
+  std::map<Text, Text> strings;
+};
 
 // One WriteFile or FlushFileBuffers on any handle, in call order.
 struct FileCall {
@@ -25,15 +38,38 @@ class FakeFiles final : public Files {
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
   };
 
-  // Builders. Parent folders are created as needed.
+  FakeFiles();
+
+  // Builders. Parent folders are created as needed. Drive roots ("C:") and UNC servers
+  // ("\\server") always exist.
   void AddFolder(TextView path);
   void AddFile(TextView path, std::string bytes);
-  // The next CreateFile of this path fails with the error.
+  // Replaces the drive list; roots are given as "C:\".
+  void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
+  void SetShortPath(TextView path, TextView shortPath);
+  // Gives the file (made when missing) a version resource.
+  void SetVersionResource(TextView path, VersionResource resource);
+  // A version resource with the fixed version and, when given, a ProductName under the
+  // translation.
+  void SetFileVersion(TextView path, uint32_t versionMs, uint32_t versionLs,
+                      TextView productName = u"", uint16_t language = 0x0409,
+                      uint16_t codePage = 0x04B0);
+  const VersionResource* VersionResourceOf(TextView path) const;
+
+  // Failures, each for the next call of that kind only.
   void FailOpen(TextView path, uint32_t error);
+  void FailCreateDirectory(TextView path, uint32_t error);
+  void FailListFolder(TextView pattern, uint32_t error);
+  void FailTempFileName(uint32_t error) { failTempFileName_ = error; }
+  void FailLogicalDriveStrings() { failDriveStrings_ = true; }
 
   bool Exists(TextView path) const;
+  bool IsFolder(TextView path) const;
   std::string Contents(TextView path) const;
   const std::vector<Text>& Deleted() const { return deleted_; }
+  // Every folder given to RemoveDirectory, removed or not, in order.
+  const std::vector<Text>& RemoveAttempts() const { return removeAttempts_; }
+  int LogicalDriveStringsCalls() const { return driveStringsCalls_; }
   // Every write and flush made through the handles of this file system.
   std::vector<FileCall> calls;
 
@@ -41,21 +77,41 @@ class FakeFiles final : public Files {
                                          uint32_t disposition, uint32_t attributes,
                                          uint32_t* lastError) override;
   bool FindFirst(TextView pattern, FindEntry* entry) override;
+  uint32_t ListFolder(TextView pattern, std::vector<FindEntry>* entries) override;
+  uint32_t CreateDirectory(TextView path) override;
+  bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override { return currentDirectory_; }
   Text TempPath() override { return tempPath; }
+  Text TempFileName(TextView folder, TextView prefix, uint32_t unique,
+                    uint32_t* lastError) override;
+  uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
+  uint32_t DriveType(TextView root) override;
+  Text ShortPathName(TextView path) override;
 
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
 
  private:
   Text Resolved(TextView path) const;
   const Node* Find(TextView path) const;
+  bool FolderExists(TextView path) const;
   bool ParentExists(TextView path) const;
+  bool HasChildren(TextView folder) const;
 
   std::map<Text, Node> nodes_;  // keyed by the case-folded path
+  std::map<Text, VersionResource> versions_;
+  std::map<Text, Text> shortPaths_;
+  std::vector<std::pair<Text, uint32_t>> drives_;
   std::map<Text, uint32_t> failOpen_;
+  std::map<Text, uint32_t> failCreateDirectory_;
+  std::map<Text, uint32_t> failListFolder_;
+  uint32_t failTempFileName_ = 0;
+  bool failDriveStrings_ = false;
+  int driveStringsCalls_ = 0;
+  uint32_t nextTempNumber_ = 0x1A2B;
   std::vector<Text> deleted_;
+  std::vector<Text> removeAttempts_;
   Text currentDirectory_ = u"C:\\";
 };
 

@@ -6,6 +6,8 @@
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "fakes/fake_system_info.h"
+#include "fakes/fake_internet.h"
+#include "fakes/fake_version_info.h"
 #include "platform/platform.h"
 
 namespace prereq::fake {
@@ -20,14 +22,20 @@ class FakePlatform {
   FakeSystemInfo systemInfo;
   FakeEnvironment environment;
   FakeShell shell;
+  FakeVersionInfo versionInfo{files};
+  FakeInternet internet;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files, process, sync, registry, com, systemInfo, environment, shell};
+  Platform bundle_{files,       process, sync,        registry, com,
+                   systemInfo, environment, shell, versionInfo, internet};
 };
   FakeEnvironment environment;
   FakeShell shell;
   Platform bundle_{files, process, sync, registry, com, environment, shell};
+  FakeVersionInfo versionInfo{files};
+  FakeInternet internet;
+  Platform bundle_{files, process, sync, registry, com, versionInfo, internet};
 };
 
 }  // namespace prereq::fake

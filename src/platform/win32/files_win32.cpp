@@ -38,6 +38,31 @@ class Win32File final : public FileHandle {
   OwnedHandle handle_;
 };
 
+// Owns a search handle of FindFirstFileW; closes it with FindClose.
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  ~FindHandle() {
+    if (Valid()) FindClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+FindEntry EntryOf(const WIN32_FIND_DATAW& data) {
+  FindEntry entry;
+  entry.attributes = data.dwFileAttributes;
+  entry.sizeLow = data.nFileSizeLow;
+  entry.sizeHigh = data.nFileSizeHigh;
+  entry.name = FromWide(data.cFileName, wcsnlen(data.cFileName, MAX_PATH));
+  return entry;
+}
+
 }  // namespace
 
 std::unique_ptr<FileHandle> Win32Files::CreateFile(TextView path, uint32_t access, uint32_t share,
@@ -55,11 +80,28 @@ bool Win32Files::FindFirst(TextView pattern, FindEntry* entry) {
   HANDLE h = FindFirstFileW(Wide(pattern).c_str(), &data);
   if (h == INVALID_HANDLE_VALUE) return false;
   FindClose(h);
-  entry->attributes = data.dwFileAttributes;
-  entry->sizeLow = data.nFileSizeLow;
-  entry->sizeHigh = data.nFileSizeHigh;
-  entry->name = FromWide(data.cFileName, wcslen(data.cFileName));
+  *entry = EntryOf(data);
   return true;
+}
+
+uint32_t Win32Files::ListFolder(TextView pattern, std::vector<FindEntry>* entries) {
+  WIN32_FIND_DATAW data;
+  FindHandle find(FindFirstFileW(Wide(pattern).c_str(), &data));
+  if (!find.Valid()) return GetLastError();
+  do {
+    entries->push_back(EntryOf(data));
+  } while (FindNextFileW(find.Get(), &data));
+  const DWORD error = GetLastError();
+  return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+uint32_t Win32Files::CreateDirectory(TextView path) {
+  if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
+  return GetLastError();
+}
+
+bool Win32Files::RemoveDirectory(TextView path) {
+  return RemoveDirectoryW(Wide(path).c_str()) != FALSE;
 }
 
 bool Win32Files::DeleteFile(TextView path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
@@ -85,6 +127,37 @@ Text Win32Files::TempPath() {
   DWORD n = GetTempPathW(MAX_PATH, buffer);
   if (n == 0 || n >= MAX_PATH) return Text();
   return FromWide(buffer, n);
+}
+
+Text Win32Files::TempFileName(TextView folder, TextView prefix, uint32_t unique,
+                              uint32_t* lastError) {
+  wchar_t buffer[MAX_PATH];
+  UINT n = GetTempFileNameW(Wide(folder).c_str(), Wide(prefix).c_str(), unique, buffer);
+  if (lastError != nullptr) *lastError = GetLastError();
+  if (n == 0) return Text();
+  return FromWide(buffer, wcsnlen(buffer, MAX_PATH));
+}
+
+uint32_t Win32Files::LogicalDriveStrings(uint32_t bufferChars, Text* roots) {
+  std::wstring buffer(bufferChars, L'\0');
+  DWORD n = GetLogicalDriveStringsW(bufferChars, buffer.data());
+  if (n != 0 && n <= bufferChars) *roots = FromWide(buffer.data(), n);
+  return n;
+}
+
+uint32_t Win32Files::DriveType(TextView root) { return GetDriveTypeW(Wide(root).c_str()); }
+
+Text Win32Files::ShortPathName(TextView path) {
+  // When the buffer is too small the answer is the size it needs, terminator included.
+  const std::wstring longPath = Wide(path);
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD n = GetShortPathNameW(longPath.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return Text();
+    if (n < buffer.size()) return FromWide(buffer.data(), n);
+    buffer.assign(n, L'\0');
+  }
+  return Text();
 }
 
 }  // namespace prereq::win32

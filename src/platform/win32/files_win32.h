@@ -10,10 +10,18 @@ class Win32Files final : public Files {
                                          uint32_t disposition, uint32_t attributes,
                                          uint32_t* lastError) override;
   bool FindFirst(TextView pattern, FindEntry* entry) override;
+  uint32_t ListFolder(TextView pattern, std::vector<FindEntry>* entries) override;
+  uint32_t CreateDirectory(TextView path) override;
+  bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override;
   Text TempPath() override;
+  Text TempFileName(TextView folder, TextView prefix, uint32_t unique,
+                    uint32_t* lastError) override;
+  uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
+  uint32_t DriveType(TextView root) override;
+  Text ShortPathName(TextView path) override;
 };
 
 }  // namespace prereq::win32

@@ -5,11 +5,13 @@
 #include "platform/win32/com_win32.h"
 #include "platform/win32/environment_win32.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/internet_win32.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/sync_win32.h"
 #include "platform/win32/system_info_win32.h"
+#include "platform/win32/version_info_win32.h"
 
 namespace prereq::win32 {
 
@@ -26,7 +28,14 @@ class Win32Platform {
   Win32SystemInfo systemInfo_;
   Win32Environment environment_;
   Win32Shell shell_;
-  Platform bundle_{files_, process_, sync_, registry_, com_, systemInfo_, environment_, shell_};
+  Win32VersionInfo versionInfo_;
+  Win32Internet internet_;
+  Platform bundle_{files_,  process_, sync_,        registry_, com_, systemInfo_,
+                   environment_, shell_, versionInfo_, internet_};
+};
+  Win32VersionInfo versionInfo_;
+  Win32Internet internet_;
+  Platform bundle_{files_, process_, sync_, registry_, com_, versionInfo_, internet_};
 };
 
 }  // namespace prereq::win32

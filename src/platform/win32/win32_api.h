@@ -18,6 +18,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <wininet.h>
 #include <winver.h>
 
 #include <string>
@@ -33,6 +34,8 @@
 #undef OpenMutex
 #undef GetVersionEx
 #undef FormatMessage
+#undef CreateDirectory
+#undef RemoveDirectory
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
@@ -81,6 +84,16 @@ static_assert(prereq::win::kErrorFileExists == ERROR_FILE_EXISTS);
 static_assert(prereq::win::kErrorEnvvarNotFound == ERROR_ENVVAR_NOT_FOUND);
 static_assert(prereq::win::kErrorMoreData == ERROR_MORE_DATA);
 static_assert(prereq::win::kErrorKeyDeleted == ERROR_KEY_DELETED);
+static_assert(prereq::win::kErrorNoMoreFiles == ERROR_NO_MORE_FILES);
+static_assert(prereq::win::kErrorInvalidParameter == ERROR_INVALID_PARAMETER);
+static_assert(prereq::win::kErrorInsufficientBuffer == ERROR_INSUFFICIENT_BUFFER);
+static_assert(prereq::win::kErrorInvalidName == ERROR_INVALID_NAME);
+static_assert(prereq::win::kErrorDirNotEmpty == ERROR_DIR_NOT_EMPTY);
+static_assert(prereq::win::kErrorDirectory == ERROR_DIRECTORY);
+static_assert(prereq::win::kErrorResourceDataNotFound == ERROR_RESOURCE_DATA_NOT_FOUND);
+static_assert(prereq::win::kErrorResourceTypeNotFound == ERROR_RESOURCE_TYPE_NOT_FOUND);
+static_assert(prereq::win::kErrorInternetInvalidUrl == ERROR_INTERNET_INVALID_URL);
+static_assert(prereq::win::kErrorInternetUnrecognizedScheme == ERROR_INTERNET_UNRECOGNIZED_SCHEME);
 static_assert(prereq::win::kGenericRead == GENERIC_READ);
 static_assert(prereq::win::kGenericWrite == GENERIC_WRITE);
 static_assert(prereq::win::kFileShareRead == FILE_SHARE_READ);
@@ -90,6 +103,22 @@ static_assert(prereq::win::kOpenExisting == OPEN_EXISTING);
 static_assert(prereq::win::kOpenAlways == OPEN_ALWAYS);
 static_assert(prereq::win::kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(prereq::win::kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
+static_assert(prereq::win::kDriveUnknown == DRIVE_UNKNOWN);
+static_assert(prereq::win::kDriveNoRootDir == DRIVE_NO_ROOT_DIR);
+static_assert(prereq::win::kDriveRemovable == DRIVE_REMOVABLE);
+static_assert(prereq::win::kDriveFixed == DRIVE_FIXED);
+static_assert(prereq::win::kDriveRemote == DRIVE_REMOTE);
+static_assert(prereq::win::kDriveCdrom == DRIVE_CDROM);
+static_assert(prereq::win::kDriveRamdisk == DRIVE_RAMDISK);
+static_assert(prereq::win::kInternetSchemeUnknown == INTERNET_SCHEME_UNKNOWN);
+static_assert(prereq::win::kInternetSchemeFtp == INTERNET_SCHEME_FTP);
+static_assert(prereq::win::kInternetSchemeGopher == INTERNET_SCHEME_GOPHER);
+static_assert(prereq::win::kInternetSchemeHttp == INTERNET_SCHEME_HTTP);
+static_assert(prereq::win::kInternetSchemeHttps == INTERNET_SCHEME_HTTPS);
+static_assert(prereq::win::kInternetSchemeFile == INTERNET_SCHEME_FILE);
+static_assert(prereq::win::kInternetDefaultFtpPort == INTERNET_DEFAULT_FTP_PORT);
+static_assert(prereq::win::kInternetDefaultHttpPort == INTERNET_DEFAULT_HTTP_PORT);
+static_assert(prereq::win::kInternetDefaultHttpsPort == INTERNET_DEFAULT_HTTPS_PORT);
 static_assert(prereq::win::kSynchronize == SYNCHRONIZE);
 static_assert(prereq::win::kInfinite == INFINITE);
 static_assert(prereq::win::kWaitObject0 == WAIT_OBJECT_0);
