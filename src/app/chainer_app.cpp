@@ -3,6 +3,7 @@
 #include "app/installer_idle.h"
 #include "app/prerequisite_run.h"
 #include "config/ini_file.h"
+#include "config/package_folders.h"
 #include "config/prereq_list.h"
 #include "detect/paths.h"
 
@@ -16,7 +17,8 @@ Text IniPathFor(TextView chainerPath) {
   return EnsureTrailingBackslash(FolderOfPath(chainerPath)) + Text(name) + u".ini";
 }
 
-ChainerApp::ChainerApp(Platform& platform, ChainerLog& log) : platform_(platform), log_(log) {}
+ChainerApp::ChainerApp(Platform& platform, ChainerLog& log)
+    : platform_(platform), log_(log), formatter_(platform) {}
 
 ChainerApp::~ChainerApp() {
   RemoveAtExit(removal_, platform_);
@@ -35,7 +37,7 @@ void ChainerApp::Run() {
   ini.LoadIniFile(platform_.files, iniPath_, found.sizeLow);  // an unreadable file has no sections
 
   PrereqList list;
-  ReadPrerequisites(ini, list);
+  ReadPrerequisites(ini, list, formatter_);
   BuildRemovalLists(removal_, ini, chainerPath_, iniPath_);
   log_.EnableLogging(ReadChainerSection(ini));
 
@@ -44,6 +46,7 @@ void ChainerApp::Run() {
 
   package_.chainerPath = chainerPath_;
   package_.chainerFolder = EnsureTrailingBackslash(chainerFolder_);
+  package_.extractionFolder = ExtractionFolderPath(list.Options(), formatter_, platform_.files);
 
   if (showDialogs_) startupWindow_.ShowStatus(kStringPreparing);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/removal.h"
+#include "detect/formatted_value.h"
 #include "log/chainer_log.h"
 #include "platform/platform.h"
 #include "ui/preparing_window.h"
@@ -36,11 +37,13 @@ class ChainerApp {
   const Text& ChainerFolder() const { return chainerFolder_; }
   Platform& GetPlatform() { return platform_; }
   ChainerLog& Log() { return log_; }
+  ValueFormatter& Formatter() { return formatter_; }
   PreparingWindow& StartupWindow() { return startupWindow_; }
 
  private:
   Platform& platform_;
   ChainerLog& log_;
+  ValueFormatter formatter_;  // its caches live for the run
   int32_t resultCode_ = 0;
   bool silent_ = false;
   bool showDialogs_ = true;

@@ -1,6 +1,18 @@
 #include "config/general_options.h"
 
+#include "detect/paths.h"
+
 namespace prereq {
+namespace {
+
+int32_t KeepFilesCode(TextView value) {
+  if (value == u"complete") return kKeepFilesComplete;
+  if (value == u"minimum") return kKeepFilesMinimum;
+  if (value == u"prereqs") return kKeepFilesPrereqs;
+  return kKeepFilesNone;
+}
+
+}  // namespace
 
 void ReadText(const IniSection& section, TextView key, Text& text) {
   if (const IniEntry* entry = IniFile::FindEntry(section, key)) text = entry->value;
@@ -10,6 +22,14 @@ void ReadGeneralOptions(const IniFile& ini, GeneralOptions& options) {
   const IniSection* section = ini.FindSection(u"GeneralOptions");
   if (section == nullptr) return;
   ReadText(*section, u"Options", options.options);
+  ReadText(*section, u"DownloadFolder", options.downloadFolder);
+  if (const IniEntry* entry = IniFile::FindEntry(*section, u"ExtractionFolder")) {
+    options.extractionFolder = EnsureTrailingBackslash(NormalizePath(entry->value));
+  }
+  if (const IniEntry* entry = IniFile::FindEntry(*section, u"KeepFiles")) {
+    options.keepFiles = KeepFilesCode(entry->value);
+  }
+  ReadText(*section, u"DefaultProdCode", options.defaultProdCode);
 }
 
 ChainerSection ReadChainerSection(const IniFile& ini) {
@@ -29,6 +49,10 @@ bool IsSilentMode(const GeneralOptions& options) {
 
 bool IsBasicUiMode(const GeneralOptions& options) {
   return options.options.find(kBasicUiLetter) != Text::npos;
+}
+
+bool KeepsDownloads(const GeneralOptions& options) {
+  return options.keepFiles == kKeepFilesComplete || options.keepFiles == kKeepFilesPrereqs;
 }
 
 }  // namespace prereq

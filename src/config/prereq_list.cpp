@@ -1,11 +1,128 @@
 #include "config/prereq_list.h"
 
-namespace prereq {
+#include "detect/formatted_value.h"
+#include "detect/version.h"
+#include "log/chainer_log.h"
+#include "log/log_line.h"
+#include "text/text_format.h"
 
-void ReadPrerequisites(const IniFile& ini, PrereqList& list) {
+namespace prereq {
+namespace {
+
+Text Numbered(const char16_t* key, uint32_t n) { return Text(key) + UnsignedDecimal(n); }
+
+void ReadNumber(const IniSection& section, TextView key, int32_t& number) {
+  if (const IniEntry* entry = IniFile::FindEntry(section, key)) number = DecimalValue(entry->value);
+}
+
+// The first present key among SetupFile, OpenSite and Url decides the kind.
+bool ReadLocation(const IniSection& section, PrereqRecord& record) {
+  static constexpr struct {
+    const char16_t* key;
+    PrereqKind kind;
+  } kLocations[] = {{u"SetupFile", KindSetupFile}, {u"OpenSite", KindOpenSite}, {u"Url", KindUrl}};
+  for (const auto& location : kLocations) {
+    if (const IniEntry* entry = IniFile::FindEntry(section, location.key)) {
+      record.location = entry->value;
+      record.kind = location.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria) {
+  for (uint32_t k = 1;; ++k) {
+    const IniEntry* type = IniFile::FindEntry(section, Numbered(u"SearchType", k));
+    if (type == nullptr) return true;
+    const IniEntry* search = IniFile::FindEntry(section, Numbered(u"SearchString", k));
+    if (search == nullptr) return false;
+    SearchCriterion criterion;
+    criterion.type = DecimalValue(type->value);
+    criterion.searchString = search->value;
+    ReadText(section, Numbered(u"VerMin", k), criterion.verMin);
+    ReadText(section, Numbered(u"VerMax", k), criterion.verMax);
+    ReadText(section, Numbered(u"RefContent", k), criterion.refContent);
+    ReadText(section, Numbered(u"SearchCmdLine", k), criterion.searchCmdLine);
+    criteria.push_back(std::move(criterion));
+  }
+}
+
+bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record) {
+  const IniSection* list = ini.FindSection(u"PREREQUISITES");
+  if (list == nullptr) return false;
+  const IniEntry* app = IniFile::FindEntry(*list, Numbered(u"App", n));
+  if (app == nullptr) return false;
+  record.name = app->value;
+  const IniSection* section = ini.FindSection(record.name);
+  if (section == nullptr) return false;
+  ReadText(*section, u"VerMin", record.verMin);
+  ReadText(*section, u"VerMax", record.verMax);
+  ReadText(*section, u"Win9xVersions", record.win9xVersions);
+  ReadText(*section, u"WinNTVersions", record.winNtVersions);
+  ReadText(*section, u"WinNT64Versions", record.winNt64Versions);
+  if (!ReadLocation(*section, record)) return false;
+  ReadNumber(*section, u"ExactSize", record.exactSize);
+  ReadText(*section, u"MD5", record.md5);
+  ReadNumber(*section, u"Operator", record.op);
+  ReadText(*section, u"CommandLine", record.commandLine);
+  ReadText(*section, u"BasicUiCommandLine", record.basicUiCommandLine);
+  ReadText(*section, u"NoUiCommandLine", record.noUiCommandLine);
+  ReadText(*section, u"Options", record.options);
+  ReadText(*section, u"RetValPropName", record.retValPropName);
+  ReadText(*section, u"ParentPrereq", record.parentPrereq);
+  ReadText(*section, u"Folder", record.folder);
+  ReadText(*section, u"LanguageList", record.languageList);
+  return ReadSearchCriteria(*section, record.criteria);
+}
+
+void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& formatter) {
   ReadGeneralOptions(ini, list.Options());
-  // Prerequisite definitions are read by the detection work that follows; until then the list
-  // holds the general options only.
+  for (uint32_t n = 1;; ++n) {
+    PrereqRecord record;
+    if (!ReadPrerequisite(ini, n, record)) return;
+    if (!record.languageList.empty() && record.languageList.back() != u';') {
+      record.languageList.push_back(u';');
+    }
+    if (record.kind == KindUrl || record.kind == KindOpenSite) {
+      record.location = formatter.FormatValue(record.location);
+    }
+    record.skipDetection = record.HasOption(kSkipDetectionLetter);
+    list.Append(std::move(record));
+  }
+}
+
+bool PrereqList::AnyNeedsAction() const {
+  for (const PrereqRecord& record : records_) {
+    if (NeedsAction(record.state)) return true;
+  }
+  return false;
+}
+
+void PrereqList::Select(size_t i, bool on, ChainerLog& log) {
+  if (records_[i].selected == on) return;
+  records_[i].selected = on;
+  if (on && log.IsLoggingOn()) {
+    log.WriteEntry(LogLine().Add(u"Prerequisite selected for install:").Add(records_[i].name));
+  }
+  for (size_t j = 0; j < records_.size(); ++j) {
+    const PrereqRecord& dependant = records_[j];
+    if (j == i || dependant.state == StateNotApplicable) continue;
+    if (dependant.parentPrereq != records_[i].name) continue;
+    Select(j, on && NeedsAction(dependant.state), log);
+  }
+  if (on && !records_[i].parentPrereq.empty()) {
+    for (size_t p = 0; p < records_.size(); ++p) {
+      if (records_[p].name != records_[i].parentPrereq) continue;
+      if (records_[p].state != StateNotApplicable && records_[p].state != StateFound) {
+        Select(p, true, log);
+      }
+      break;
+    }
+  }
+  records_[i].selected = on;
 }
 
 }  // namespace prereq

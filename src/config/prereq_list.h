@@ -1,4 +1,4 @@
-// The prerequisite list built from the PREREQUISITES section.
+// The prerequisite list built from the PREREQUISITES section, and its selection rules.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +6,57 @@
 
 #include "config/general_options.h"
 #include "config/ini_file.h"
+#include "config/prereq_state.h"
 
 namespace prereq {
 
+class ChainerLog;
+class ValueFormatter;
+
+// Flag letters of a prerequisite's Options, looked for anywhere in the value (case-sensitive).
+constexpr char16_t kSkipDetectionLetter = u'i';
+constexpr char16_t kUse64BitViewLetter = u'x';
+constexpr char16_t kMandatoryLetter = u'm';
+constexpr char16_t kRebootLetter = u'r';
+
+enum PrereqKind : int32_t { KindSetupFile = 0, KindUrl = 1, KindOpenSite = 2 };
+
+struct SearchCriterion {
+  int32_t type = 0;
+  Text searchString;
+  Text verMin;
+  Text verMax;
+  Text refContent;
+  Text searchCmdLine;
+};
+
 struct PrereqRecord {
   Text name;
-  int32_t state = 8;
+  Text verMin;  // read and kept; the chainer makes no decision on it
+  Text verMax;
+  Text location;  // references already resolved for Url and OpenSite
+  int32_t kind = KindSetupFile;
+  Text commandLine;
+  Text basicUiCommandLine;
+  Text noUiCommandLine;
+  Text options;
+  Text md5;
+  int32_t exactSize = 0;
+  Text folder;
+  Text retValPropName;
+  Text parentPrereq;
+  int32_t op = 0;  // how the criteria combine
+  std::vector<SearchCriterion> criteria;
+  Text win9xVersions;
+  Text winNtVersions;
+  Text winNt64Versions;
+  Text languageList;  // ends with ';' when not empty
+  int32_t state = StateUndefined;
+  bool downloaded = false;
+  bool selected = false;
+  bool skipDetection = false;
+
+  bool HasOption(char16_t letter) const { return options.find(letter) != Text::npos; }
 };
 
 class PrereqList {
@@ -21,14 +66,25 @@ class PrereqList {
   const PrereqRecord& Record(size_t i) const { return records_[i]; }
   GeneralOptions& Options() { return options_; }
   const GeneralOptions& Options() const { return options_; }
-  std::vector<PrereqRecord>& Records() { return records_; }
+  void Append(PrereqRecord record) { records_.push_back(std::move(record)); }
+
+  // Some record's stored state is 1, 2 or 3.
+  bool AnyNeedsAction() const;
+  // Sets or clears the selected flag of record i together with its dependants, and selects the
+  // parent a selected record needs. A cycle of parents ends because the flag is set first.
+  void Select(size_t i, bool on, ChainerLog& log);
 
  private:
   std::vector<PrereqRecord> records_;
   GeneralOptions options_;
 };
 
-// Fills the list from the configuration; reads the general options first.
-void ReadPrerequisites(const IniFile& ini, PrereqList& list);
+// Reads the general options, then App1, App2, ... until the first gap or unreadable definition.
+void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& formatter);
+
+// One definition: false when App<n>, its section or a location key is missing, or a SearchType
+// has no SearchString.
+bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record);
+bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria);
 
 }  // namespace prereq

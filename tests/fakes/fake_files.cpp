@@ -211,6 +211,7 @@ const FakeFiles::Node* FakeFiles::Find(TextView path) const {
 }
 
 bool FakeFiles::FolderExists(TextView path) const {
+  path = WithoutTrailingBackslash(path);  // "C:\" is the root of drive C:
   if (IsRoot(path)) return true;
   const Node* node = Find(path);
   return node != nullptr && node->folder;
@@ -313,8 +314,8 @@ uint32_t FakeFiles::ListFolder(TextView relative, std::vector<FindEntry>* entrie
 }
 
 uint32_t FakeFiles::CreateDirectory(TextView relative) {
-  const Text path = Resolved(relative);
-  path = WithoutTrailingBackslash(path);
+  const Text resolved = Resolved(relative);
+  const TextView path = WithoutTrailingBackslash(resolved);
   uint32_t error = 0;
   if (TakeFailure(failCreateDirectory_, path, &error)) return error;
   if (IsRoot(path) || Find(path) != nullptr) return win::kErrorAlreadyExists;
@@ -324,9 +325,9 @@ uint32_t FakeFiles::CreateDirectory(TextView relative) {
 }
 
 bool FakeFiles::RemoveDirectory(TextView relative) {
-  const Text path = Resolved(relative);
-  removeAttempts_.push_back(Text(path));
-  path = WithoutTrailingBackslash(path);
+  const Text resolved = Resolved(relative);
+  removeAttempts_.push_back(resolved);
+  const TextView path = WithoutTrailingBackslash(resolved);
   auto it = nodes_.find(Key(path));
   if (it == nodes_.end() || !it->second.folder || HasChildren(path)) return false;
   nodes_.erase(it);

@@ -3,10 +3,10 @@
 
 #include "fakes/fake_environment.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_internet.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "fakes/fake_system_info.h"
-#include "fakes/fake_internet.h"
 #include "fakes/fake_version_info.h"
 #include "platform/platform.h"
 
@@ -29,13 +29,6 @@ class FakePlatform {
  private:
   Platform bundle_{files,       process, sync,        registry, com,
                    systemInfo, environment, shell, versionInfo, internet};
-};
-  FakeEnvironment environment;
-  FakeShell shell;
-  Platform bundle_{files, process, sync, registry, com, environment, shell};
-  FakeVersionInfo versionInfo{files};
-  FakeInternet internet;
-  Platform bundle_{files, process, sync, registry, com, versionInfo, internet};
 };
 
 }  // namespace prereq::fake

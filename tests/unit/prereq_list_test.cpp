@@ -1,0 +1,216 @@
+#include "config/prereq_list.h"
+
+#include <gtest/gtest.h>
+
+#include "config/package_folders.h"
+#include "detect/formatted_value.h"
+#include "fakes/fake_platform.h"
+#include "log/chainer_log.h"
+#include "unit/text_util.h"
+
+namespace prereq {
+namespace {
+
+using testing::Narrow;
+using testing::U;
+
+class PrereqListTest : public ::testing::Test {
+ protected:
+  fake::FakePlatform world;
+  ValueFormatter formatter{world.Get()};
+  PrereqList list;
+
+  void Read(const std::string& text) {
+    IniFile ini;
+    ini.ParseIniText(U(text));
+    ReadPrerequisites(ini, list, formatter);
+  }
+  std::string Names() const {
+    std::string out;
+    for (size_t i = 0; i < list.Count(); ++i) out += (i ? "," : "") + Narrow(list.Record(i).name);
+    return out;
+  }
+};
+
+TEST_F(PrereqListTest, ReadingStopsAtTheFirstGapOrBadDefinition) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* names;
+  } cases[] = {
+      {"gap in the numbering", "[PREREQUISITES]\r\nApp1=A\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[C]\r\nSetupFile=c",
+       "A"},
+      {"no section of that name", "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nUrl=u\r\n[C]\r\nUrl=c",
+       "A"},
+      {"no location key", "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\n[A]\r\nOpenSite=s\r\n[B]\r\nCommandLine=x",
+       "A"},
+      {"type without search string",
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[B]\r\nSetupFile=b\r\n"
+       "SearchType1=1\r\nSearchString1=x\r\nSearchType2=1\r\n[C]\r\nSetupFile=c",
+       "A"},
+      {"no list section", "[A]\r\nSetupFile=a", ""},
+      {"names are exact", "[PREREQUISITES]\r\napp1=A\r\n[A]\r\nSetupFile=a", ""},
+  };
+  for (const auto& c : cases) {
+    list = PrereqList();
+    Read(c.text);
+    EXPECT_EQ(Names(), c.names) << c.what;
+  }
+}
+
+TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
+  world.files.tempPath = u"C:\\Tmp\\";
+  Read(
+      "[PREREQUISITES]\r\nApp1=Both\r\nApp2=Web\r\nApp3=Plain\r\n"
+      "[Both]\r\nUrl=http://x/[TempFolder]\r\nSetupFile=[TempFolder]x.exe\r\nExactSize=5000\r\n"
+      "LanguageList=1033\r\nOptions=mix\r\nOperator=1\r\nSearchString1=orphan\r\n"
+      "[Web]\r\nUrl=[TempFolder]x.exe\r\nOpenSite=http://site\r\nLanguageList=1033;1031;\r\n"
+      "SearchType1=2\r\nSearchString1=HKLM\\K\\V\r\nVerMin1=1.5\r\nRefContent1=Mx\r\n"
+      "SearchType2=abc\r\nSearchString2=s\r\n"
+      "[Plain]\r\nUrl=[TempFolder]x.exe\r\n");
+  ASSERT_EQ(list.Count(), 3u);
+  const PrereqRecord& both = list.Record(0);
+  EXPECT_EQ(both.kind, KindSetupFile);
+  EXPECT_EQ(both.location, u"[TempFolder]x.exe") << "SetupFile is stored unresolved";
+  EXPECT_EQ(both.exactSize, 5000);
+  EXPECT_EQ(both.languageList, u"1033;");
+  EXPECT_TRUE(both.skipDetection);
+  EXPECT_EQ(both.op, 1);
+  EXPECT_TRUE(both.criteria.empty()) << "a search string without its type is no criterion";
+  EXPECT_EQ(both.state, StateUndefined);
+
+  const PrereqRecord& web = list.Record(1);
+  EXPECT_EQ(web.kind, KindOpenSite) << "OpenSite comes before Url";
+  EXPECT_EQ(web.location, u"http://site");
+  EXPECT_EQ(web.languageList, u"1033;1031;");
+  ASSERT_EQ(web.criteria.size(), 2u);
+  EXPECT_EQ(web.criteria[0].type, 2);
+  EXPECT_EQ(web.criteria[0].verMin, u"1.5");
+  EXPECT_EQ(web.criteria[0].refContent, u"Mx");
+  EXPECT_EQ(web.criteria[1].type, 0) << "a type that is not a number reads as 0";
+
+  const PrereqRecord& plain = list.Record(2);
+  EXPECT_EQ(plain.location, u"C:\\Tmp\\x.exe") << "Url references are resolved when read";
+  EXPECT_EQ(plain.exactSize, 0);
+  EXPECT_FALSE(plain.skipDetection);
+}
+
+TEST_F(PrereqListTest, GeneralOptionsAndPackageFolders) {
+  world.files.tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
+  Read("[GeneralOptions]\r\nOptions=qb\r\nKeepFiles=Complete\r\nDefaultProdCode={1234}\r\n"
+       "ExtractionFolder=C:\\X\\\\Y.\\\r\n");
+  GeneralOptions& options = list.Options();
+  EXPECT_TRUE(IsSilentMode(options));
+  EXPECT_TRUE(IsBasicUiMode(options));
+  EXPECT_EQ(options.keepFiles, kKeepFilesNone) << "KeepFiles compares case-sensitively";
+  EXPECT_EQ(options.extractionFolder, u"C:\\X\\Y\\");
+  EXPECT_EQ(DownloadFolderPath(options, formatter, world.files),
+            u"C:\\Users\\u\\AppData\\Local\\Temp\\{1234}\\");
+  EXPECT_EQ(ExtractionFolderPath(options, formatter, world.files), u"C:\\X\\Y\\");
+
+  world.files.tempPath = u"D:\\Elsewhere\\";
+  EXPECT_EQ(DownloadFolderPath(options, formatter, world.files),
+            u"C:\\Users\\u\\AppData\\Local\\Temp\\{1234}\\")
+      << "resolved once for the run";
+}
+
+TEST_F(PrereqListTest, DownloadFolderOptionIsFormattedAndNormalised) {
+  world.files.tempPath = u"C:\\Tmp\\";
+  Read("[GeneralOptions]\r\nDownloadFolder=[TempFolder]dl\r\nKeepFiles=prereqs\r\n");
+  EXPECT_EQ(DownloadFolderPath(list.Options(), formatter, world.files), u"C:\\Tmp\\dl\\");
+  EXPECT_TRUE(KeepsDownloads(list.Options()));
+}
+
+TEST(KeepFilesTest, Values) {
+  const struct {
+    const char* value;
+    int32_t code;
+    bool keeps;
+  } cases[] = {{"complete", 2, true}, {"minimum", 1, false}, {"prereqs", 5, true},
+               {"Complete", 0, false}, {"", 0, false}};
+  for (const auto& c : cases) {
+    IniFile ini;
+    ini.ParseIniText(U(std::string("[GeneralOptions]\r\nKeepFiles=") + c.value));
+    GeneralOptions options;
+    ReadGeneralOptions(ini, options);
+    EXPECT_EQ(options.keepFiles, c.code) << c.value;
+    EXPECT_EQ(KeepsDownloads(options), c.keeps) << c.value;
+  }
+}
+
+class SelectTest : public ::testing::Test {
+ protected:
+  fake::FakePlatform world;
+  ChainerLog log{world.files, world.systemInfo, world.sync};
+  PrereqList list;
+
+  void Add(const char16_t* name, int32_t state, const char16_t* parent = u"") {
+    PrereqRecord r;
+    r.name = name;
+    r.state = state;
+    r.parentPrereq = parent;
+    list.Append(r);
+  }
+  std::string Selected() const {
+    std::string out;
+    for (size_t i = 0; i < list.Count(); ++i) {
+      if (list.Record(i).selected) out += Narrow(list.Record(i).name);
+    }
+    return out;
+  }
+};
+
+TEST_F(SelectTest, ParentAndDependantsFollow) {
+  Add(u"A", StateMustDownload);
+  Add(u"B", StateMustDownload, u"A");
+  list.Select(1, true, log);
+  EXPECT_EQ(Selected(), "AB");
+  list.Select(0, false, log);
+  EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(SelectTest, SelectingAParentSelectsOnlyDependantsThatNeedWork) {
+  Add(u"A", StateInstallFromPackage);
+  Add(u"Found", StateFound, u"A");
+  Add(u"Needs", StateOpenSite, u"A");
+  Add(u"Elsewhere", StateNotApplicable, u"A");
+  list.Select(0, true, log);
+  EXPECT_EQ(Selected(), "ANeeds");
+}
+
+TEST_F(SelectTest, ParentFoundOrMissingIsNotSelected) {
+  Add(u"Found", StateFound);
+  Add(u"B", StateMustDownload, u"Found");
+  Add(u"C", StateMustDownload, u"Nowhere");
+  list.Select(1, true, log);
+  list.Select(2, true, log);
+  EXPECT_EQ(Selected(), "BC");
+}
+
+TEST_F(SelectTest, CyclesEnd) {
+  Add(u"A", StateMustDownload, u"B");
+  Add(u"B", StateMustDownload, u"A");
+  list.Select(0, true, log);
+  EXPECT_EQ(Selected(), "AB");
+  list.Select(1, false, log);
+  EXPECT_EQ(Selected(), "");
+}
+
+TEST(StateTest, TextsAndNeeds) {
+  EXPECT_EQ(StateText(StateFound), u"An acceptable version was found.");
+  EXPECT_EQ(StateText(StateOpenSite),
+            u"No acceptable version found. It must be downloaded manually from a site.");
+  EXPECT_EQ(StateText(StateNotApplicable), u"");
+  PrereqList list;
+  EXPECT_FALSE(list.AnyNeedsAction());
+  PrereqRecord r;
+  r.state = StateFound;
+  list.Append(r);
+  EXPECT_FALSE(list.AnyNeedsAction());
+  r.state = StateOpenSite;
+  list.Append(r);
+  EXPECT_TRUE(list.AnyNeedsAction());
+}
+
+}  // namespace
+}  // namespace prereq
