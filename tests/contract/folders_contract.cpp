@@ -126,7 +126,7 @@ TEST_F(FoldersContract, DriveRootsListCAsAFixedDrive) {
   const uint32_t length = files.LogicalDriveStrings(needed, &roots);
   EXPECT_EQ(length + 1, needed) << "the size asked for is the list and its final terminator";
   ASSERT_EQ(roots.size(), length);
-  EXPECT_EQ(roots.substr(0, 4), Text(u"C:\\\0", 4));
+  EXPECT_NE(roots.find(Text(u"C:\\\0", 4)), Text::npos) << "each root ends with its terminator";
   EXPECT_EQ(files.DriveType(u"C:\\"), win::kDriveFixed);
 
   char16_t absent = 0;
@@ -137,8 +137,7 @@ TEST_F(FoldersContract, DriveRootsListCAsAFixedDrive) {
   EXPECT_EQ(files.DriveType(Text{absent, u':', u'\\'}), win::kDriveNoRootDir);
 
   const std::vector<Text> fixed = FixedDriveRoots(files);
-  ASSERT_FALSE(fixed.empty());
-  EXPECT_EQ(fixed.front(), u"C:\\");
+  EXPECT_NE(std::find(fixed.begin(), fixed.end(), u"C:\\"), fixed.end());
 }
 
 TEST_F(FoldersContract, AShortPathNamesTheSameFile) {

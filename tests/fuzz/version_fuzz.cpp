@@ -30,11 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(prereq::CompareVersions(a, b) == -prereq::CompareVersions(b, a));
   Require(prereq::RangeContains(a, a, a));
   prereq::RangeContains(a, b, v);
-  const std::vector<prereq::Text> found = {first, rest};
-  if (prereq::RangeAcceptsAny(a, b, found) && !(prereq::IsZeroVersion(a) && prereq::IsZeroVersion(b))) {
-    Require(!prereq::IsZeroVersion(prereq::ParseVersion(first)) ||
-            !prereq::IsZeroVersion(prereq::ParseVersion(rest)));
-  }
+  prereq::RangeAcceptsAny(a, b, {first, rest});
+
+  // The whole text as the one found version between the two halves as bounds: accepted exactly
+  // when it reads as a version other than all zero inside the bounds, an all-zero bound absent;
+  // without bounds any text is accepted.
+  const bool bounded = !(prereq::IsZeroVersion(a) && prereq::IsZeroVersion(b));
+  const bool inside = !prereq::IsZeroVersion(v) &&
+                      (prereq::IsZeroVersion(a) || prereq::CompareVersions(a, v) <= 0) &&
+                      (prereq::IsZeroVersion(b) || prereq::CompareVersions(v, b) <= 0);
+  Require(prereq::RangeAcceptsAny(a, b, {text}) == (bounded ? inside : true));
   prereq::DecimalValue(text);
   return 0;
 }

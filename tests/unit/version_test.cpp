@@ -46,7 +46,8 @@ TEST(ParseVersion, ReadsUpToFourRunsOfDigits) {
 }
 
 TEST(ParseVersion, FailsWithAllZeroOnTextWithoutDigitsAndOnOverflow) {
-  for (const char16_t* text : {u"", u"abc", u"...", u"2147483648", u"99999999999", u"4.2147483648"}) {
+  for (const char16_t* text :
+       {u"", u"abc", u"...", u"2147483648", u"99999999999", u"4.2147483648"}) {
     bool ok = true;
     EXPECT_EQ(ParseVersion(text, &ok), V(0)) << Narrow(text);
     EXPECT_FALSE(ok) << Narrow(text);
