@@ -30,9 +30,8 @@ class Win32Platform {
   Win32Shell shell_;
   Win32VersionInfo versionInfo_;
   Win32Internet internet_;
-  Platform bundle_{files_,  process_, sync_,        registry_, com_, systemInfo_,
-                   environment_, shell_, versionInfo_, internet_};
-};
+  Platform bundle_{files_,       process_, sync_,        registry_, com_,
+                   systemInfo_, environment_, shell_, versionInfo_, internet_};
 };
 
 }  // namespace prereq::win32
