@@ -8,7 +8,6 @@
 namespace prereq {
 
 namespace win {
-constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorNoMoreItems = 259;
 constexpr int32_t kInstallStateMoreData = -3;
 constexpr int32_t kInstallStateUnknown = -1;
