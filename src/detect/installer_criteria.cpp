@@ -1,21 +1,28 @@
 #include "detect/installer_criteria.h"
 
+#include <algorithm>
+
 namespace prereq {
 namespace {
+
 constexpr uint32_t kMaxRelatedProducts = 4096;
+// A value that keeps changing between the calls is given up after this many reads.
+constexpr int kMaxReads = 8;
+constexpr TextView kVersionString = u"VersionString";
+
 }  // namespace
 
 bool AppendProductVersion(Installer& installer, TextView productCode, std::vector<Text>& found) {
   if (!installer.Available()) return false;
-  // Ask with no room first; the answer tells the length, and a grown buffer is asked again
-  // while the value keeps growing.
+  // A buffer of length 0, not a null one: a null buffer answers success without the value.
   Text buffer(1, u'\0');
-  uint32_t length = 0;  // an empty buffer: the system answers with the length it needs
-  uint32_t rc = installer.GetProductInfo(productCode, u"VersionString", buffer.data(), &length);
-  for (int attempt = 0; rc == win::kErrorMoreData && attempt < 8; ++attempt) {
+  uint32_t length = 0;
+  uint32_t rc = installer.GetProductInfo(productCode, kVersionString, buffer.data(), &length);
+  // ERROR_MORE_DATA reports the length without the terminator.
+  for (int read = 1; rc == win::kErrorMoreData && read < kMaxReads; ++read) {
     buffer.assign(length + 1, u'\0');
     length = static_cast<uint32_t>(buffer.size());
-    rc = installer.GetProductInfo(productCode, u"VersionString", buffer.data(), &length);
+    rc = installer.GetProductInfo(productCode, kVersionString, buffer.data(), &length);
   }
   if (rc != win::kErrorSuccess) return false;
   buffer.resize(length < buffer.size() ? length : 0);
@@ -30,7 +37,8 @@ void AppendRelatedProductVersions(Installer& installer, TextView upgradeCode,
   for (uint32_t index = 0; index < kMaxRelatedProducts; ++index) {
     char16_t product[39] = {};
     if (installer.EnumRelatedProducts(upgradeCode, index, product) != win::kErrorSuccess) return;
-    AppendProductVersion(installer, Text(product), found);
+    const size_t size = std::find(product, product + 38, u'\0') - product;
+    AppendProductVersion(installer, TextView(product, size), found);
   }
 }
 
@@ -39,7 +47,8 @@ bool ComponentInstalled(Installer& installer, TextView componentCode) {
   Text buffer(1, u'\0');
   uint32_t length = 0;
   int32_t state = installer.LocateComponent(componentCode, buffer.data(), &length);
-  for (int attempt = 0; state == win::kInstallStateMoreData && attempt < 8; ++attempt) {
+  // INSTALLSTATE_MOREDATA reports the path's length without the terminator.
+  for (int read = 1; state == win::kInstallStateMoreData && read < kMaxReads; ++read) {
     buffer.assign(length + 1, u'\0');
     length = static_cast<uint32_t>(buffer.size());
     state = installer.LocateComponent(componentCode, buffer.data(), &length);

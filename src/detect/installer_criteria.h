@@ -1,5 +1,5 @@
 // The search criteria answered by the Windows Installer: a product's version, the versions of
-// the products of an upgrade code, a component's install state.
+// the products of an upgrade code, a component's install state. Without msi.dll none is met.
 #pragma once
 
 #include <vector>

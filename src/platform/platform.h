@@ -4,6 +4,7 @@
 #include "platform/com.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/installer.h"
 #include "platform/internet.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -25,6 +26,7 @@ struct Platform {
   Shell& shell;
   VersionInfo& versionInfo;
   Internet& internet;
+  Installer& installer;
 };
 
 }  // namespace prereq

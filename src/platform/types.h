@@ -31,6 +31,11 @@ constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorEnvvarNotFound = 203;
 constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorKeyDeleted = 1018;
+constexpr uint32_t kErrorNoMoreItems = 259;
+constexpr uint32_t kErrorModNotFound = 126;
+constexpr uint32_t kErrorProcNotFound = 127;
+constexpr uint32_t kErrorUnknownProduct = 1605;
+constexpr uint32_t kErrorUnknownProperty = 1608;
 constexpr uint32_t kErrorResourceDataNotFound = 1812;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
 constexpr uint32_t kErrorInternetInvalidUrl = 12005;
@@ -96,6 +101,14 @@ constexpr int32_t kCsidlLocalAppData = 28;
 constexpr int32_t kCsidlCommonAppData = 35;
 constexpr int32_t kCsidlProgramFiles = 38;
 constexpr int32_t kCsidlProgramFilesCommon = 43;
+
+// Windows Installer install states (INSTALLSTATE).
+constexpr int32_t kInstallStateMoreData = -3;
+constexpr int32_t kInstallStateInvalidArg = -2;
+constexpr int32_t kInstallStateUnknown = -1;
+constexpr int32_t kInstallStateAbsent = 2;
+constexpr int32_t kInstallStateLocal = 3;
+constexpr int32_t kInstallStateSource = 4;
 
 constexpr int32_t kSOk = 0;
 constexpr int32_t kSFalse = 1;

@@ -62,6 +62,20 @@ class FakeWorld final : public World {
                           const std::string& bytes) override {
     platform_.registry.AddValue(root, key, name, type, bytes);
   }
+  bool InstalledPackage(InstalledMsi* package) override {
+    *package = {u"{1B2C3D4E-5F60-4718-9A2B-3C4D5E6F7081}",
+                u"{2B3C4D5E-6F70-4819-AB3C-4D5E6F708192}", u"2.5.1",
+                u"{3C4D5E6F-7081-492A-BC4D-5E6F708192A3}",
+                u"C:\\Program Files (x86)\\TinyProduct\\tiny.txt"};
+    platform_.installer.AddProduct(package->productCode, package->version, package->upgradeCode);
+    platform_.installer.AddComponent(package->componentCode, win::kInstallStateLocal,
+                                     package->keyPath);
+    return true;
+  }
+  bool WithoutInstallerLibrary() override {
+    platform_.installer.SetUnavailable();
+    return true;
+  }
 
  private:
   fake::FakePlatform platform_;

@@ -9,6 +9,13 @@
 namespace prereq::contract {
 namespace {
 
+// A variable of this process's environment; empty when it is not set.
+std::wstring Variable(const wchar_t* name) {
+  wchar_t value[512];
+  const DWORD n = GetEnvironmentVariableW(name, value, 512);
+  return n > 0 && n < 512 ? std::wstring(value, n) : std::wstring();
+}
+
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
@@ -58,6 +65,20 @@ class RealWorld final : public World {
               ERROR_SUCCESS);
     RegCloseKey(opened);
   }
+  bool InstalledPackage(InstalledMsi* package) override {
+    const wchar_t* names[] = {L"PREREQ_MSI_PRODUCT_CODE", L"PREREQ_MSI_UPGRADE_CODE",
+                              L"PREREQ_MSI_VERSION", L"PREREQ_MSI_COMPONENT_CODE",
+                              L"PREREQ_MSI_KEY_PATH"};
+    Text* fields[] = {&package->productCode, &package->upgradeCode, &package->version,
+                      &package->componentCode, &package->keyPath};
+    for (int i = 0; i < 5; ++i) {
+      const std::wstring value = Variable(names[i]);
+      if (value.empty()) return false;
+      *fields[i] = win32::FromWide(value.data(), value.size());
+    }
+    return true;
+  }
+  bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
 
  private:
   win32::Win32Platform platform_;

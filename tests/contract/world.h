@@ -7,6 +7,15 @@
 
 namespace prereq::contract {
 
+// A Windows Installer package installed for the machine: its codes, version and key file.
+struct InstalledMsi {
+  Text productCode;
+  Text upgradeCode;
+  Text version;
+  Text componentCode;
+  Text keyPath;  // the component's key file, as the installer reports it
+};
+
 class World {
  public:
   virtual ~World() = default;
@@ -20,6 +29,14 @@ class World {
   // RegCreateKeyExW and RegSetValueExW of raw bytes (no view flag).
   virtual void WriteRegistryValue(RegistryRoot root, TextView key, TextView name, uint32_t type,
                                   const std::string& bytes) = 0;
+  // The package installed before the test ran: the fakes install one; on Windows the e2e bench
+  // installs a real one and names it in PREREQ_MSI_PRODUCT_CODE, _UPGRADE_CODE, _VERSION,
+  // _COMPONENT_CODE and _KEY_PATH. False when there is none.
+  virtual bool InstalledPackage(InstalledMsi* package) = 0;
+  // Makes msi.dll impossible to load for this test. The fakes can; a Windows process cannot do
+  // it to itself, so there the e2e bench disables the library and sets PREREQ_MSI_DISABLED.
+  // False when the library stays.
+  virtual bool WithoutInstallerLibrary() = 0;
 };
 
 // Made fresh for every test.

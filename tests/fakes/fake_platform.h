@@ -3,6 +3,7 @@
 
 #include "fakes/fake_environment.h"
 #include "fakes/fake_files.h"
+#include "fakes/fake_installer.h"
 #include "fakes/fake_internet.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
@@ -24,11 +25,12 @@ class FakePlatform {
   FakeShell shell;
   FakeVersionInfo versionInfo{files};
   FakeInternet internet;
+  FakeInstaller installer;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files,       process, sync,        registry, com,
-                   systemInfo, environment, shell, versionInfo, internet};
+  Platform bundle_{files,       process, sync,        registry, com,      systemInfo,
+                   environment, shell,   versionInfo, internet, installer};
 };
 
 }  // namespace prereq::fake

@@ -5,6 +5,7 @@
 #include "platform/win32/com_win32.h"
 #include "platform/win32/environment_win32.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/installer_win32.h"
 #include "platform/win32/internet_win32.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/registry_win32.h"
@@ -30,8 +31,9 @@ class Win32Platform {
   Win32Shell shell_;
   Win32VersionInfo versionInfo_;
   Win32Internet internet_;
-  Platform bundle_{files_,       process_, sync_,        registry_, com_,
-                   systemInfo_, environment_, shell_, versionInfo_, internet_};
+  Win32Installer installer_;
+  Platform bundle_{files_,       process_, sync_,        registry_, com_,      systemInfo_,
+                   environment_, shell_,   versionInfo_, internet_, installer_};
 };
 
 }  // namespace prereq::win32

@@ -18,6 +18,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <msi.h>
 #include <wininet.h>
 #include <winver.h>
 
@@ -85,6 +86,11 @@ static_assert(prereq::win::kErrorEnvvarNotFound == ERROR_ENVVAR_NOT_FOUND);
 static_assert(prereq::win::kErrorMoreData == ERROR_MORE_DATA);
 static_assert(prereq::win::kErrorKeyDeleted == ERROR_KEY_DELETED);
 static_assert(prereq::win::kErrorNoMoreFiles == ERROR_NO_MORE_FILES);
+static_assert(prereq::win::kErrorNoMoreItems == ERROR_NO_MORE_ITEMS);
+static_assert(prereq::win::kErrorModNotFound == ERROR_MOD_NOT_FOUND);
+static_assert(prereq::win::kErrorProcNotFound == ERROR_PROC_NOT_FOUND);
+static_assert(prereq::win::kErrorUnknownProduct == ERROR_UNKNOWN_PRODUCT);
+static_assert(prereq::win::kErrorUnknownProperty == ERROR_UNKNOWN_PROPERTY);
 static_assert(prereq::win::kErrorInvalidParameter == ERROR_INVALID_PARAMETER);
 static_assert(prereq::win::kErrorInsufficientBuffer == ERROR_INSUFFICIENT_BUFFER);
 static_assert(prereq::win::kErrorInvalidName == ERROR_INVALID_NAME);
@@ -148,5 +154,11 @@ static_assert(prereq::win::kCsidlLocalAppData == CSIDL_LOCAL_APPDATA);
 static_assert(prereq::win::kCsidlCommonAppData == CSIDL_COMMON_APPDATA);
 static_assert(prereq::win::kCsidlProgramFiles == CSIDL_PROGRAM_FILES);
 static_assert(prereq::win::kCsidlProgramFilesCommon == CSIDL_PROGRAM_FILES_COMMON);
+static_assert(prereq::win::kInstallStateMoreData == INSTALLSTATE_MOREDATA);
+static_assert(prereq::win::kInstallStateInvalidArg == INSTALLSTATE_INVALIDARG);
+static_assert(prereq::win::kInstallStateUnknown == INSTALLSTATE_UNKNOWN);
+static_assert(prereq::win::kInstallStateAbsent == INSTALLSTATE_ABSENT);
+static_assert(prereq::win::kInstallStateLocal == INSTALLSTATE_LOCAL);
+static_assert(prereq::win::kInstallStateSource == INSTALLSTATE_SOURCE);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);
