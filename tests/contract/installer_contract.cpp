@@ -192,23 +192,27 @@ class InstallerMissingContract : public InstallerContract {
   }
 };
 
+// Even an installed package is not found: the criteria count as not met.
 TEST_F(InstallerMissingContract, NothingAnswersAndNoCriterionHolds) {
+  InstalledMsi package{kUnknownCode, kUnknownCode, u"", kUnknownCode, u""};
+  CurrentWorld().InstalledPackage(&package);
   EXPECT_FALSE(installer.Available());
   char16_t buffer[64] = {u'#'};
   uint32_t length = 64;
-  EXPECT_NE(installer.GetProductInfo(kUnknownCode, u"VersionString", buffer, &length),
+  EXPECT_NE(installer.GetProductInfo(package.productCode, u"VersionString", buffer, &length),
             win::kErrorSuccess);
   EXPECT_EQ(length, 64u);
   EXPECT_EQ(buffer[0], u'#');
   char16_t product[39] = {u'#'};
-  EXPECT_NE(installer.EnumRelatedProducts(kUnknownCode, 0, product), win::kErrorSuccess);
+  EXPECT_NE(installer.EnumRelatedProducts(package.upgradeCode, 0, product), win::kErrorSuccess);
   EXPECT_EQ(product[0], u'#');
-  EXPECT_EQ(installer.LocateComponent(kUnknownCode, buffer, &length), win::kInstallStateUnknown);
+  EXPECT_EQ(installer.LocateComponent(package.componentCode, buffer, &length),
+            win::kInstallStateUnknown);
   std::vector<Text> found;
-  EXPECT_FALSE(AppendProductVersion(installer, kUnknownCode, found));
-  AppendRelatedProductVersions(installer, kUnknownCode, found);
+  EXPECT_FALSE(AppendProductVersion(installer, package.productCode, found));
+  AppendRelatedProductVersions(installer, package.upgradeCode, found);
   EXPECT_TRUE(found.empty());
-  EXPECT_FALSE(ComponentInstalled(installer, kUnknownCode));
+  EXPECT_FALSE(ComponentInstalled(installer, package.componentCode));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
+import shutil
+
 import pytest
 
 import wine
+from msi import installed_msi  # noqa: F401  (a fixture for every test module)
 
 
 def pytest_sessionstart(session):
     missing = [p for p in (wine.PRODUCT, wine.HELPERS / "exitcode.exe") if not p.exists()]
     if missing:
         raise pytest.UsageError(f"build first, missing: {', '.join(map(str, missing))}")
+    if shutil.which("wixl") is None:
+        raise pytest.UsageError("the MSI tests need wixl (Debian package wixl)")
 
 
 @pytest.fixture(scope="session")
