@@ -275,16 +275,20 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
-  const Text pattern = Resolved(relative);
+  lookups.emplace_back(relative);
   std::vector<FindEntry> entries;
-  ListFolder(pattern, &entries);
+  List(Resolved(relative), &entries);
   if (entries.empty()) return false;
   *entry = entries.front();
   return true;
 }
 
 uint32_t FakeFiles::ListFolder(TextView relative, std::vector<FindEntry>* entries) {
-  const Text pattern = Resolved(relative);
+  lookups.emplace_back(relative);
+  return List(Resolved(relative), entries);
+}
+
+uint32_t FakeFiles::List(const Text& pattern, std::vector<FindEntry>* entries) {
   uint32_t error = 0;
   if (TakeFailure(failListFolder_, pattern, &error)) return error;
   const Text folder = ParentOf(pattern);

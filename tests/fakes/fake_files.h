@@ -72,6 +72,8 @@ class FakeFiles final : public Files {
   int LogicalDriveStringsCalls() const { return driveStringsCalls_; }
   // Every write and flush made through the handles of this file system.
   std::vector<FileCall> calls;
+  // Every pattern given to FindFirst or ListFolder, as given, in call order.
+  std::vector<Text> lookups;
 
   std::unique_ptr<FileHandle> CreateFile(TextView path, uint32_t access, uint32_t share,
                                          uint32_t disposition, uint32_t attributes,
@@ -94,6 +96,7 @@ class FakeFiles final : public Files {
 
  private:
   Text Resolved(TextView path) const;
+  uint32_t List(const Text& pattern, std::vector<FindEntry>* entries);
   const Node* Find(TextView path) const;
   bool FolderExists(TextView path) const;
   bool ParentExists(TextView path) const;
