@@ -182,7 +182,7 @@ void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versi
 }
 
 const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
-  auto it = versions_.find(Key(path));
+  auto it = versions_.find(Key(Resolved(path)));
   return it == versions_.end() ? nullptr : &it->second;
 }
 
