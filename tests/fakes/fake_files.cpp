@@ -186,9 +186,19 @@ const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
   return it == versions_.end() ? nullptr : &it->second;
 }
 
-void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Resolved(path))] = error; }
+void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Absolute(path))] = error; }
 
 Text FakeFiles::Resolved(TextView path) const {
+  Text absolute = Absolute(path);
+  if (redirectionOff_ == nullptr || *redirectionOff_) return absolute;
+  const Text folded = Key(absolute);
+  const Text system = Key(system32Folder);
+  if (folded.compare(0, system.size(), system) != 0) return absolute;
+  if (folded.size() > system.size() && folded[system.size()] != u'\\') return absolute;
+  return syswow64Folder + absolute.substr(system.size());
+}
+
+Text FakeFiles::Absolute(TextView path) const {
   if (path.empty() || path.substr(0, 2) == u"\\\\" || (path.size() >= 2 && path[1] == u':')) {
     return Text(path);
   }
@@ -228,16 +238,16 @@ bool FakeFiles::HasChildren(TextView folder) const {
 }
 
 bool FakeFiles::Exists(TextView relative) const {
-  const Text path = Resolved(relative); return Find(path) != nullptr; }
+  const Text path = Absolute(relative); return Find(path) != nullptr; }
 
 bool FakeFiles::IsFolder(TextView relative) const {
-  const Text path = Resolved(relative);
+  const Text path = Absolute(relative);
   const Node* node = Find(path);
   return node != nullptr && node->folder;
 }
 
 std::string FakeFiles::Contents(TextView relative) const {
-  const Text path = Resolved(relative);
+  const Text path = Absolute(relative);
   const Node* node = Find(path);
   return node == nullptr ? std::string() : *node->bytes;
 }

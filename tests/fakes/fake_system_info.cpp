@@ -23,6 +23,7 @@ FakeSystemInfo::FakeSystemInfo() {
   version_.productType = 1;
   messages_[win::kErrorFileNotFound] = u"File not found.\r\n";
   localeNames_[1033] = u"English (United States)";
+  localeNames_[1031] = u"German (Germany)";
 }
 
 OsVersionRecord FakeSystemInfo::GetVersionEx() {

@@ -100,14 +100,17 @@ TEST_F(FileSearchTest, AWildcardNameMatchesButHasNoVersion) {
   EXPECT_EQ(Find(u"C:\\Tools\\*.dll"), (std::vector<Text>{u"0.0.0.0"}));
 }
 
-TEST_F(FileSearchTest, RedirectionIsOffForThe64BitViewOnlyAndBackOnAfter) {
-  world.files.SetFileVersion(u"C:\\windows\\system32\\a.dll", Ms(6, 1), 0);
-  Find(u"[SystemFolder]a.dll");
+TEST_F(FileSearchTest, The64BitViewSearchesTheRealSystemFolderAndRestoresRedirection) {
+  world.files.ModelWow64Redirection(&world.systemInfo.redirectionOff);
+  world.files.SetFileVersion(u"C:\\windows\\system32\\a.dll", Ms(6, 1), Ms(64, 0));
+  world.files.SetFileVersion(u"C:\\windows\\syswow64\\a.dll", Ms(6, 1), Ms(32, 0));
+  EXPECT_EQ(Find(u"[SystemFolder]a.dll"), (std::vector<Text>{u"6.1.32"}));
   EXPECT_EQ(world.systemInfo.disableCalls, 0);
-  EXPECT_EQ(Find(u"[SystemFolder]a.dll", u"", u"", true), (std::vector<Text>{u"6.1"}));
+  EXPECT_EQ(Find(u"[SystemFolder]a.dll", u"", u"", true), (std::vector<Text>{u"6.1.64"}));
   EXPECT_EQ(world.systemInfo.disableCalls, 1);
   EXPECT_EQ(world.systemInfo.revertCalls, 1);
   EXPECT_FALSE(world.systemInfo.redirectionOff);
+  EXPECT_EQ(Find(u"[SystemFolder]a.dll"), (std::vector<Text>{u"6.1.32"}));
 }
 
 TEST_F(FileSearchTest, FoldersThatCannotBeListedAreSkipped) {

@@ -171,14 +171,14 @@ TEST_F(LanguageFilterTest, TheDefaultLanguageIsLoggedAndLookedForInTheList) {
 }
 
 TEST_F(LanguageFilterTest, ALanguageWithoutANameIsLoggedByNumber) {
-  world.systemInfo.SetSystemDefaultLangID(1031);
-  EXPECT_TRUE(facts.LanguageFilter(u"1031;", log));
-  EXPECT_EQ(facts.LanguageLogText(1031), u"1031-");
-  world.systemInfo.AddLocaleName(1031, u"German (Germany)");
+  world.systemInfo.SetSystemDefaultLangID(0x7FFF);
+  EXPECT_TRUE(facts.LanguageFilter(u"32767;", log));
   EXPECT_EQ(facts.LanguageLogText(1031), u"1031-German (Germany)");
   EXPECT_EQ(world.systemInfo.lastLocaleType, win::kLocaleSLanguage);
+  world.systemInfo.AddLocaleName(0x7FFF, u"Private");
+  EXPECT_EQ(facts.LanguageLogText(0x7FFF), u"32767-Private");
   ASSERT_EQ(Logged().size(), 1u);
-  EXPECT_EQ(Logged()[0], u"SystemDefault LangID=1031-");
+  EXPECT_EQ(Logged()[0], u"SystemDefault LangID=32767-");
 }
 
 TEST(OsFactsTest, WindowsAtLeastComparesVersionThenServicePackThenBuild) {
