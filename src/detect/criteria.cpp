@@ -54,8 +54,8 @@ CriterionResult CriteriaEvaluator::Evaluate(const SearchCriterion& criterion,
   CriterionResult result;
   switch (criterion.type) {
     case SearchFileVersion:
-      result.found = FindFileVersions(platform_, formatter_, criterion.searchString, bounds,
-                                      use64BitView);
+      result.found =
+          FindFileVersions(platform_, formatter_, criterion.searchString, bounds, use64BitView);
       return result;
     case SearchProduct:
       AppendProductVersion(installer_, criterion.searchString, result.found);

@@ -36,10 +36,9 @@ class FolderSearch {
     uint32_t ms = 0;
     uint32_t ls = 0;
     FileVersionOf(platform_.versionInfo, path, &ms, &ls);  // no version leaves 0.0.0.0
-    const Text text = FormatText(u"%d.%d.%d.%d", {static_cast<int32_t>(ms >> 16),
-                                                   static_cast<int32_t>(ms & 0xFFFF),
-                                                   static_cast<int32_t>(ls >> 16),
-                                                   static_cast<int32_t>(ls & 0xFFFF)});
+    const Text text = FormatText(
+        u"%d.%d.%d.%d", {static_cast<int32_t>(ms >> 16), static_cast<int32_t>(ms & 0xFFFF),
+                         static_cast<int32_t>(ls >> 16), static_cast<int32_t>(ls & 0xFFFF)});
     const VersionValue version = ParseVersion(text);
     found_.push_back(FormatVersion(version));
     return RangeContains(bounds_.min, bounds_.max, version);

@@ -16,7 +16,10 @@ constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 constexpr const char16_t* kKey = u"Software\\PrereqContractEnum";
 const char* const kSubkeys[] = {"b2.0", "A1", "c3"};
 
-const std::string kText("6\0" "4\0\0\0", 6);  // "64" in UTF-16LE with its terminator
+const std::string kText(
+    "6\0"
+    "4\0\0\0",
+    6);  // "64" in UTF-16LE with its terminator
 
 class RegistrySearchContract : public ::testing::Test {
  protected:
@@ -36,8 +39,8 @@ class RegistrySearchContract : public ::testing::Test {
 
 TEST_F(RegistrySearchContract, SubkeysAreListedByNameWithoutRegardToCaseUntil259) {
   for (const char* name : kSubkeys) {
-    world.WriteRegistryValue(kRoot, Text(kKey) + u"\\" + Text(name, name + std::strlen(name)),
-                             u"v", win::kRegSz, kText);
+    world.WriteRegistryValue(kRoot, Text(kKey) + u"\\" + Text(name, name + std::strlen(name)), u"v",
+                             win::kRegSz, kText);
   }
   world.WriteRegistryValue(kRoot, Text(kKey) + u"\\A1\\Deeper", u"v", win::kRegSz, kText);
   uint32_t error = 0;
@@ -72,8 +75,8 @@ TEST_F(RegistrySearchContract, AValueOfThe64BitViewIsSeenOnlyThroughIt) {
   EXPECT_FALSE(registry.OpenKeyEx(RegistryRoot::LocalMachine, u"Software\\PrereqContractView",
                                   win::kKeyRead, &error));
   EXPECT_EQ(error, win::kErrorFileNotFound);
-  EXPECT_FALSE(registry.OpenKey(RegistryRoot::LocalMachine, u"Software\\PrereqContractView",
-                                &error));
+  EXPECT_FALSE(
+      registry.OpenKey(RegistryRoot::LocalMachine, u"Software\\PrereqContractView", &error));
 
   OsFacts facts(world.Get().systemInfo);
   EXPECT_TRUE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractView", true));

@@ -29,8 +29,7 @@ using prereq::fuzz::Require;
 class TinyInstaller final : public prereq::Installer {
  public:
   bool Available() override { return true; }
-  uint32_t GetProductInfo(TextView product, TextView, char16_t* buffer,
-                          uint32_t* length) override {
+  uint32_t GetProductInfo(TextView product, TextView, char16_t* buffer, uint32_t* length) override {
     const Text version = product == u"{P}" ? u"3.0" : product == u"{Q}" ? u"9.1.2" : u"";
     if (version.empty()) return 1605;
     const auto size = static_cast<uint32_t>(version.size());
@@ -105,9 +104,9 @@ Text Configuration(const std::vector<Text>& fields) {
   for (size_t group = 0; group < 4 && 4 + group * 5 < fields.size(); ++group) {
     const Text n(1, static_cast<char16_t>(u'1' + group));
     const size_t at = 4 + group * 5;
-    ini += u"SearchType" + n + u"=" + field(at) + u"\r\nSearchString" + n + u"=" +
-           field(at + 1) + u"\r\nVerMin" + n + u"=" + field(at + 2) + u"\r\nVerMax" + n + u"=" +
-           field(at + 3) + u"\r\nRefContent" + n + u"=" + field(at + 4) + u"\r\n";
+    ini += u"SearchType" + n + u"=" + field(at) + u"\r\nSearchString" + n + u"=" + field(at + 1) +
+           u"\r\nVerMin" + n + u"=" + field(at + 2) + u"\r\nVerMax" + n + u"=" + field(at + 3) +
+           u"\r\nRefContent" + n + u"=" + field(at + 4) + u"\r\n";
   }
   return ini;
 }

@@ -52,9 +52,8 @@ TEST_F(FileSearchTest, ABareNameIsLookedForOnEveryFixedDriveToTheDepthGiven) {
   world.files.AddFolder(u"C:\\Users\\u");
   EXPECT_EQ(Find(u"x.dll?2"), (std::vector<Text>{u"2.0"}));
   const std::vector<Text> expected = {
-      u"C:\\x.dll",           u"C:\\*",          u"C:\\Users\\x.dll", u"C:\\Users\\*",
-      u"C:\\Users\\u\\x.dll", u"E:\\x.dll",      u"E:\\*",            u"E:\\a\\x.dll",
-      u"E:\\a\\*",            u"E:\\a\\b\\x.dll",
+      u"C:\\x.dll", u"C:\\*", u"C:\\Users\\x.dll", u"C:\\Users\\*", u"C:\\Users\\u\\x.dll",
+      u"E:\\x.dll", u"E:\\*", u"E:\\a\\x.dll",     u"E:\\a\\*",     u"E:\\a\\b\\x.dll",
   };
   EXPECT_EQ(world.files.lookups, expected) << "the file first, then the folders below";
   EXPECT_EQ(Find(u"x.dll?3"), (std::vector<Text>{u"2.0"})) << "stops at the first accepted";

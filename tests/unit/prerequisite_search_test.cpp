@@ -109,8 +109,7 @@ TEST_F(PrerequisiteSearchTest, RejectedByTheFiltersItIsNeverSearchedAgain) {
   EXPECT_EQ(State(language), StateNotApplicable);
   EXPECT_EQ(State(both), StateNotApplicable);
   const std::vector<Text> expected = {
-      u"Wrong OS or Os language for:Old runtime",
-      kLanguage,
+      u"Wrong OS or Os language for:Old runtime", kLanguage,
       u"Wrong OS or Os language for:" + U("Sprachpaket ü"),
       u"Wrong OS or Os language for:Both",  // the language is not asked once the OS rejects
   };
@@ -141,8 +140,8 @@ TEST_F(PrerequisiteSearchTest, SkippingDetectionIsMissingFirstAndFoundAtTheReche
   search.SearchPrerequisite(i, true);
   EXPECT_EQ(State(i), StateFound);
   EXPECT_TRUE(world.registry.openRequests.empty());
-  EXPECT_EQ(Logged(), (std::vector<Text>{u"Searching for:Always", kDownload,
-                                         u"Searching for:Always"}));
+  EXPECT_EQ(Logged(),
+            (std::vector<Text>{u"Searching for:Always", kDownload, u"Searching for:Always"}));
 }
 
 TEST_F(PrerequisiteSearchTest, ARecheckSearchesAgainAndOverwritesTheState) {

@@ -89,8 +89,8 @@ TEST_F(OpenRegistryKeyTest, TheViewFlagOnlyFor64BitWindowsAndOnlyWhenAsked) {
   } cases[] = {
       {0x1DB10106u, true, true, win::kKeyRead | win::kKeyWow6464Key},
       {0x1DB10106u, true, false, win::kKeyRead},
-      {0x1DB10106u, false, true, win::kKeyRead},   // 32-bit Windows
-      {0xC0000A04u, false, true, win::kKeyRead},   // Windows 9x
+      {0x1DB10106u, false, true, win::kKeyRead},  // 32-bit Windows
+      {0xC0000A04u, false, true, win::kKeyRead},  // Windows 9x
   };
   for (const auto& c : cases) {
     fake::FakeRegistry reg;
@@ -140,8 +140,8 @@ TEST_F(OpenRegistryKeyTest, SubkeyNamesInEnumerationOrderAsWritten) {
   registry.AddKey(lm, u"Software\\Runtime\\v2.0.50727");
   registry.AddKey(lm, u"Software\\Runtime\\V1.1.4322");
   registry.SetOnlyIn64BitView(lm, u"Software\\Runtime\\v5");
-  std::unique_ptr<RegistryKey> key = OpenRegistryKey(registry, facts, u"HKLM\\Software\\Runtime",
-                                                     false);
+  std::unique_ptr<RegistryKey> key =
+      OpenRegistryKey(registry, facts, u"HKLM\\Software\\Runtime", false);
   ASSERT_TRUE(key);
   std::vector<Text> names{u"before"};
   AppendSubkeyNames(*key, names);
@@ -160,7 +160,10 @@ TEST_F(OpenRegistryKeyTest, ValueDataIsTakenAsTextWhateverItsType) {
   registry.AddValue(cu, u"K", u"Empty", win::kRegSz, "");
   registry.AddValue(cu, u"K", u"Multi", win::kRegMultiSz, std::string("a\0\0\0b\0\0\0\0\0", 10));
   registry.AddValue(cu, u"K", u"Odd", win::kRegBinary, "ABC");
-  registry.AddValue(cu, u"K", u"Unterminated", win::kRegSz, std::string("1\0.\0" "2\0", 6));
+  registry.AddValue(cu, u"K", u"Unterminated", win::kRegSz,
+                    std::string("1\0.\0"
+                                "2\0",
+                                6));
   OsFacts facts(system);
   std::unique_ptr<RegistryKey> key = OpenRegistryKey(registry, facts, u"HKCU\\K", false);
   ASSERT_TRUE(key);
