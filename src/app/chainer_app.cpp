@@ -18,7 +18,7 @@ Text IniPathFor(TextView chainerPath) {
 }
 
 ChainerApp::ChainerApp(Platform& platform, ChainerLog& log)
-    : platform_(platform), log_(log), formatter_(platform) {}
+    : platform_(platform), log_(log), formatter_(platform), facts_(platform.systemInfo) {}
 
 ChainerApp::~ChainerApp() {
   RemoveAtExit(removal_, platform_);

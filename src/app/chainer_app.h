@@ -5,6 +5,7 @@
 
 #include "app/removal.h"
 #include "detect/formatted_value.h"
+#include "detect/platform_facts.h"
 #include "log/chainer_log.h"
 #include "platform/platform.h"
 #include "ui/preparing_window.h"
@@ -38,12 +39,14 @@ class ChainerApp {
   Platform& GetPlatform() { return platform_; }
   ChainerLog& Log() { return log_; }
   ValueFormatter& Formatter() { return formatter_; }
+  OsFacts& Facts() { return facts_; }
   PreparingWindow& StartupWindow() { return startupWindow_; }
 
  private:
   Platform& platform_;
   ChainerLog& log_;
   ValueFormatter formatter_;  // its caches live for the run
+  OsFacts facts_;             // so do the facts about the running Windows
   int32_t resultCode_ = 0;
   bool silent_ = false;
   bool showDialogs_ = true;

@@ -28,6 +28,9 @@ class RegistryKey {
   // *type (when not null) receives the value's type whenever the value exists. A missing value
   // gives 2, and then *type and *size are not touched. size may be null only when data is.
   virtual uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) = 0;
+  // RegEnumKeyExW with a name buffer of 260 characters: 0 and *name the subkey at that index;
+  // otherwise the system error (259 past the last subkey), *name untouched.
+  virtual uint32_t EnumKey(uint32_t index, Text* name) = 0;
 };
 
 class Registry {

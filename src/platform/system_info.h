@@ -1,4 +1,5 @@
-// Kernel system information: local time, the Windows version, system message texts.
+// Kernel system information: local time, the Windows version and WOW64 facts, languages, system
+// message texts, WOW64 file-system redirection.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct LocalTime {
 
 // What GetVersionExW reports, the extended structure's fields included.
 struct OsVersionRecord {
+  // True when either query worked; otherwise every item is zero or empty.
+  bool queried = false;
   // True when the query with OSVERSIONINFOEXW worked; only then do the four last items count.
   bool extended = false;
   uint32_t majorVersion = 0;
@@ -42,6 +45,24 @@ class SystemInfo {
   // GetVersionExW with OSVERSIONINFOEXW (284 bytes); when that fails, again with OSVERSIONINFOW
   // (276 bytes) and extended false. When both fail the record stays all zero and empty.
   virtual OsVersionRecord GetVersionEx() = 0;
+  // GetVersion: the packed version word; its high bit is set on the Windows 9x family. Cannot
+  // fail.
+  virtual uint32_t GetVersion() = 0;
+  // IsWow64Process for the current process, looked up by name in kernel32 on first use and kept
+  // (older systems lack it): true with *wow64 set when the function exists and succeeds; false,
+  // *wow64 untouched, otherwise.
+  virtual bool IsWow64Process(bool* wow64) = 0;
+  // GetSystemDefaultLangID; cannot fail.
+  virtual uint16_t GetSystemDefaultLangID() = 0;
+  // GetLocaleInfoW(locale, type), the buffer sized by a first call without one: true and *text
+  // the answer without its terminator; false, *text untouched, when the system has none.
+  virtual bool GetLocaleInfo(uint32_t locale, uint32_t type, Text* text) = 0;
+  // "Wow64DisableWow64FsRedirection" and "Wow64RevertWow64FsRedirection" of kernel32, each
+  // looked up by name on first use and kept; either may be missing. They act on the calling
+  // thread only. True when the function exists and succeeded; Disable sets *oldValue then, and
+  // Revert takes that value back. A missing function is not called and gives false.
+  virtual bool DisableWow64FsRedirection(void** oldValue) = 0;
+  virtual bool RevertWow64FsRedirection(void* oldValue) = 0;
   // FormatMessageW(ALLOCATE_BUFFER | IGNORE_INSERTS | FROM_SYSTEM, no source, code, language):
   // true and *text set to exactly the returned characters; false and *text untouched when the
   // system has no text for the code.

@@ -77,6 +77,7 @@ constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
 
 constexpr uint32_t kLangUserDefault = 0x400;
+constexpr uint32_t kLocaleSLanguage = 0x2;
 constexpr uint32_t kVerPlatformWin32Nt = 2;
 constexpr uint32_t kRegNone = 0;
 constexpr uint32_t kRegSz = 1;

@@ -35,6 +35,9 @@ class FakeWorld final : public World {
   FakeWorld() {
     platform_.files.AddFolder(u"C:\\scratch");
     platform_.files.AddFolder(platform_.environment.systemDirectory);
+    // A 32-bit program on 64-bit Windows: its system folder is redirected.
+    platform_.files.AddFolder(platform_.files.syswow64Folder);
+    platform_.files.ModelWow64Redirection(&platform_.systemInfo.redirectionOff);
     for (const auto& folder : kShellFolders) {
       platform_.files.AddFolder(folder.path);
       platform_.shell.SetFolder(folder.csidl, folder.path);
@@ -75,6 +78,14 @@ class FakeWorld final : public World {
   bool WithoutInstallerLibrary() override {
     platform_.installer.SetUnavailable();
     return true;
+  }
+  void WriteRegistryValue64(RegistryRoot root, TextView key, TextView name, uint32_t type,
+                            const std::string& bytes) override {
+    platform_.registry.SetOnlyIn64BitView(root, key);
+    platform_.registry.AddValue(root, key, name, type, bytes);
+  }
+  void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
+    platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
   }
 
  private:

@@ -54,10 +54,25 @@ class RealWorld final : public World {
   }
   void WriteRegistryValue(RegistryRoot root, TextView key, TextView name, uint32_t type,
                           const std::string& bytes) override {
+    Write(root, key, name, type, bytes, 0);
+  }
+  void WriteRegistryValue64(RegistryRoot root, TextView key, TextView name, uint32_t type,
+                            const std::string& bytes) override {
+    Write(root, key, name, type, bytes, KEY_WOW64_64KEY);
+  }
+  void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
+    RegDeleteKeyExW(RootKey(root), win32::Wide(key).c_str(), KEY_WOW64_64KEY, 0);
+  }
+
+ private:
+  static HKEY RootKey(RegistryRoot root) {
+    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<uint32_t>(root)));
+  }
+  void Write(RegistryRoot root, TextView key, TextView name, uint32_t type,
+             const std::string& bytes, REGSAM view) {
     HKEY opened = nullptr;
-    HKEY rootKey = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<uint32_t>(root)));
-    ASSERT_EQ(RegCreateKeyExW(rootKey, win32::Wide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &opened, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(RootKey(root), win32::Wide(key).c_str(), 0, nullptr, 0,
+                              KEY_SET_VALUE | view, nullptr, &opened, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExW(opened, win32::Wide(name).c_str(), 0, type,
                              reinterpret_cast<const BYTE*>(bytes.data()),
@@ -80,7 +95,6 @@ class RealWorld final : public World {
   }
   bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
 
- private:
   win32::Win32Platform platform_;
   std::wstring folder_;
 };

@@ -182,13 +182,23 @@ void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versi
 }
 
 const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
-  auto it = versions_.find(Key(path));
+  auto it = versions_.find(Key(Resolved(path)));
   return it == versions_.end() ? nullptr : &it->second;
 }
 
-void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Resolved(path))] = error; }
+void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Absolute(path))] = error; }
 
 Text FakeFiles::Resolved(TextView path) const {
+  Text absolute = Absolute(path);
+  if (redirectionOff_ == nullptr || *redirectionOff_) return absolute;
+  const Text folded = Key(absolute);
+  const Text system = Key(system32Folder);
+  if (folded.compare(0, system.size(), system) != 0) return absolute;
+  if (folded.size() > system.size() && folded[system.size()] != u'\\') return absolute;
+  return syswow64Folder + absolute.substr(system.size());
+}
+
+Text FakeFiles::Absolute(TextView path) const {
   if (path.empty() || path.substr(0, 2) == u"\\\\" || (path.size() >= 2 && path[1] == u':')) {
     return Text(path);
   }
@@ -228,16 +238,16 @@ bool FakeFiles::HasChildren(TextView folder) const {
 }
 
 bool FakeFiles::Exists(TextView relative) const {
-  const Text path = Resolved(relative); return Find(path) != nullptr; }
+  const Text path = Absolute(relative); return Find(path) != nullptr; }
 
 bool FakeFiles::IsFolder(TextView relative) const {
-  const Text path = Resolved(relative);
+  const Text path = Absolute(relative);
   const Node* node = Find(path);
   return node != nullptr && node->folder;
 }
 
 std::string FakeFiles::Contents(TextView relative) const {
-  const Text path = Resolved(relative);
+  const Text path = Absolute(relative);
   const Node* node = Find(path);
   return node == nullptr ? std::string() : *node->bytes;
 }
@@ -275,16 +285,20 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
-  const Text pattern = Resolved(relative);
+  lookups.emplace_back(relative);
   std::vector<FindEntry> entries;
-  ListFolder(pattern, &entries);
+  List(Resolved(relative), &entries);
   if (entries.empty()) return false;
   *entry = entries.front();
   return true;
 }
 
 uint32_t FakeFiles::ListFolder(TextView relative, std::vector<FindEntry>* entries) {
-  const Text pattern = Resolved(relative);
+  lookups.emplace_back(relative);
+  return List(Resolved(relative), entries);
+}
+
+uint32_t FakeFiles::List(const Text& pattern, std::vector<FindEntry>* entries) {
   uint32_t error = 0;
   if (TakeFailure(failListFolder_, pattern, &error)) return error;
   const Text folder = ParentOf(pattern);

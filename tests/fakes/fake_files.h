@@ -54,7 +54,14 @@ class FakeFiles final : public Files {
   void SetFileVersion(TextView path, uint32_t versionMs, uint32_t versionLs,
                       TextView productName = u"", uint16_t language = 0x0409,
                       uint16_t codePage = 0x04B0);
+  // The version resource the system reads for a path, redirection applied.
   const VersionResource* VersionResourceOf(TextView path) const;
+  // From now on the calls of the family (not the builders and the checks below) see
+  // system32Folder as syswow64Folder while *redirectionOff is false, as a 32-bit program on
+  // 64-bit Windows does.
+  void ModelWow64Redirection(const bool* redirectionOff) { redirectionOff_ = redirectionOff; }
+  Text system32Folder = u"C:\\windows\\system32";
+  Text syswow64Folder = u"C:\\windows\\syswow64";
 
   // Failures, each for the next call of that kind only.
   void FailOpen(TextView path, uint32_t error);
@@ -72,6 +79,8 @@ class FakeFiles final : public Files {
   int LogicalDriveStringsCalls() const { return driveStringsCalls_; }
   // Every write and flush made through the handles of this file system.
   std::vector<FileCall> calls;
+  // Every pattern given to FindFirst or ListFolder, as given, in call order.
+  std::vector<Text> lookups;
 
   std::unique_ptr<FileHandle> CreateFile(TextView path, uint32_t access, uint32_t share,
                                          uint32_t disposition, uint32_t attributes,
@@ -93,7 +102,10 @@ class FakeFiles final : public Files {
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
 
  private:
+  // Against the current folder; Resolved also applies the redirection.
+  Text Absolute(TextView path) const;
   Text Resolved(TextView path) const;
+  uint32_t List(const Text& pattern, std::vector<FindEntry>* entries);
   const Node* Find(TextView path) const;
   bool FolderExists(TextView path) const;
   bool ParentExists(TextView path) const;
@@ -113,6 +125,7 @@ class FakeFiles final : public Files {
   std::vector<Text> deleted_;
   std::vector<Text> removeAttempts_;
   Text currentDirectory_ = u"C:\\";
+  const bool* redirectionOff_ = nullptr;
 };
 
 }  // namespace prereq::fake

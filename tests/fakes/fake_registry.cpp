@@ -17,18 +17,22 @@ Text QueryKey(const Text& keyName, TextView name) { return keyName + u'\0' + Fol
 
 class FakeKey final : public RegistryKey {
  public:
-  FakeKey(FakeRegistry& registry, Text keyName)
-      : registry_(registry), keyName_(std::move(keyName)) {
+  FakeKey(FakeRegistry& registry, Text keyName, bool view64)
+      : registry_(registry), keyName_(std::move(keyName)), view64_(view64) {
     ++registry_.openKeys;
   }
   ~FakeKey() override { --registry_.openKeys; }
   uint32_t QueryValue(TextView name, uint32_t* type, void* data, uint32_t* size) override {
     return registry_.Query(keyName_, name, type, data, size);
   }
+  uint32_t EnumKey(uint32_t index, Text* name) override {
+    return registry_.Enum(keyName_, view64_, index, name);
+  }
 
  private:
   FakeRegistry& registry_;
   Text keyName_;
+  bool view64_;
 };
 
 }  // namespace
@@ -46,10 +50,27 @@ FakeRegistry::Key* FakeRegistry::Find(const Text& keyName) {
   return it == keys_.end() ? nullptr : &it->second;
 }
 
-void FakeRegistry::AddKey(RegistryRoot root, TextView path) {
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == u'\\') keys_[KeyName(root, path.substr(0, i))];
+bool FakeRegistry::Hidden(const Text& keyName, bool view64) const {
+  if (view64) return false;
+  for (const Text& marked : only64_) {
+    if (keyName == marked || keyName.rfind(marked + u"\\", 0) == 0) return true;
   }
+  return false;
+}
+
+void FakeRegistry::AddKey(RegistryRoot root, TextView path) {
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != u'\\') continue;
+    Key& key = keys_[KeyName(root, path.substr(0, i))];
+    if (key.name.empty()) key.name = Text(path.substr(start, i - start));
+    start = i + 1;
+  }
+}
+
+void FakeRegistry::SetOnlyIn64BitView(RegistryRoot root, TextView path) {
+  AddKey(root, path);
+  only64_.insert(KeyName(root, path));
 }
 
 void FakeRegistry::AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type,
@@ -106,6 +127,12 @@ bool FakeRegistry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
 
 std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, TextView subKey,
                                                    uint32_t* error) {
+  return Open(root, subKey, false, error);
+}
+
+std::unique_ptr<RegistryKey> FakeRegistry::Open(RegistryRoot root, TextView subKey, bool view64,
+                                                uint32_t* error) {
+  openRequests.emplace_back(subKey);
   Text name = KeyName(root, subKey);
   auto failure = failOpen_.find(name);
   if (failure != failOpen_.end()) {
@@ -113,18 +140,33 @@ std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, TextView s
     failOpen_.erase(failure);
     return nullptr;
   }
-  if (!subKey.empty() && Find(name) == nullptr) {
+  if (!subKey.empty() && (Find(name) == nullptr || Hidden(name, view64))) {
     *error = win::kErrorFileNotFound;
     return nullptr;
   }
   *error = win::kErrorSuccess;
-  return std::make_unique<FakeKey>(*this, std::move(name));
+  return std::make_unique<FakeKey>(*this, std::move(name), view64);
 }
 
 std::unique_ptr<RegistryKey> FakeRegistry::OpenKeyEx(RegistryRoot root, TextView subKey,
                                                      uint32_t access, uint32_t* error) {
   lastAccess = access;
-  return OpenKey(root, subKey, error);
+  return Open(root, subKey, (access & win::kKeyWow6464Key) != 0, error);
+}
+
+uint32_t FakeRegistry::Enum(const Text& keyName, bool view64, uint32_t index, Text* name) {
+  if (Find(keyName) == nullptr) return win::kErrorKeyDeleted;
+  const Text prefix = keyName + u"\\";
+  uint32_t seen = 0;
+  for (auto it = keys_.lower_bound(prefix); it != keys_.end(); ++it) {
+    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+    if (it->first.find(u'\\', prefix.size()) != Text::npos || Hidden(it->first, view64)) continue;
+    if (seen++ == index) {
+      *name = it->second.name;
+      return win::kErrorSuccess;
+    }
+  }
+  return 259;  // ERROR_NO_MORE_ITEMS
 }
 
 uint32_t FakeRegistry::Query(const Text& keyName, TextView name, uint32_t* type, void* data,

@@ -1,9 +1,12 @@
 // An in-memory registry: keys and values ignore case, narrow and wide calls share one store.
+// Subkeys enumerate in the order of their upper-cased names, as the system lists them. Keys
+// are seen in both registry views unless marked as 64-bit only.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,9 @@ class FakeRegistry final : public Registry {
   // REG_SZ with its terminating NUL, as RegSetValueExW stores a text.
   void SetString(RegistryRoot root, TextView path, TextView name, TextView text);
   void SetDword(RegistryRoot root, TextView path, TextView name, uint32_t value);
+  // The key (made when missing) and everything below it are seen only when opened with
+  // KEY_WOW64_64KEY, as HKLM\Software written by a 64-bit program is on 64-bit Windows.
+  void SetOnlyIn64BitView(RegistryRoot root, TextView path);
   // The next open of this key fails with the error.
   void FailOpen(RegistryRoot root, TextView path, uint32_t error);
   // The next query of this value fails with the error.
@@ -34,6 +40,8 @@ class FakeRegistry final : public Registry {
   std::vector<uint32_t> offeredSizes;
   uint32_t lastAccess = 0;
   int openKeys = 0;  // keys open right now
+  // The subkey of every wide open asked for, in order, whatever came of it.
+  std::vector<Text> openRequests;
 
   uint32_t DeleteKeyA(RegistryRoot root, const std::string& subKey) override;
   uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) override;
@@ -45,15 +53,22 @@ class FakeRegistry final : public Registry {
 
   // For the open keys: the query of one value of a key by its folded name.
   uint32_t Query(const Text& keyName, TextView name, uint32_t* type, void* data, uint32_t* size);
+  // For the open keys: the index-th subkey seen in the view the key was opened in.
+  uint32_t Enum(const Text& keyName, bool view64, uint32_t index, Text* name);
 
  private:
   struct Key {
+    Text name;                     // the last part of the path, as first written
     std::map<Text, Value> values;  // keyed by the case-folded value name
   };
   static Text KeyName(RegistryRoot root, TextView path);
   Key* Find(const Text& keyName);
+  bool Hidden(const Text& keyName, bool view64) const;
+  std::unique_ptr<RegistryKey> Open(RegistryRoot root, TextView subKey, bool view64,
+                                    uint32_t* error);
 
   std::map<Text, Key> keys_;  // keyed by the case-folded "root\path"
+  std::set<Text> only64_;  // folded key names
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failQuery_;  // keyed by folded "root\path" NUL folded value name
 };

@@ -10,6 +10,7 @@ FakeSystemInfo::FakeSystemInfo() {
   time_.hour = 14;
   time_.minute = 2;
   time_.second = 9;
+  version_.queried = true;
   version_.extended = true;
   version_.majorVersion = 6;
   version_.minorVersion = 1;
@@ -21,10 +22,15 @@ FakeSystemInfo::FakeSystemInfo() {
   version_.suiteMask = 0;
   version_.productType = 1;
   messages_[win::kErrorFileNotFound] = u"File not found.\r\n";
+  localeNames_[1033] = u"English (United States)";
+  localeNames_[1031] = u"German (Germany)";
 }
 
 OsVersionRecord FakeSystemInfo::GetVersionEx() {
+  ++versionQueries;
+  if (versionFails_) return OsVersionRecord();
   OsVersionRecord record = version_;
+  record.queried = true;
   if (extendedFails_) {
     record.extended = false;
     record.servicePackMajor = 0;
@@ -33,6 +39,43 @@ OsVersionRecord FakeSystemInfo::GetVersionEx() {
     record.productType = 0;
   }
   return record;
+}
+
+uint32_t FakeSystemInfo::GetVersion() {
+  ++getVersionCalls;
+  return versionWord_;
+}
+
+bool FakeSystemInfo::IsWow64Process(bool* wow64) {
+  ++isWow64Calls;
+  if (!hasIsWow64Process_) return false;
+  *wow64 = wow64_;
+  return true;
+}
+
+bool FakeSystemInfo::GetLocaleInfo(uint32_t locale, uint32_t type, Text* text) {
+  lastLocaleType = type;
+  auto it = localeNames_.find(locale);
+  if (type != win::kLocaleSLanguage || it == localeNames_.end()) return false;
+  *text = it->second;
+  return true;
+}
+
+bool FakeSystemInfo::DisableWow64FsRedirection(void** oldValue) {
+  if (!hasDisable_) return false;
+  ++disableCalls;
+  // A saved state that tells one call from another.
+  *oldValue = reinterpret_cast<void*>(static_cast<uintptr_t>(0x5150 + disableCalls));
+  redirectionOff = true;
+  return true;
+}
+
+bool FakeSystemInfo::RevertWow64FsRedirection(void* oldValue) {
+  if (!hasRevert_) return false;
+  ++revertCalls;
+  lastRevertValue = oldValue;
+  redirectionOff = false;
+  return true;
 }
 
 bool FakeSystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text) {

@@ -153,6 +153,7 @@ class GrowingKey final : public RegistryKey {
     *size = 4;
     return win::kErrorSuccess;
   }
+  uint32_t EnumKey(uint32_t, Text*) override { return win::kErrorFileNotFound; }
 };
 
 TEST(ReadRegistryTextGrowthTest, RetriesAsLongAsMoreRoomIsAskedFor) {

@@ -28,6 +28,14 @@ class Win32RegistryKey final : public RegistryKey {
     return static_cast<uint32_t>(rc);
   }
 
+  uint32_t EnumKey(uint32_t index, Text* name) override {
+    WCHAR buffer[260];
+    DWORD length = 260;  // in characters, the terminator included; out without it
+    LONG rc = RegEnumKeyExW(key_, index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_SUCCESS) *name = FromWide(buffer, length);
+    return static_cast<uint32_t>(rc);
+  }
+
  private:
   HKEY key_;
 };

@@ -52,6 +52,7 @@ OsVersionRecord Win32SystemInfo::GetVersionEx() {
   OSVERSIONINFOEXW ex = {};
   ex.dwOSVersionInfoSize = sizeof ex;
   if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&ex)) != FALSE) {
+    record.queried = true;
     record.extended = true;
     record.majorVersion = ex.dwMajorVersion;
     record.minorVersion = ex.dwMinorVersion;
@@ -68,12 +69,60 @@ OsVersionRecord Win32SystemInfo::GetVersionEx() {
   OSVERSIONINFOW basic = {};
   basic.dwOSVersionInfoSize = sizeof basic;
   if (GetVersionExW(&basic) == FALSE) return record;
+  record.queried = true;
   record.majorVersion = basic.dwMajorVersion;
   record.minorVersion = basic.dwMinorVersion;
   record.buildNumber = basic.dwBuildNumber;
   record.platformId = basic.dwPlatformId;
   record.csdVersion = CsdText(basic.szCSDVersion);
   return record;
+}
+
+uint32_t Win32SystemInfo::GetVersion() { return ::GetVersion(); }
+
+void* Win32SystemInfo::Resolve(LazyExport& slot, const char* name) {
+  if (!slot.lookedUp) {
+    slot.lookedUp = true;
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel != nullptr) slot.address = ProcAddress<void*>(kernel, name);
+  }
+  return slot.address;
+}
+
+bool Win32SystemInfo::IsWow64Process(bool* wow64) {
+  using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+  auto function = reinterpret_cast<IsWow64ProcessFn>(Resolve(isWow64Process_, "IsWow64Process"));
+  BOOL answer = FALSE;
+  if (function == nullptr || function(GetCurrentProcess(), &answer) == FALSE) return false;
+  *wow64 = answer != FALSE;
+  return true;
+}
+
+uint16_t Win32SystemInfo::GetSystemDefaultLangID() { return ::GetSystemDefaultLangID(); }
+
+bool Win32SystemInfo::GetLocaleInfo(uint32_t locale, uint32_t type, Text* text) {
+  // Without a buffer the answer is the size needed, terminator included.
+  const int needed = GetLocaleInfoW(locale, type, nullptr, 0);
+  if (needed <= 0) return false;
+  std::wstring buffer(static_cast<size_t>(needed), L'\0');
+  const int written = GetLocaleInfoW(locale, type, buffer.data(), needed);
+  if (written <= 0) return false;
+  *text = FromWide(buffer.data(), static_cast<size_t>(written - 1));
+  return true;
+}
+
+bool Win32SystemInfo::DisableWow64FsRedirection(void** oldValue) {
+  using DisableFn = BOOL(WINAPI*)(PVOID*);
+  auto function = reinterpret_cast<DisableFn>(
+      Resolve(disableRedirection_, "Wow64DisableWow64FsRedirection"));
+  return function != nullptr && function(oldValue) != FALSE;
+}
+
+bool Win32SystemInfo::RevertWow64FsRedirection(void* oldValue) {
+  using RevertFn = BOOL(WINAPI*)(PVOID);
+  auto function = reinterpret_cast<RevertFn>(
+      Resolve(revertRedirection_, "Wow64RevertWow64FsRedirection"));
+  return function != nullptr && function(oldValue) != FALSE;
 }
 
 bool Win32SystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text) {

@@ -35,6 +35,7 @@
 #undef OpenMutex
 #undef GetVersionEx
 #undef FormatMessage
+#undef GetLocaleInfo
 #undef CreateDirectory
 #undef RemoveDirectory
 
@@ -132,6 +133,7 @@ static_assert(prereq::win::kWaitAbandoned == WAIT_ABANDONED);
 static_assert(prereq::win::kWaitTimeout == WAIT_TIMEOUT);
 static_assert(prereq::win::kWaitFailed == WAIT_FAILED);
 static_assert(prereq::win::kLangUserDefault == LANG_USER_DEFAULT);
+static_assert(prereq::win::kLocaleSLanguage == LOCALE_SLANGUAGE);
 static_assert(prereq::win::kVerPlatformWin32Nt == VER_PLATFORM_WIN32_NT);
 static_assert(prereq::win::kRegNone == REG_NONE);
 static_assert(prereq::win::kRegSz == REG_SZ);

@@ -1,0 +1,95 @@
+#include "detect/platform_facts.h"
+
+#include "log/chainer_log.h"
+#include "log/log_line.h"
+#include "text/text_format.h"
+
+namespace prereq {
+
+const OsVersionRecord& OsFacts::Version() {
+  if (!versionRead_) {
+    version_ = system_.GetVersionEx();
+    versionRead_ = true;
+  }
+  return version_;
+}
+
+const PlatformFacts& OsFacts::Facts() {
+  if (factsFilled_) return facts_;
+  const OsVersionRecord& v = Version();
+  facts_.majorVersion = v.majorVersion;
+  facts_.minorVersion = v.minorVersion;
+  facts_.buildNumber = v.buildNumber;
+  facts_.servicePackMajor = v.extended ? v.servicePackMajor : 0;
+  bool wow64 = false;
+  facts_.isWow64 = system_.IsWow64Process(&wow64) && wow64;
+  factsFilled_ = true;
+  return facts_;
+}
+
+int OsFacts::OsKind() {
+  if (osKind_ < 0) osKind_ = OsKindFrom(system_.GetVersion(), IsWow64());
+  return osKind_;
+}
+
+const Text& OsFacts::IdentifyOs() {
+  if (named_) return osName_;
+  const OsVersionRecord& v = Version();
+  OsVersionFacts facts;
+  facts.queried = v.queried;
+  facts.extended = v.extended;
+  facts.major = v.majorVersion;
+  facts.minor = v.minorVersion;
+  facts.build = v.buildNumber;
+  facts.platformId = v.platformId;
+  facts.servicePackMajor = v.extended ? v.servicePackMajor : 0;
+  facts.productType = v.extended ? v.productType : 0;
+  facts.servicePackText = v.csdVersion;
+  facts.wow64 = IsWow64();
+  osName_ = prereq::IdentifyOs(facts);
+  named_ = true;
+  return osName_;
+}
+
+bool OsFacts::OsFilter(TextView win9xVersions, TextView winNtVersions, TextView winNt64Versions) {
+  return OsFilterPasses(IdentifyOs(), OsKind(), win9xVersions, winNtVersions, winNt64Versions);
+}
+
+bool OsFacts::LanguageFilter(TextView languageList, ChainerLog& log) {
+  if (languageList.empty()) return true;
+  const uint16_t language = system_.GetSystemDefaultLangID();
+  if (log.IsLoggingOn()) {
+    log.WriteEntry(LogLine().Add(u"SystemDefault LangID=").Add(LanguageLogText(language)));
+  }
+  return LanguageListNames(languageList, language);
+}
+
+Text OsFacts::LanguageLogText(uint16_t languageId) {
+  Text name;  // a language the system cannot name leaves the name empty
+  system_.GetLocaleInfo(languageId, win::kLocaleSLanguage, &name);
+  return FormatText(u"%d-%s", {static_cast<int32_t>(languageId), name});
+}
+
+bool OsFacts::WindowsAtLeast(uint32_t major, uint32_t minor, uint32_t servicePackMajor,
+                             uint32_t build) {
+  const PlatformFacts& f = Facts();
+  OsVersionFacts facts;
+  facts.major = f.majorVersion;
+  facts.minor = f.minorVersion;
+  facts.build = f.buildNumber;
+  facts.servicePackMajor = f.servicePackMajor;
+  return prereq::WindowsAtLeast(facts, major, minor, servicePackMajor, build);
+}
+
+void FsRedirectionGuard::Enter() {
+  system_.DisableWow64FsRedirection(&saved_);
+  active_ = true;  // whatever the call gave: Leave pairs with this Enter
+}
+
+void FsRedirectionGuard::Leave() {
+  if (!active_) return;
+  system_.RevertWow64FsRedirection(saved_);
+  active_ = false;
+}
+
+}  // namespace prereq

@@ -1,0 +1,83 @@
+// Facts about the running Windows that cannot change during a run, computed on first need and
+// kept: the version record, the WOW64 flag, the family, the system's name; and the filters that
+// restrict a prerequisite to systems and languages.
+#pragma once
+
+#include <cstdint>
+
+#include "detect/os_names.h"
+#include "platform/system_info.h"
+#include "platform/types.h"
+
+namespace prereq {
+
+class ChainerLog;
+
+// The service pack is 0 when only the basic version record was available.
+struct PlatformFacts {
+  uint32_t majorVersion = 0;
+  uint32_t minorVersion = 0;
+  uint32_t buildNumber = 0;
+  uint32_t servicePackMajor = 0;
+  bool isWow64 = false;  // a 32-bit program on 64-bit Windows
+};
+
+// One per run, passed by reference; its caches are filled without locking because only one
+// search runs at a time.
+class OsFacts {
+ public:
+  explicit OsFacts(SystemInfo& system) : system_(system) {}
+  OsFacts(const OsFacts&) = delete;
+  OsFacts& operator=(const OsFacts&) = delete;
+
+  const PlatformFacts& Facts();
+  bool IsWow64() { return Facts().isWow64; }
+  // kOsKind9x, kOsKindNt32 or kOsKindNt64.
+  int OsKind();
+  // The name from the fixed table, "OsNotIdentified" when nothing matches or the version cannot
+  // be had.
+  const Text& IdentifyOs();
+
+  // True when the prerequisite may be installed on this system.
+  bool OsFilter(TextView win9xVersions, TextView winNtVersions, TextView winNt64Versions);
+  // True when the list is empty (nothing is logged then) or names the system's default language;
+  // otherwise logs the language first.
+  bool LanguageFilter(TextView languageList, ChainerLog& log);
+  // "1033-English (United States)": the identifier, '-', the language's name.
+  Text LanguageLogText(uint16_t languageId);
+
+  bool WindowsAtLeast(uint32_t major, uint32_t minor, uint32_t servicePackMajor, uint32_t build);
+
+ private:
+  const OsVersionRecord& Version();
+
+  SystemInfo& system_;
+  bool versionRead_ = false;
+  OsVersionRecord version_;
+  bool factsFilled_ = false;
+  PlatformFacts facts_;
+  int osKind_ = -1;
+  bool named_ = false;
+  Text osName_;
+};
+
+// Turns WOW64 file-system redirection off for the calling thread between Enter and Leave (and at
+// the latest when the guard goes). Without the system's functions both do nothing.
+class FsRedirectionGuard {
+ public:
+  explicit FsRedirectionGuard(SystemInfo& system) : system_(system) {}
+  ~FsRedirectionGuard() { Leave(); }
+  FsRedirectionGuard(const FsRedirectionGuard&) = delete;
+  FsRedirectionGuard& operator=(const FsRedirectionGuard&) = delete;
+
+  void Enter();
+  // Does nothing unless entered.
+  void Leave();
+
+ private:
+  SystemInfo& system_;
+  void* saved_ = nullptr;
+  bool active_ = false;
+};
+
+}  // namespace prereq

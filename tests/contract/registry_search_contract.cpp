@@ -1,0 +1,87 @@
+// What subkey enumeration and the two registry views do; the fake must behave the same way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "contract/world.h"
+#include "detect/platform_facts.h"
+#include "detect/registry_criteria.h"
+#include "platform/installer.h"
+
+namespace prereq::contract {
+namespace {
+
+constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
+constexpr const char16_t* kKey = u"Software\\PrereqContractEnum";
+const char* const kSubkeys[] = {"b2.0", "A1", "c3"};
+
+const std::string kText(
+    "6\0"
+    "4\0\0\0",
+    6);  // "64" in UTF-16LE with its terminator
+
+class RegistrySearchContract : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    for (const char* name : kSubkeys) {
+      registry.DeleteKeyA(kRoot, std::string("Software\\PrereqContractEnum\\") + name);
+    }
+    registry.DeleteKeyA(kRoot, "Software\\PrereqContractEnum");
+    world.DeleteRegistryKey64(RegistryRoot::LocalMachine, u"Software\\PrereqContractView");
+  }
+
+  World& world = CurrentWorld();
+  Registry& registry = world.Get().registry;
+};
+
+TEST_F(RegistrySearchContract, SubkeysAreListedByNameWithoutRegardToCaseUntil259) {
+  for (const char* name : kSubkeys) {
+    world.WriteRegistryValue(kRoot, Text(kKey) + u"\\" + Text(name, name + std::strlen(name)), u"v",
+                             win::kRegSz, kText);
+  }
+  world.WriteRegistryValue(kRoot, Text(kKey) + u"\\A1\\Deeper", u"v", win::kRegSz, kText);
+  uint32_t error = 0;
+  std::unique_ptr<RegistryKey> key = registry.OpenKeyEx(kRoot, kKey, win::kKeyRead, &error);
+  ASSERT_TRUE(key);
+  Text name;
+  std::vector<Text> names;
+  uint32_t rc = 0;
+  for (uint32_t i = 0; (rc = key->EnumKey(i, &name)) == 0 && i < 10; ++i) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<Text>{u"A1", u"b2.0", u"c3"})) << "only the direct subkeys";
+  EXPECT_EQ(rc, win::kErrorNoMoreItems);
+  name = u"untouched";
+  EXPECT_EQ(key->EnumKey(3, &name), win::kErrorNoMoreItems);
+  EXPECT_EQ(name, u"untouched");
+  key.reset();
+  registry.DeleteKeyA(kRoot, "Software\\PrereqContractEnum\\A1\\Deeper");
+}
+
+TEST_F(RegistrySearchContract, AValueOfThe64BitViewIsSeenOnlyThroughIt) {
+  world.WriteRegistryValue64(RegistryRoot::LocalMachine, u"Software\\PrereqContractView", u"V",
+                             win::kRegSz, kText);
+  uint32_t error = 0;
+  std::unique_ptr<RegistryKey> key =
+      registry.OpenKeyEx(RegistryRoot::LocalMachine, u"Software\\PrereqContractView",
+                         win::kKeyRead | win::kKeyWow6464Key, &error);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(error, 0u);
+  std::vector<Text> found;
+  EXPECT_TRUE(AppendValueData(*key, u"V", found));
+  EXPECT_EQ(found, (std::vector<Text>{u"64"}));
+  key.reset();
+  EXPECT_FALSE(registry.OpenKeyEx(RegistryRoot::LocalMachine, u"Software\\PrereqContractView",
+                                  win::kKeyRead, &error));
+  EXPECT_EQ(error, win::kErrorFileNotFound);
+  EXPECT_FALSE(
+      registry.OpenKey(RegistryRoot::LocalMachine, u"Software\\PrereqContractView", &error));
+
+  OsFacts facts(world.Get().systemInfo);
+  EXPECT_TRUE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractView", true));
+  EXPECT_FALSE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractView", false));
+}
+
+}  // namespace
+}  // namespace prereq::contract
