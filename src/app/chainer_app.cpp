@@ -6,6 +6,7 @@
 #include "config/package_folders.h"
 #include "config/prereq_list.h"
 #include "detect/paths.h"
+#include "detect/prerequisite_search.h"
 
 namespace prereq {
 
@@ -53,7 +54,8 @@ void ChainerApp::Run() {
   platform_.files.SetCurrentDirectory(chainerFolder_);
   if (!WaitForInstallerIdle(platform_.sync)) return;
 
-  resultCode_ = RunPrerequisites(*this, list);
+  PrerequisiteSearch search(list, platform_, platform_.installer, formatter_, facts_, log_);
+  resultCode_ = RunPrerequisites(*this, list, search);
 }
 
 }  // namespace prereq

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "config/prereq_list.h"
+#include "engine/prerequisite_searcher.h"
 
 namespace prereq {
 
@@ -14,6 +15,6 @@ constexpr int32_t kResultDone = 0;
 constexpr int32_t kResultMandatoryMissing = 1;
 constexpr int32_t kResultRebootPending = -1;
 
-int32_t RunPrerequisites(ChainerApp& app, PrereqList& list);
+int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher);
 
 }  // namespace prereq

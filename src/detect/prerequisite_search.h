@@ -8,6 +8,7 @@
 #include "detect/criteria.h"
 #include "detect/formatted_value.h"
 #include "detect/platform_facts.h"
+#include "engine/prerequisite_searcher.h"
 #include "log/chainer_log.h"
 #include "platform/installer.h"
 #include "platform/platform.h"
@@ -15,7 +16,7 @@
 namespace prereq {
 
 // Keeps no state between calls: its only effect is the state code of the record searched.
-class PrerequisiteSearch {
+class PrerequisiteSearch final : public PrerequisiteSearcher {
  public:
   PrerequisiteSearch(PrereqList& list, Platform& platform, Installer& installer,
                      ValueFormatter& formatter, OsFacts& facts, ChainerLog& log)
@@ -24,9 +25,8 @@ class PrerequisiteSearch {
   // Stores the state of the record at index: StateNotApplicable when a filter rejects it (and
   // then for the rest of the run), otherwise found or the missing state of its kind. In a
   // re-check, a record that skips detection counts as found.
-  void SearchPrerequisite(size_t index, bool recheck);
-  // Every record in list order, as the first search.
-  void SearchAll();
+  void SearchPrerequisite(size_t index, bool recheck) override;
+  void SearchAll() override;
 
   bool EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op,
                         bool use64BitView) {

@@ -24,6 +24,8 @@ def prefix(template, tmp_path):
     p = wine.WinePrefix(template, tmp_path / "prefix")
     yield p
     p.kill()
+    # A prefix is over a gigabyte: runs must not pile them up on the disk.
+    shutil.rmtree(p.path, ignore_errors=True)
 
 
 @pytest.fixture

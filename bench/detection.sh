@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Detection speed under Wine, side by side with the floor of the platform:
+#  1. a file search with a depth over 100,000 files in 10,000 folders, against a bare
+#     FindFirstFileW/FindNextFileW walk of the same tree in the same prefix, and native find;
+#  2. a detection-only run of 100 registry prerequisites, logging off and on, against the
+#     start-up of an empty exe in the same prefix.
+# Prints figures; asserts nothing. Needs the win32 build (scripts/build.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${PREREQ_BENCH_RUNS:-5}
+work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
+trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY
+echo "making a prefix..."
+wineboot -i >/dev/null 2>&1
+wineserver -w
+rm -f "$WINEPREFIX/dosdevices/z:"
+c=$WINEPREFIX/drive_c
+mkdir -p "$c/bench"
+cp build/win32/prereq.exe build/win32/helpers/*.exe "$c/bench/"
+wineserver -p  # keep the server running between runs, as on a machine in use
+
+echo "generating 10,000 folders with 10 files each..."
+/usr/bin/python3 - "$c/tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for a in range(100):
+    for b in range(100):
+        d = os.path.join(root, f"d{a:02d}", f"e{b:02d}")
+        os.makedirs(d, exist_ok=True)
+        for f in range(10):
+            open(os.path.join(d, f"f{f}.dat"), "wb").close()
+PY
+to_ini() { /usr/bin/python3 -c '
+import sys
+text = sys.stdin.read().replace("\n", "\r\n")
+open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))' "$1"; }
+
+# Best of N wall-clock seconds of a command.
+best() {
+  local best_ms=""
+  for _ in $(seq "$runs"); do
+    local t0 t1 ms
+    t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
+  done
+  echo "$best_ms"
+}
+
+# The name that is not there: every folder is visited, as in the worst case of a search.
+to_ini "$c/bench/search.ini" <<'INI'
+[GeneralOptions]
+Options=
+[PREREQUISITES]
+App1=Deep file
+[Deep file]
+SetupFile=x.exe
+SearchType1=0
+SearchString1=C:\tree\absent.dat?2
+INI
+cp "$c/bench/prereq.exe" "$c/bench/search.exe"
+search_ms=$(best wine 'C:\bench\search.exe')
+walk_ms=$(best wine 'C:\bench\walk.exe' 'C:\tree' 2 absent.dat)
+find_ms=$(best find "$c/tree" -maxdepth 3 -name absent.dat)
+
+{
+  echo "[GeneralOptions]"; echo "Options="; echo "[PREREQUISITES]"
+  for i in $(seq 100); do echo "App$i=Registry $i"; done
+  for i in $(seq 100); do
+    echo "[Registry $i]"; echo "SetupFile=r$i.exe"; echo "SearchType1=2"
+    echo "SearchString1=HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\CurrentVersion"
+    echo "VerMin1=5.0"
+  done
+} > "$work/registry.txt"
+to_ini "$c/bench/regoff.ini" < "$work/registry.txt"
+{ cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; echo "LogFile=regon.log"; } \
+  | to_ini "$c/bench/regon.ini"
+cp "$c/bench/prereq.exe" "$c/bench/regoff.exe"
+cp "$c/bench/prereq.exe" "$c/bench/regon.exe"
+off_ms=$(best wine 'C:\bench\regoff.exe')
+on_ms=$(best wine 'C:\bench\regon.exe')
+empty_ms=$(best wine 'C:\bench\empty.exe')
+
+ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
+echo
+echo "best of $runs runs, wall-clock milliseconds, Wine $(wine --version)"
+printf '%-52s %8s\n' "file search, depth 2, 100,000 files (prereq.exe)" "$search_ms"
+printf '%-52s %8s\n' "bare FindFirstFileW walk, same tree (walk.exe)" "$walk_ms"
+printf '%-52s %8s\n' "native find, same tree" "$find_ms"
+printf '%-52s %8s  (target <= 1.20)\n' "ratio prereq / bare walk" "$(ratio "$search_ms" "$walk_ms")"
+echo
+printf '%-52s %8s\n' "100 registry prerequisites, logging off" "$off_ms"
+printf '%-52s %8s\n' "100 registry prerequisites, logging on" "$on_ms"
+printf '%-52s %8s\n' "empty exe start-up" "$empty_ms"
+printf '%-52s %8s  (target <= 1.50)\n' "ratio logging off / empty exe" "$(ratio "$off_ms" "$empty_ms")"

@@ -1,0 +1,55 @@
+#include "engine/download_names.h"
+
+#include <gtest/gtest.h>
+
+#include "unit/text_util.h"
+
+namespace prereq {
+namespace {
+
+using testing::Narrow;
+using testing::U;
+
+TEST(FileNameFromUrlTest, Examples) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"http://example.com/files/setup.exe", "setup.exe"},
+      {"http://example.com/get.php?id=3", "get.php"},
+      {"http://example.com/a.exe?u=http://other.org/b.msi", "a.exe"},
+      {"ftp://host/pub/x.y.z", "x.y.z"},
+      {"http://host/dir/", ""},
+      {"http://host/file.", "file."},
+      {"http://host/setup.exe#frag", "setup.exe#frag"},
+      {"noscheme", "noscheme"},
+      {"", ""},
+      {"http://h/0123456789012345678901234567890123456789ABCDE.exe",
+       "89012345678901234567890123456789ABCDE.exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(FileNameFromUrl(U(c.url))), c.name) << c.url;
+}
+
+TEST(FileNameFromUrlTest, NameIsAtMost41Characters) {
+  const Text name = FileNameFromUrl(u"http://h/" + Text(60, u'a') + u".exe");
+  EXPECT_EQ(name.size(), 41u);
+  EXPECT_EQ(name.substr(37), u".exe");
+}
+
+TEST(LocalDownloadPathTest, FolderWithAndWithoutAFileName) {
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"sub?setup.exe"),
+            u"C:\\T\\sub\\setup.exe");
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u""), u"C:\\T\\x.exe");
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"a\\b\\"), u"C:\\T\\a\\b\\x.exe");
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"?y.msi"), u"C:\\T\\y.msi");
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"sub?"), u"C:\\T\\sub\\x.exe");
+}
+
+TEST(FileUrlPathTest, OnlyTheExactPrefix) {
+  EXPECT_EQ(FileUrlPath(u"file://C:\\pkg\\setup.exe"), u"C:\\pkg\\setup.exe");
+  EXPECT_EQ(FileUrlPath(u"FILE://C:\\x"), u"");
+  EXPECT_EQ(FileUrlPath(u"http://h/x"), u"");
+}
+
+}  // namespace
+}  // namespace prereq
