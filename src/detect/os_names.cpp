@@ -17,11 +17,18 @@ Text WithServicePack(const char16_t* name, uint32_t sp, uint32_t highestKnown) {
   return out;
 }
 
-char16_t CsdSecond(const OsVersionFacts& f) {
+// The facts the name table looks at.
+struct Facts {
+  uint32_t major, minor, build, servicePackMajor;
+  bool workstation, x64;
+  Text servicePackText;
+};
+
+char16_t CsdSecond(const Facts& f) {
   return f.servicePackText.size() > 1 ? f.servicePackText[1] : u'\0';
 }
 
-Text Identify9x(const OsVersionFacts& f) {
+Text Identify9x(const Facts& f) {
   if (f.major == 4 && f.minor == 0) {
     if (f.build > 950) return u"Windows 95 OSR";
     if (CsdSecond(f) == u'C') return u"Windows 95 OSR2.5";
@@ -35,7 +42,8 @@ Text Identify9x(const OsVersionFacts& f) {
   return kOsNotIdentified;
 }
 
-Text IdentifyNt6(const OsVersionFacts& f, bool workstation, bool x64) {
+Text IdentifyNt6(const Facts& f) {
+  const bool workstation = f.workstation, x64 = f.x64;
   const uint32_t sp = f.servicePackMajor;
   switch (f.minor) {
     case 2:
@@ -53,7 +61,8 @@ Text IdentifyNt6(const OsVersionFacts& f, bool workstation, bool x64) {
   }
 }
 
-Text IdentifyNt5(const OsVersionFacts& f, bool workstation, bool x64) {
+Text IdentifyNt5(const Facts& f) {
+  const bool workstation = f.workstation, x64 = f.x64;
   const uint32_t sp = f.servicePackMajor;
   switch (f.minor) {
     case 2:
@@ -68,19 +77,25 @@ Text IdentifyNt5(const OsVersionFacts& f, bool workstation, bool x64) {
   }
 }
 
-Text IdentifyNt(const OsVersionFacts& f) {
-  const bool workstation = f.productType == kWorkstation;
+Text IdentifyNt(const Facts& f) {
   if (f.major >= 7) return kOsNotIdentified;
-  if (f.major == 6) return IdentifyNt6(f, workstation, f.wow64);
-  if (f.major == 5) return IdentifyNt5(f, workstation, f.wow64);
+  if (f.major == 6) return IdentifyNt6(f);
+  if (f.major == 5) return IdentifyNt5(f);
   return WithServicePack(u"Windows NT 4.0", f.servicePackMajor, 6);
 }
 
 }  // namespace
 
-Text IdentifyOs(const OsVersionFacts& facts) {
-  if (!facts.queried) return kOsNotIdentified;
-  switch (facts.platformId) {
+Text IdentifyOs(const OsVersionRecord& version, bool wow64) {
+  if (!version.queried) return kOsNotIdentified;
+  const Facts facts{version.majorVersion,
+                    version.minorVersion,
+                    version.buildNumber,
+                    version.extended ? version.servicePackMajor : 0u,
+                    version.extended && version.productType == kWorkstation,
+                    wow64,
+                    version.csdVersion};
+  switch (version.platformId) {
     case kPlatformWin32s:
       return u"Windows 95";
     case kPlatformWindows9x:
@@ -130,12 +145,5 @@ bool LanguageListNames(TextView languageList, uint16_t languageId) {
   return false;
 }
 
-bool WindowsAtLeast(const OsVersionFacts& facts, uint32_t major, uint32_t minor,
-                    uint32_t servicePackMajor, uint32_t build) {
-  if (facts.major != major) return facts.major > major;
-  if (facts.minor != minor) return facts.minor > minor;
-  if (facts.servicePackMajor != servicePackMajor) return facts.servicePackMajor > servicePackMajor;
-  return facts.build >= build;
-}
 
 }  // namespace prereq

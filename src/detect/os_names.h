@@ -4,24 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/system_info.h"
 #include "platform/types.h"
 
 namespace prereq {
 
-// What the version query reported. With only the basic record, the service pack and the product
-// type read as 0.
-struct OsVersionFacts {
-  bool queried = false;   // either version query worked
-  bool extended = false;  // the extended record was available
-  uint32_t major = 0;
-  uint32_t minor = 0;
-  uint32_t build = 0;
-  uint32_t platformId = 0;
-  uint32_t servicePackMajor = 0;
-  uint32_t productType = 0;
-  Text servicePackText;
-  bool wow64 = false;
-};
 
 constexpr int kOsKind9x = 0;
 constexpr int kOsKindNt32 = 1;
@@ -29,7 +16,9 @@ constexpr int kOsKindNt64 = 2;
 
 constexpr char16_t kOsNotIdentified[] = u"OsNotIdentified";
 
-Text IdentifyOs(const OsVersionFacts& facts);
+// The name of the running Windows. With only the basic record the service pack and the product
+// type read as 0; without any record the system is not identified.
+Text IdentifyOs(const OsVersionRecord& version, bool wow64);
 
 // 9x when the high bit of GetVersion's answer is set; otherwise by the WOW64 flag.
 int OsKindFrom(uint32_t getVersionResult, bool wow64);
@@ -43,8 +32,5 @@ bool OsFilterPasses(TextView osName, int osKind, TextView win9xVersions, TextVie
 // its low 16 bits. An empty list is not handled here: it passes without a look at the language.
 bool LanguageListNames(TextView languageList, uint16_t languageId);
 
-// The running system is at least major.minor with the service pack, then at least the build.
-bool WindowsAtLeast(const OsVersionFacts& facts, uint32_t major, uint32_t minor,
-                    uint32_t servicePackMajor, uint32_t build);
 
 }  // namespace prereq

@@ -34,19 +34,7 @@ int OsFacts::OsKind() {
 
 const Text& OsFacts::IdentifyOs() {
   if (named_) return osName_;
-  const OsVersionRecord& v = Version();
-  OsVersionFacts facts;
-  facts.queried = v.queried;
-  facts.extended = v.extended;
-  facts.major = v.majorVersion;
-  facts.minor = v.minorVersion;
-  facts.build = v.buildNumber;
-  facts.platformId = v.platformId;
-  facts.servicePackMajor = v.extended ? v.servicePackMajor : 0;
-  facts.productType = v.extended ? v.productType : 0;
-  facts.servicePackText = v.csdVersion;
-  facts.wow64 = IsWow64();
-  osName_ = prereq::IdentifyOs(facts);
+  osName_ = prereq::IdentifyOs(Version(), IsWow64());
   named_ = true;
   return osName_;
 }
@@ -73,12 +61,10 @@ Text OsFacts::LanguageLogText(uint16_t languageId) {
 bool OsFacts::WindowsAtLeast(uint32_t major, uint32_t minor, uint32_t servicePackMajor,
                              uint32_t build) {
   const PlatformFacts& f = Facts();
-  OsVersionFacts facts;
-  facts.major = f.majorVersion;
-  facts.minor = f.minorVersion;
-  facts.build = f.buildNumber;
-  facts.servicePackMajor = f.servicePackMajor;
-  return prereq::WindowsAtLeast(facts, major, minor, servicePackMajor, build);
+  if (f.majorVersion != major) return f.majorVersion > major;
+  if (f.minorVersion != minor) return f.minorVersion > minor;
+  if (f.servicePackMajor != servicePackMajor) return f.servicePackMajor > servicePackMajor;
+  return f.buildNumber >= build;
 }
 
 void FsRedirectionGuard::Enter() {

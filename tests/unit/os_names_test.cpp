@@ -16,19 +16,18 @@ struct NameCase {
   const char* name;
 };
 
-OsVersionFacts Facts(const NameCase& c) {
-  OsVersionFacts f;
-  f.queried = true;
-  f.extended = true;
-  f.platformId = c.platform;
-  f.major = c.major;
-  f.minor = c.minor;
-  f.build = c.build;
-  f.servicePackMajor = c.sp;
-  f.productType = c.productType;
-  f.wow64 = c.wow64;
-  f.servicePackText = testing::U(c.csd);
-  return f;
+OsVersionRecord Record(const NameCase& c) {
+  OsVersionRecord v;
+  v.queried = true;
+  v.extended = true;
+  v.platformId = c.platform;
+  v.majorVersion = c.major;
+  v.minorVersion = c.minor;
+  v.buildNumber = c.build;
+  v.servicePackMajor = static_cast<uint16_t>(c.sp);
+  v.productType = static_cast<uint8_t>(c.productType);
+  v.csdVersion = testing::U(c.csd);
+  return v;
 }
 
 constexpr uint32_t WS = 1, SRV = 3;
@@ -73,23 +72,28 @@ TEST(IdentifyOsTest, NameTable) {
       {3, 6, 1, 7601, 1, WS, false, "", "OsNotIdentified"},
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(Narrow(IdentifyOs(Facts(c))), c.name)
+    EXPECT_EQ(Narrow(IdentifyOs(Record(c), c.wow64)), c.name)
         << c.platform << " " << c.major << "." << c.minor << " sp" << c.sp << " type"
         << c.productType << (c.wow64 ? " x64" : "");
   }
 }
 
 TEST(IdentifyOsTest, BasicRecordOnlyOrNoRecord) {
-  OsVersionFacts xp;
+  OsVersionRecord xp;
   xp.queried = true;
   xp.platformId = 2;
-  xp.major = 5;
-  xp.minor = 1;
-  EXPECT_EQ(IdentifyOs(xp), u"Windows XP x86");
-  xp.minor = 0;
-  EXPECT_EQ(IdentifyOs(xp), u"Windows 2000");
-  OsVersionFacts none;
-  EXPECT_EQ(IdentifyOs(none), kOsNotIdentified);
+  xp.majorVersion = 5;
+  xp.minorVersion = 1;
+  xp.servicePackMajor = 3;  // not read without the extended record
+  xp.productType = 1;
+  EXPECT_EQ(IdentifyOs(xp, false), u"Windows XP x86");
+  xp.minorVersion = 0;
+  EXPECT_EQ(IdentifyOs(xp, false), u"Windows 2000");
+  xp.majorVersion = 6;
+  xp.minorVersion = 1;
+  EXPECT_EQ(IdentifyOs(xp, true), u"Windows Server 2008 R2 x64") << "product type reads as 0";
+  OsVersionRecord none;
+  EXPECT_EQ(IdentifyOs(none, false), kOsNotIdentified);
 }
 
 TEST(OsKindTest, FromTheVersionWordAndWow64) {
@@ -127,20 +131,6 @@ TEST(LanguageListTest, ItemsUpToTheLastSemicolonCompareInTheLow16Bits) {
   EXPECT_FALSE(LanguageListNames(u"", 1033));
 }
 
-TEST(WindowsAtLeastTest, MajorMinorServicePackThenBuild) {
-  OsVersionFacts f;
-  f.major = 6;
-  f.minor = 1;
-  f.servicePackMajor = 1;
-  f.build = 7601;
-  EXPECT_TRUE(WindowsAtLeast(f, 6, 1, 0, 0));
-  EXPECT_TRUE(WindowsAtLeast(f, 6, 0, 0, 0));
-  EXPECT_TRUE(WindowsAtLeast(f, 5, 9, 9, 99999));
-  EXPECT_FALSE(WindowsAtLeast(f, 6, 2, 0, 0));
-  EXPECT_TRUE(WindowsAtLeast(f, 6, 1, 1, 7601));
-  EXPECT_FALSE(WindowsAtLeast(f, 6, 1, 1, 7602));
-  EXPECT_FALSE(WindowsAtLeast(f, 6, 1, 2, 0));
-}
 
 }  // namespace
 }  // namespace prereq
