@@ -97,6 +97,13 @@ constexpr int32_t kCsidlCommonAppData = 35;
 constexpr int32_t kCsidlProgramFiles = 38;
 constexpr int32_t kCsidlProgramFilesCommon = 43;
 
+// ShowWindow commands.
+constexpr int32_t kSwHide = 0;
+// ShellExecuteW reports success with a value above this one (its largest error, SE_ERR_DLLNOTFOUND).
+constexpr uint32_t kShellExecuteErrorLimit = 32;
+constexpr uint32_t kSeErrFileNotFound = 2;
+constexpr uint32_t kWcNoBestFitChars = 0x400;
+
 constexpr int32_t kSOk = 0;
 constexpr int32_t kSFalse = 1;
 }  // namespace win

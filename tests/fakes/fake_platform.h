@@ -21,7 +21,7 @@ class FakePlatform {
   FakeCom com;
   FakeSystemInfo systemInfo;
   FakeEnvironment environment;
-  FakeShell shell;
+  FakeShell shell{&files};
   FakeVersionInfo versionInfo{files};
   FakeInternet internet;
   Platform& Get() { return bundle_; }

@@ -1,4 +1,5 @@
-// A fake of the system information family: a settable clock, version and message table.
+// A fake of the system information family: a settable clock, version and message table, and the
+// ANSI code page 1252 for the Latin-1 letters.
 #pragma once
 
 #include <map>
@@ -24,6 +25,8 @@ class FakeSystemInfo final : public SystemInfo {
   LocalTime GetLocalTime() override { return time_; }
   OsVersionRecord GetVersionEx() override;
   bool FormatMessage(uint32_t code, uint32_t language, Text* text) override;
+  // U+0000-U+007F and U+00A0-U+00FF become their own byte; every other code unit becomes '?'.
+  std::string ToAnsi(TextView text, bool* exact) override;
 
  private:
   LocalTime time_;

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <wininet.h>
@@ -36,6 +37,8 @@
 #undef FormatMessage
 #undef CreateDirectory
 #undef RemoveDirectory
+#undef ShellExecute
+#undef PathIsDirectory
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
@@ -148,5 +151,9 @@ static_assert(prereq::win::kCsidlLocalAppData == CSIDL_LOCAL_APPDATA);
 static_assert(prereq::win::kCsidlCommonAppData == CSIDL_COMMON_APPDATA);
 static_assert(prereq::win::kCsidlProgramFiles == CSIDL_PROGRAM_FILES);
 static_assert(prereq::win::kCsidlProgramFilesCommon == CSIDL_PROGRAM_FILES_COMMON);
+static_assert(prereq::win::kSwHide == SW_HIDE);
+static_assert(prereq::win::kShellExecuteErrorLimit == SE_ERR_DLLNOTFOUND);
+static_assert(prereq::win::kSeErrFileNotFound == SE_ERR_FNF);
+static_assert(prereq::win::kWcNoBestFitChars == WC_NO_BEST_FIT_CHARS);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);
