@@ -163,8 +163,8 @@ def test_a_script_that_cannot_remove_its_folder_waits_idle_and_gives_up(prefix):
     assert len(interpreters) == 1
     before = cpu_seconds(interpreters[0])
     time.sleep(3)
+    assert script.exists() and interpreters[0].exists(), "the script still waits"
     assert cpu_seconds(interpreters[0]) - before < 0.5, "the script pauses between tries"
-    assert script.exists()
 
     # The same script with a limit of 3 tries ends by itself and deletes itself.
     copy_win = "C:\\t\\giveup.bat"
