@@ -142,8 +142,7 @@ void RemoveAtExit(const RemovalLists& lists, Platform& platform) {
   }
 }
 
-std::string RemovalScriptText(std::string_view itemPath, std::string_view scriptPath,
-                              bool folder) {
+std::string RemovalScriptText(std::string_view itemPath, std::string_view scriptPath, bool folder) {
   const std::string item = BatchQuoted(itemPath);
   const std::string script = BatchQuoted(scriptPath);
   std::string text;
@@ -173,8 +172,8 @@ void WriteRemovalScript(const SelfRemovalItem& item, Platform& platform) {
   if (reserved.empty()) return;
   const Text scriptPath = reserved + u".bat";
 
-  const std::string text =
-      RemovalScriptText(item.shortPath, platform.systemInfo.ToAnsi(scriptPath, nullptr), item.folder);
+  const std::string text = RemovalScriptText(
+      item.shortPath, platform.systemInfo.ToAnsi(scriptPath, nullptr), item.folder);
   uint32_t error = 0;
   auto file = files.CreateFile(scriptPath, win::kGenericWrite, 0, win::kCreateAlways,
                                win::kFileAttributeNormal, &error);

@@ -87,7 +87,8 @@ TEST(ShellContract, OpeningABatchFileRunsItHiddenInTheGivenFolder) {
   ASSERT_EQ(p.files.CreateDirectory(work), 0u);
   const Text script = folder + u"\\marker.bat";
   // The marker is named relative to the working folder and written last, whole.
-  WriteFile(p.files, script, "@echo off\r\necho ran>marker.tmp\r\nrename marker.tmp marker.txt\r\n");
+  WriteFile(p.files, script,
+            "@echo off\r\necho ran>marker.tmp\r\nrename marker.tmp marker.txt\r\n");
   EXPECT_GT(p.shell.ShellExecute(u"open", script, u"", work, win::kSwHide),
             win::kShellExecuteErrorLimit);
   if (!CurrentWorld().RunsPrograms()) return;

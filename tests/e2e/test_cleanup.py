@@ -1,5 +1,5 @@
-"""Cleanup at the end of a run of the real prereq.exe: the listed temporary files, the configuration,
-and the chainer with its folders, removed by hidden scripts after it has exited."""
+"""Cleanup at the end of a run of the real prereq.exe: the listed temporary files, the
+configuration, and the chainer with its folders, removed by hidden scripts after it has exited."""
 import os
 import time
 from pathlib import Path

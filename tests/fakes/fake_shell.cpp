@@ -67,8 +67,7 @@ uint32_t FakeShell::LibraryMajorVersion(TextView name) {
 
 uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView parameters,
                                  TextView directory, int32_t show) {
-  executed.push_back(
-      {Text(operation), Text(file), Text(parameters), Text(directory), show});
+  executed.push_back({Text(operation), Text(file), Text(parameters), Text(directory), show});
   if (files_ != nullptr && !files_->Exists(file)) return win::kSeErrFileNotFound;
   return shellExecuteResult;
 }

@@ -88,10 +88,14 @@ TEST(RemovalListsTest, ChainerFolderItemsRunOutwardsAndStopBelowTheCleanupFolder
     std::vector<Text> folders;
   } cases[] = {
       {"in a subfolder", u"C:\\T\\X", u"C:\\T\\X\\sub\\prereq.exe", {u"C:\\T\\X\\sub"}},
-      {"two levels down", u"C:\\T\\X", u"C:\\T\\X\\a\\b\\prereq.exe",
+      {"two levels down",
+       u"C:\\T\\X",
+       u"C:\\T\\X\\a\\b\\prereq.exe",
        {u"C:\\T\\X\\a\\b", u"C:\\T\\X\\a"}},
       {"directly in it", u"C:\\T\\X", u"C:\\T\\X\\prereq.exe", {}},
-      {"folder with a trailing backslash", u"C:\\T\\X\\", u"C:\\T\\X\\sub\\prereq.exe",
+      {"folder with a trailing backslash",
+       u"C:\\T\\X\\",
+       u"C:\\T\\X\\sub\\prereq.exe",
        {u"C:\\T\\X\\sub"}},
       {"outside it", u"C:\\T\\X", u"D:\\pkg\\sub\\prereq.exe", {}},
       {"in a sibling with a longer name", u"C:\\T\\X", u"C:\\T\\X2\\sub\\prereq.exe", {}},
@@ -116,8 +120,7 @@ TEST(RemovalListsTest, ChainerFolderItemsRunOutwardsAndStopBelowTheCleanupFolder
 TEST_F(RemovalTest, ItemsCarryTheAnsiShortPathOrNothing) {
   world.files.AddFolder(u"C:\\T\\X\\Long Folder");
   world.files.SetShortPath(u"C:\\T\\X\\Long Folder", u"C:\\T\\X\\LONGFO~1");
-  world.files.SetShortPath(u"C:\\T\\X\\Long Folder\\prereq.exe",
-                           u"C:\\T\\X\\LONGFO~1\\prereq.exe");
+  world.files.SetShortPath(u"C:\\T\\X\\Long Folder\\prereq.exe", u"C:\\T\\X\\LONGFO~1\\prereq.exe");
   Build(u"C:\\T\\X", u"", u"C:\\T\\X\\Long Folder\\prereq.exe");
   ASSERT_EQ(lists.self.size(), 2u);
   EXPECT_EQ(lists.self[0].shortPath, "C:\\T\\X\\LONGFO~1\\prereq.exe");
@@ -142,9 +145,15 @@ TEST_F(RemovalTest, ItemsCarryTheAnsiShortPathOrNothing) {
 
 TEST_F(RemovalTest, ListedFilesAreKeptOnlyWhenTheyExistInsideTheCleanupFolder) {
   const Text tokens[] = {
-      u"C:\\T\\X\\a.cab",          u"D:\\other\\b.txt",      u"C:\\T\\X2\\a",
-      u"C:\\T\\X\\deep\\er\\c.txt", u"C:\\T\\X\\missing.txt", u"rel.txt",
-      u"C:\\T\\X\\..\\Y\\f",       u"C:\\T\\X\\.\\d.txt",    u"C:\\T\\X\\sub/../../Y/g",
+      u"C:\\T\\X\\a.cab",
+      u"D:\\other\\b.txt",
+      u"C:\\T\\X2\\a",
+      u"C:\\T\\X\\deep\\er\\c.txt",
+      u"C:\\T\\X\\missing.txt",
+      u"rel.txt",
+      u"C:\\T\\X\\..\\Y\\f",
+      u"C:\\T\\X\\.\\d.txt",
+      u"C:\\T\\X\\sub/../../Y/g",
       u"C:\\T\\X",
   };
   Text list;
@@ -168,8 +177,8 @@ TEST_F(RemovalTest, SeparatorsAtTheEndsAndDoubledGiveEachPathOnce) {
   world.files.AddFile(u"C:\\T\\X\\b.cab", "x");
   const Text list = Text(2, kSep) + u"C:\\T\\X\\a.cab" + Text(3, kSep) + u"C:\\T\\X\\b.cab" + kSep;
   Build(u"C:\\T\\X", list, u"C:\\T\\X\\prereq.exe");
-  EXPECT_EQ(lists.files, (std::vector<Text>{u"C:\\T\\X\\a.cab", u"C:\\T\\X\\b.cab",
-                                            u"C:\\T\\X\\prereq.ini"}));
+  EXPECT_EQ(lists.files,
+            (std::vector<Text>{u"C:\\T\\X\\a.cab", u"C:\\T\\X\\b.cab", u"C:\\T\\X\\prereq.ini"}));
 }
 
 TEST_F(RemovalTest, WithoutCleanupFolderOnlyTheConfigurationAndTheChainerGo) {
@@ -184,8 +193,9 @@ TEST_F(RemovalTest, WithoutCleanupFolderOnlyTheConfigurationAndTheChainerGo) {
   EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\sub\\prereq.ini"));
   EXPECT_TRUE(world.files.RemoveAttempts().empty());
   ASSERT_EQ(world.shell.executed.size(), 1u) << "the chainer file alone";
-  EXPECT_NE(world.files.Contents(world.shell.executed[0].file).find("del \"C:\\T\\X\\sub\\prereq.exe\""),
-            std::string::npos);
+  EXPECT_NE(
+      world.files.Contents(world.shell.executed[0].file).find("del \"C:\\T\\X\\sub\\prereq.exe\""),
+      std::string::npos);
 }
 
 TEST_F(RemovalTest, WithoutTheChainerSectionNothingIsRemoved) {
@@ -330,10 +340,11 @@ TEST(ChainerRemovalTest, TheApplicationRemovesWhatItsSectionListsWhenItEnds) {
   world.files.AddFile(u"C:\\T\\X\\sub\\setup.exe", "MZ");
   world.files.AddFile(u"C:\\T\\X\\a.cab", "x");
   world.files.AddFile(u"C:\\T\\Y\\b.cab", "x");
-  world.files.AddFile(u"C:\\T\\X\\sub\\setup.ini",
-                      testing::Utf16File(U("[GeneralOptions]\r\nOptions=q\r\n[PREREQ_CHAINER]\r\n"
-                                           "CleanupFolders=C:\\T\\X\r\nCleanupFiles=C:\\T\\X\\a.cab") +
-                                         kSep + U("C:\\T\\Y\\b.cab\r\n")));
+  world.files.AddFile(
+      u"C:\\T\\X\\sub\\setup.ini",
+      testing::Utf16File(U("[GeneralOptions]\r\nOptions=q\r\n[PREREQ_CHAINER]\r\n"
+                           "CleanupFolders=C:\\T\\X\r\nCleanupFiles=C:\\T\\X\\a.cab") +
+                         kSep + U("C:\\T\\Y\\b.cab\r\n")));
   {
     ChainerApp app(world.Get(), log);
     app.Run();
