@@ -39,7 +39,7 @@ void ChainerApp::Run() {
 
   PrereqList list;
   ReadPrerequisites(ini, list, formatter_);
-  BuildRemovalLists(removal_, ini, chainerPath_, iniPath_);
+  BuildRemovalLists(removal_, ini, chainerPath_, iniPath_, platform_);
   log_.EnableLogging(ReadChainerSection(ini));
 
   silent_ = IsSilentMode(list.Options());

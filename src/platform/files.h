@@ -78,6 +78,9 @@ class Files {
   // GetShortPathNameW, the buffer grown to the size the system asks for: the 8.3 form of an
   // existing path; empty when the path does not exist or has no short form.
   virtual Text ShortPathName(TextView path) = 0;
+  // PathIsDirectoryW (shlwapi): true for an existing folder, a trailing backslash allowed; false
+  // for a file, a missing path or an empty text.
+  virtual bool PathIsDirectory(TextView path) = 0;
 };
 
 }  // namespace prereq

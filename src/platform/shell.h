@@ -1,4 +1,4 @@
-// Shell services: special folders, the shfolder library, shell library versions.
+// Shell services: special folders, the shfolder library, shell library versions, opening files.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,12 @@ class Shell {
   // does not load) the high 16 bits of the most significant word of the file version of the
   // name, 0 when there is none. The library is released again.
   virtual uint32_t LibraryMajorVersion(TextView name) = 0;
+  // ShellExecuteW(no owner window, operation, file, parameters, directory, show), an empty
+  // parameters or directory text passed as none. Returns what it returns, as a number: above
+  // kShellExecuteErrorLimit when the file was opened (a batch file: its interpreter started),
+  // otherwise the error (kSeErrFileNotFound for a missing file).
+  virtual uint32_t ShellExecute(TextView operation, TextView file, TextView parameters,
+                                TextView directory, int32_t show) = 0;
 };
 
 }  // namespace prereq

@@ -1,8 +1,9 @@
 // Kernel system information: local time, the Windows version and WOW64 facts, languages, system
-// message texts, WOW64 file-system redirection.
+// message texts, WOW64 file-system redirection, the ANSI code page.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -67,6 +68,12 @@ class SystemInfo {
   // true and *text set to exactly the returned characters; false and *text untouched when the
   // system has no text for the code.
   virtual bool FormatMessage(uint32_t code, uint32_t language, Text* text) = 0;
+  // WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS): the text in the thread's ANSI code
+  // page, without a terminator. A character that has no exact form there becomes the code page's
+  // default character ('?'), never a look-alike; *exact (when given) tells whether every
+  // character had one. Empty text gives empty text and exact; a failed conversion gives empty
+  // text and not exact.
+  virtual std::string ToAnsi(TextView text, bool* exact) = 0;
 };
 
 }  // namespace prereq

@@ -58,6 +58,7 @@ class FakeWorld final : public World {
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }
+  bool RunsPrograms() const override { return false; }
   void SetVariable(TextView name, TextView value) override {
     platform_.environment.SetVariable(name, value);
   }

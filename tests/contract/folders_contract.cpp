@@ -151,6 +151,15 @@ TEST_F(FoldersContract, AShortPathNamesTheSameFile) {
   EXPECT_TRUE(files.ShortPathName(folder + u"\\none.txt").empty());
 }
 
+TEST_F(FoldersContract, OnlyAnExistingFolderIsADirectory) {
+  WriteFile(folder + u"\\file.txt", "x");
+  EXPECT_TRUE(files.PathIsDirectory(folder));
+  EXPECT_TRUE(files.PathIsDirectory(folder + u"\\"));
+  EXPECT_FALSE(files.PathIsDirectory(folder + u"\\file.txt"));
+  EXPECT_FALSE(files.PathIsDirectory(folder + u"\\none"));
+  EXPECT_FALSE(files.PathIsDirectory(u""));
+}
+
 TEST_F(FoldersContract, AFolderTreeIsCreatedParentFirst) {
   std::vector<Text> created;
   EXPECT_EQ(CreateFolderTree(files, folder + u"\\a\\b\\setup.exe", false, &created), 0u);

@@ -34,6 +34,20 @@ TEST(SystemInfoContract, KnownCodesHaveTextEndingInALineBreakUnknownOnesNone) {
   EXPECT_EQ(untouched, u"as before");
 }
 
+TEST(SystemInfoContract, AnsiTextIsExactOrMarksTheCharactersItCannotHold) {
+  SystemInfo& system = CurrentWorld().Get().systemInfo;
+  bool exact = false;
+  EXPECT_EQ(system.ToAnsi(u"C:\\T\\50%off\\PREREQ~1.EXE", &exact), "C:\\T\\50%off\\PREREQ~1.EXE");
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(system.ToAnsi(u"", &exact), "");
+  EXPECT_TRUE(exact);
+  // U+0100 has the look-alike 'A' in code page 1252, U+4E2D nothing near: both give the default
+  // character, never a look-alike that could name another file.
+  EXPECT_EQ(system.ToAnsi(u"a\u0100b\u4E2Dc", &exact), "a?b?c");
+  EXPECT_FALSE(exact);
+  EXPECT_EQ(system.ToAnsi(u"\u4E2D", nullptr), "?");
+}
+
 TEST(SystemInfoContract, LocalTimeIsAPlausibleCalendarTime) {
   const LocalTime t = CurrentWorld().Get().systemInfo.GetLocalTime();
   EXPECT_GE(t.year, 2013);

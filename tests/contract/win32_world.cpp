@@ -49,6 +49,7 @@ class RealWorld final : public World {
   ~RealWorld() override { RemoveTree(folder_); }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return win32::FromWide(folder_.data(), folder_.size()); }
+  bool RunsPrograms() const override { return true; }
   void SetVariable(TextView name, TextView value) override {
     SetEnvironmentVariableW(win32::Wide(name).c_str(), win32::Wide(value).c_str());
   }

@@ -22,6 +22,8 @@ class World {
   virtual Platform& Get() = 0;
   // A folder that exists, is empty and belongs to this test alone (no trailing backslash).
   virtual Text ScratchFolder() = 0;
+  // Whether files opened through the shell really run (the fakes only record the request).
+  virtual bool RunsPrograms() const = 0;
 
   // Test support that the product never needs, done outside the families.
   // SetEnvironmentVariableW in this process.

@@ -19,13 +19,22 @@ def template():
     return wine.template_prefix()
 
 
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    if report.when == "call":
+        item.call_passed = report.passed
+
+
 @pytest.fixture
-def prefix(template, tmp_path):
+def prefix(request, template, tmp_path):
     p = wine.WinePrefix(template, tmp_path / "prefix")
     yield p
     p.kill()
-    # A prefix is over a gigabyte: runs must not pile them up on the disk.
-    shutil.rmtree(p.path, ignore_errors=True)
+    # A prefix is over a gigabyte: keep only those of failed tests for a look afterwards.
+    if getattr(request.node, "call_passed", False):
+        shutil.rmtree(p.path, ignore_errors=True)
 
 
 @pytest.fixture

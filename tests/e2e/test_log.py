@@ -3,6 +3,8 @@ import re
 
 import pytest
 
+import wine
+
 CONFIG = "[GeneralOptions]\r\nOptions=q\r\n[PREREQUISITES]\r\n[PREREQ_CHAINER]\r\nLogFile={log}\r\n"
 HEADER = "\r\n<< Quillon (x86) Log >>\r\n"
 # What Wine's GetVersionExW reports on its default Windows 7 SP1 prefix.
@@ -30,7 +32,10 @@ def test_second_run_appends_without_a_second_mark(prefix, package):
     package.write_config(CONFIG.format(log="C:\\logs\\setup.log"))
     prefix.unix("C:\\logs").mkdir()
     assert package.run() == 0
-    assert package.run() == 0
+    # The run removed its configuration and itself: a second package writes to the same log.
+    second = wine.Package(prefix, folder="C:\\pkg2")
+    second.write_config(CONFIG.format(log="C:\\logs\\setup.log"))
+    assert second.run() == 0
     data = prefix.unix("C:\\logs\\setup.log").read_bytes()
     assert data.count(b"\xff\xfe") == 1 and data.startswith(b"\xff\xfe")
     runs = one_run_text().findall(data[2:].decode("utf-16-le"))

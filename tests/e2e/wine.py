@@ -91,10 +91,13 @@ class WinePrefix:
         return self.path / "drive_c" / Path(*p.parts[1:])
 
     # Processes
-    def wine(self, *args, timeout=RUN_TIMEOUT, env=None):
+    def wine(self, *args, timeout=RUN_TIMEOUT, env=None, capture=True):
+        # Without capture the output goes nowhere: a program that the run starts (a batch file)
+        # inherits it, and a pipe would keep this call waiting for that program's end as well.
+        output = subprocess.PIPE if capture else subprocess.DEVNULL
         try:
             return subprocess.run(["wine", *args], env={**self.env, **(env or {})},
-                                  stdin=subprocess.DEVNULL, capture_output=True,
+                                  stdin=subprocess.DEVNULL, stdout=output, stderr=output,
                                   timeout=timeout)
         except subprocess.TimeoutExpired:
             self.kill()
@@ -107,7 +110,7 @@ class WinePrefix:
         start = time.monotonic()
         # The helper's own limit ends a hung program; ours ends a hung Wine.
         self.wine("C:\\tools\\exitcode.exe", out_win, str(timeout * 1000), exe, *args,
-                  timeout=timeout + 30, env=env)
+                  timeout=timeout + 30, env=env, capture=False)
         self.last_duration = time.monotonic() - start
         text = out.read_text().strip()
         out.unlink()

@@ -11,8 +11,12 @@ namespace {
 class FakeFile final : public FileHandle {
  public:
   FakeFile(std::shared_ptr<std::string> bytes, bool canRead, bool canWrite,
-           std::vector<FileCall>* calls)
-      : bytes_(std::move(bytes)), canRead_(canRead), canWrite_(canWrite), calls_(calls) {}
+           std::vector<FileCall>* calls, uint64_t* freeBytes)
+      : bytes_(std::move(bytes)),
+        canRead_(canRead),
+        canWrite_(canWrite),
+        calls_(calls),
+        freeBytes_(freeBytes) {}
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
     if (!canRead_) return false;
@@ -27,11 +31,13 @@ class FakeFile final : public FileHandle {
     *written = 0;
     calls_->push_back({FileCall::Write, bytes});
     if (!canWrite_) return false;
-    if (bytes_->size() < position_ + bytes) bytes_->resize(position_ + bytes);
-    std::memcpy(bytes_->data() + position_, buffer, bytes);
-    position_ += bytes;
-    *written = bytes;
-    return true;
+    const uint32_t n = *freeBytes_ < bytes ? static_cast<uint32_t>(*freeBytes_) : bytes;
+    if (bytes_->size() < position_ + n) bytes_->resize(position_ + n);
+    std::memcpy(bytes_->data() + position_, buffer, n);
+    position_ += n;
+    *freeBytes_ -= n;
+    *written = n;
+    return n == bytes;
   }
   bool Seek(uint32_t offset) override {
     position_ = offset;
@@ -53,6 +59,7 @@ class FakeFile final : public FileHandle {
   bool canWrite_;
   size_t position_ = 0;
   std::vector<FileCall>* calls_;
+  uint64_t* freeBytes_;
 };
 
 Text ParentOf(TextView path) {
@@ -269,7 +276,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   if (existing != nullptr) {
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
-    return std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls);
+    return std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls, &freeBytes);
   }
   if (disposition == win::kOpenExisting) {
     *lastError = ParentExists(path) ? win::kErrorFileNotFound : win::kErrorPathNotFound;
@@ -281,7 +288,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   }
   AddFile(path, std::string());
   *lastError = win::kErrorSuccess;
-  return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls);
+  return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls, &freeBytes);
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
@@ -415,6 +422,10 @@ Text FakeFiles::ShortPathName(TextView path) {
   const TextView bare = WithoutTrailingBackslash(path);
   if (IsRoot(bare) || Find(bare) != nullptr) return Text(path);
   return Text();
+}
+
+bool FakeFiles::PathIsDirectory(TextView path) {
+  return !path.empty() && FolderExists(Resolved(path));
 }
 
 }  // namespace prereq::fake

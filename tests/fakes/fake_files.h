@@ -81,6 +81,8 @@ class FakeFiles final : public Files {
   std::vector<FileCall> calls;
   // Every pattern given to FindFirst or ListFolder, as given, in call order.
   std::vector<Text> lookups;
+  // Bytes the disk still takes: a write beyond them stores what fits and fails.
+  uint64_t freeBytes = UINT64_MAX;
 
   std::unique_ptr<FileHandle> CreateFile(TextView path, uint32_t access, uint32_t share,
                                          uint32_t disposition, uint32_t attributes,
@@ -98,6 +100,7 @@ class FakeFiles final : public Files {
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
   Text ShortPathName(TextView path) override;
+  bool PathIsDirectory(TextView path) override;
 
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
 

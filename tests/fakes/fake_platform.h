@@ -22,7 +22,7 @@ class FakePlatform {
   FakeCom com;
   FakeSystemInfo systemInfo;
   FakeEnvironment environment;
-  FakeShell shell;
+  FakeShell shell{&files};
   FakeVersionInfo versionInfo{files};
   FakeInternet internet;
   FakeInstaller installer;

@@ -65,4 +65,11 @@ uint32_t FakeShell::LibraryMajorVersion(TextView name) {
   return it == majors_.end() ? 0 : it->second;
 }
 
+uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView parameters,
+                                 TextView directory, int32_t show) {
+  executed.push_back({Text(operation), Text(file), Text(parameters), Text(directory), show});
+  if (files_ != nullptr && !files_->Exists(file)) return win::kSeErrFileNotFound;
+  return shellExecuteResult;
+}
+
 }  // namespace prereq::fake

@@ -1,17 +1,31 @@
-// A fake shell: special folders by CSIDL, an optional shfolder library, library versions.
+// A fake shell: special folders by CSIDL, an optional shfolder library, library versions, and a
+// record of the files it was asked to open.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "fakes/fake_files.h"
 #include "fakes/fake_text.h"
 #include "platform/shell.h"
 
 namespace prereq::fake {
 
+// One ShellExecute call with its arguments.
+struct ShellExecuteCall {
+  Text operation;
+  Text file;
+  Text parameters;
+  Text directory;
+  int32_t show = -1;
+};
+
 class FakeShell final : public Shell {
  public:
+  // With a file system, opening a file it does not hold fails as the shell does.
+  explicit FakeShell(const FakeFiles* files = nullptr) : files_(files) {}
+
   // The shell locates the folder and gives its path.
   void SetFolder(int32_t csidl, TextView path) { folders_[csidl] = Text(path); }
   // The shell locates the folder but cannot turn it into a path.
@@ -33,12 +47,19 @@ class FakeShell final : public Shell {
   int shfolderLibrariesAlive = 0;
   std::vector<int32_t> shfolderCalls;
   std::vector<Text> versionQueries;
+  // Every ShellExecute call in order, failed ones included; nothing is run.
+  std::vector<ShellExecuteCall> executed;
+  // What ShellExecute returns for a file that exists (or for any file without a file system).
+  uint32_t shellExecuteResult = 42;
 
   std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
   std::unique_ptr<ShfolderLibrary> LoadShfolder() override;
   uint32_t LibraryMajorVersion(TextView name) override;
+  uint32_t ShellExecute(TextView operation, TextView file, TextView parameters, TextView directory,
+                        int32_t show) override;
 
  private:
+  const FakeFiles* files_;
   std::map<int32_t, std::optional<Text>> folders_;  // no path: the conversion fails
   std::map<int32_t, Text> shfolderFolders_;
   std::map<Text, uint32_t> majors_;  // keyed by the case-folded library name

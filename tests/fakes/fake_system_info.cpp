@@ -86,4 +86,16 @@ bool FakeSystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text)
   return true;
 }
 
+std::string FakeSystemInfo::ToAnsi(TextView text, bool* exact) {
+  std::string ansi;
+  bool allExact = true;
+  for (char16_t c : text) {
+    const bool mapped = c < 0x80 || (c >= 0xA0 && c <= 0xFF);
+    allExact = allExact && mapped;
+    ansi.push_back(mapped ? static_cast<char>(c) : '?');
+  }
+  if (exact != nullptr) *exact = allExact;
+  return ansi;
+}
+
 }  // namespace prereq::fake

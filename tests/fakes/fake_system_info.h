@@ -1,5 +1,5 @@
 // A fake of the system information family: a settable clock, version, WOW64 facts, languages,
-// message table and redirection switch.
+// message table and redirection switch, and the ANSI code page 1252 for the Latin-1 letters.
 #pragma once
 
 #include <map>
@@ -55,6 +55,8 @@ class FakeSystemInfo final : public SystemInfo {
   bool DisableWow64FsRedirection(void** oldValue) override;
   bool RevertWow64FsRedirection(void* oldValue) override;
   bool FormatMessage(uint32_t code, uint32_t language, Text* text) override;
+  // U+0000-U+007F and U+00A0-U+00FF become their own byte; every other code unit becomes '?'.
+  std::string ToAnsi(TextView text, bool* exact) override;
 
  private:
   LocalTime time_;

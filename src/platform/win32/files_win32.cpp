@@ -160,4 +160,8 @@ Text Win32Files::ShortPathName(TextView path) {
   return Text();
 }
 
+bool Win32Files::PathIsDirectory(TextView path) {
+  return PathIsDirectoryW(Wide(path).c_str()) != FALSE;
+}
+
 }  // namespace prereq::win32

@@ -22,6 +22,7 @@ class Win32Files final : public Files {
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
   Text ShortPathName(TextView path) override;
+  bool PathIsDirectory(TextView path) override;
 };
 
 }  // namespace prereq::win32

@@ -118,4 +118,17 @@ uint32_t Win32Shell::LibraryMajorVersion(TextView name) {
   return FileMajorVersion(wideName);
 }
 
+uint32_t Win32Shell::ShellExecute(TextView operation, TextView file, TextView parameters,
+                                  TextView directory, int32_t show) {
+  const std::wstring wideOperation = Wide(operation);
+  const std::wstring wideFile = Wide(file);
+  const std::wstring wideParameters = Wide(parameters);
+  const std::wstring wideDirectory = Wide(directory);
+  HINSTANCE result = ShellExecuteW(nullptr, wideOperation.c_str(), wideFile.c_str(),
+                                   parameters.empty() ? nullptr : wideParameters.c_str(),
+                                   directory.empty() ? nullptr : wideDirectory.c_str(), show);
+  // Not a module handle: a number kept in one for compatibility with 16-bit Windows.
+  return static_cast<uint32_t>(reinterpret_cast<INT_PTR>(result));
+}
+
 }  // namespace prereq::win32

@@ -9,6 +9,8 @@ class Win32Shell final : public Shell {
   std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
   std::unique_ptr<ShfolderLibrary> LoadShfolder() override;
   uint32_t LibraryMajorVersion(TextView name) override;
+  uint32_t ShellExecute(TextView operation, TextView file, TextView parameters, TextView directory,
+                        int32_t show) override;
 };
 
 }  // namespace prereq::win32

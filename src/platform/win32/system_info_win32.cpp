@@ -137,4 +137,23 @@ bool Win32SystemInfo::FormatMessage(uint32_t code, uint32_t language, Text* text
   return true;
 }
 
+std::string Win32SystemInfo::ToAnsi(TextView text, bool* exact) {
+  if (exact != nullptr) *exact = text.empty();
+  if (text.empty()) return std::string();
+  const std::wstring wide = Wide(text);
+  const int length = static_cast<int>(wide.size());
+  // Asked with no buffer, the call gives the number of bytes it needs.
+  const int size = WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length,
+                                       nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string ansi(static_cast<size_t>(size), '\0');
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length,
+                                    ansi.data(), size, nullptr, &usedDefault);
+  if (n <= 0) return std::string();
+  ansi.resize(static_cast<size_t>(n));
+  if (exact != nullptr) *exact = usedDefault == FALSE;
+  return ansi;
+}
+
 }  // namespace prereq::win32

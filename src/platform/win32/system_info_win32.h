@@ -15,6 +15,7 @@ class Win32SystemInfo final : public SystemInfo {
   bool DisableWow64FsRedirection(void** oldValue) override;
   bool RevertWow64FsRedirection(void* oldValue) override;
   bool FormatMessage(uint32_t code, uint32_t language, Text* text) override;
+  std::string ToAnsi(TextView text, bool* exact) override;
 
  private:
   // An export of kernel32 looked up by name once; null when this Windows lacks it.

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <msi.h>
@@ -38,6 +39,8 @@
 #undef GetLocaleInfo
 #undef CreateDirectory
 #undef RemoveDirectory
+#undef ShellExecute
+#undef PathIsDirectory
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
@@ -162,5 +165,9 @@ static_assert(prereq::win::kInstallStateUnknown == INSTALLSTATE_UNKNOWN);
 static_assert(prereq::win::kInstallStateAbsent == INSTALLSTATE_ABSENT);
 static_assert(prereq::win::kInstallStateLocal == INSTALLSTATE_LOCAL);
 static_assert(prereq::win::kInstallStateSource == INSTALLSTATE_SOURCE);
+static_assert(prereq::win::kSwHide == SW_HIDE);
+static_assert(prereq::win::kShellExecuteErrorLimit == SE_ERR_DLLNOTFOUND);
+static_assert(prereq::win::kSeErrFileNotFound == SE_ERR_FNF);
+static_assert(prereq::win::kWcNoBestFitChars == WC_NO_BEST_FIT_CHARS);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);
