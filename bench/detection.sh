@@ -82,6 +82,7 @@ cp "$c/bench/prereq.exe" "$c/bench/regon.exe"
 off_ms=$(best wine 'C:\bench\regoff.exe')
 on_ms=$(best wine 'C:\bench\regon.exe')
 empty_ms=$(best wine 'C:\bench\empty.exe')
+cominit_ms=$(best wine 'C:\bench\cominit.exe')
 
 ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
 echo
@@ -94,4 +95,6 @@ echo
 printf '%-52s %8s\n' "100 registry prerequisites, logging off" "$off_ms"
 printf '%-52s %8s\n' "100 registry prerequisites, logging on" "$on_ms"
 printf '%-52s %8s\n' "empty exe start-up" "$empty_ms"
+printf '%-52s %8s\n' "empty exe that initialises COM, as the chainer must" "$cominit_ms"
 printf '%-52s %8s  (target <= 1.50)\n' "ratio logging off / empty exe" "$(ratio "$off_ms" "$empty_ms")"
+printf '%-52s %8s\n' "ratio logging off / empty exe with COM" "$(ratio "$off_ms" "$cominit_ms")"

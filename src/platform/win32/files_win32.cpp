@@ -161,7 +161,10 @@ Text Win32Files::ShortPathName(TextView path) {
 }
 
 bool Win32Files::PathIsDirectory(TextView path) {
-  return PathIsDirectoryW(Wide(path).c_str()) != FALSE;
+  static LateBound<decltype(&PathIsDirectoryW)> pathIsDirectory{L"shlwapi.dll",
+                                                                 "PathIsDirectoryW"};
+  auto function = pathIsDirectory.Get();
+  return function != nullptr && function(Wide(path).c_str()) != FALSE;
 }
 
 }  // namespace prereq::win32

@@ -23,9 +23,10 @@ uint32_t Win32Internet::CrackUrl(TextView url, UrlParts* parts) {
   c.dwPasswordLength = 1;
   c.dwUrlPathLength = 1;
   c.dwExtraInfoLength = 1;
-  if (!InternetCrackUrlW(text.c_str(), static_cast<DWORD>(text.size()), 0, &c)) {
-    return GetLastError();
-  }
+  static LateBound<decltype(&InternetCrackUrlW)> crackUrl{L"wininet.dll", "InternetCrackUrlW"};
+  auto function = crackUrl.Get();
+  if (function == nullptr) return ERROR_PROC_NOT_FOUND;
+  if (!function(text.c_str(), static_cast<DWORD>(text.size()), 0, &c)) return GetLastError();
   parts->scheme = c.nScheme;
   parts->port = c.nPort;
   parts->host = PartOf(c.lpszHostName, c.dwHostNameLength);

@@ -9,13 +9,21 @@ namespace {
 
 static_assert(sizeof(DLLVERSIONINFO) == 20, "the version record DllGetVersion expects");
 
+LateBound<decltype(&SHGetMalloc)> g_shGetMalloc{L"shell32.dll", "SHGetMalloc"};
+LateBound<decltype(&SHGetPathFromIDListW)> g_shGetPathFromIdList{L"shell32.dll",
+                                                                 "SHGetPathFromIDListW"};
+LateBound<decltype(&SHGetSpecialFolderLocation)> g_shGetSpecialFolderLocation{
+    L"shell32.dll", "SHGetSpecialFolderLocation"};
+LateBound<decltype(&ShellExecuteW)> g_shellExecute{L"shell32.dll", "ShellExecuteW"};
+
 class Win32ItemIdList final : public ItemIdList {
  public:
   explicit Win32ItemIdList(LPITEMIDLIST list) : list_(list) {}
   ~Win32ItemIdList() override {
     // The list belongs to the shell's allocator, not to the C runtime's heap.
     IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator != nullptr) {
+    auto shGetMalloc = g_shGetMalloc.Get();
+    if (shGetMalloc != nullptr && SUCCEEDED(shGetMalloc(&allocator)) && allocator != nullptr) {
       allocator->Free(list_);
       allocator->Release();
     }
@@ -25,7 +33,8 @@ class Win32ItemIdList final : public ItemIdList {
 
   bool Path(Text* path) override {
     wchar_t buffer[MAX_PATH] = {};
-    if (!SHGetPathFromIDListW(list_, buffer)) return false;
+    auto shGetPathFromIdList = g_shGetPathFromIdList.Get();
+    if (shGetPathFromIdList == nullptr || !shGetPathFromIdList(list_, buffer)) return false;
     *path = FromWide(buffer, wcslen(buffer));
     return true;
   }
@@ -87,7 +96,11 @@ uint32_t FileMajorVersion(const std::wstring& name) {
 
 std::unique_ptr<ItemIdList> Win32Shell::SpecialFolderLocation(int32_t csidl) {
   LPITEMIDLIST list = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list)) || list == nullptr) return nullptr;
+  auto shGetSpecialFolderLocation = g_shGetSpecialFolderLocation.Get();
+  if (shGetSpecialFolderLocation == nullptr ||
+      FAILED(shGetSpecialFolderLocation(nullptr, csidl, &list)) || list == nullptr) {
+    return nullptr;
+  }
   return std::make_unique<Win32ItemIdList>(list);
 }
 
@@ -124,9 +137,11 @@ uint32_t Win32Shell::ShellExecute(TextView operation, TextView file, TextView pa
   const std::wstring wideFile = Wide(file);
   const std::wstring wideParameters = Wide(parameters);
   const std::wstring wideDirectory = Wide(directory);
-  HINSTANCE result = ShellExecuteW(nullptr, wideOperation.c_str(), wideFile.c_str(),
-                                   parameters.empty() ? nullptr : wideParameters.c_str(),
-                                   directory.empty() ? nullptr : wideDirectory.c_str(), show);
+  auto shellExecute = g_shellExecute.Get();
+  if (shellExecute == nullptr) return SE_ERR_DLLNOTFOUND;
+  HINSTANCE result = shellExecute(nullptr, wideOperation.c_str(), wideFile.c_str(),
+                                  parameters.empty() ? nullptr : wideParameters.c_str(),
+                                  directory.empty() ? nullptr : wideDirectory.c_str(), show);
   // Not a module handle: a number kept in one for compatibility with 16-bit Windows.
   return static_cast<uint32_t>(reinterpret_cast<INT_PTR>(result));
 }
