@@ -37,11 +37,12 @@ import sys
 text = sys.stdin.read().replace("\n", "\r\n")
 open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))' "$1"; }
 
-# Best of N wall-clock seconds of a command.
+# Best of N wall-clock milliseconds of a command; $before, when set, runs untimed before each.
 best() {
   local best_ms=""
   for _ in $(seq "$runs"); do
     local t0 t1 ms
+    if [ -n "${before:-}" ]; then $before; fi
     t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N)
     ms=$(( (t1 - t0) / 1000000 ))
     if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
@@ -76,11 +77,13 @@ find_ms=$(best find "$c/tree" -maxdepth 3 -name absent.dat)
 } > "$work/registry.txt"
 to_ini "$c/bench/regoff.ini" < "$work/registry.txt"
 { cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; echo "LogFile=regon.log"; } \
-  | to_ini "$c/bench/regon.ini"
+  | to_ini "$work/regon.ini"
 cp "$c/bench/prereq.exe" "$c/bench/regoff.exe"
-cp "$c/bench/prereq.exe" "$c/bench/regon.exe"
 off_ms=$(best wine 'C:\bench\regoff.exe')
-on_ms=$(best wine 'C:\bench\regon.exe')
+# With its own section the chainer removes its configuration and itself at the end: once the
+# removal scripts are done, put both back.
+restore_regon() { sleep 2; cp "$work/regon.ini" "$c/bench/regon.ini"; cp "$c/bench/prereq.exe" "$c/bench/regon.exe"; }
+on_ms=$(before=restore_regon best wine 'C:\bench\regon.exe')
 empty_ms=$(best wine 'C:\bench\empty.exe')
 cominit_ms=$(best wine 'C:\bench\cominit.exe')
 

@@ -6,7 +6,7 @@ import wine
 
 CACHE = wine.E2E_STATE / "exes"
 
-RC = """#include <windows.h>
+RC = """#include <winver.h>
 VS_VERSION_INFO VERSIONINFO
 FILEVERSION {v0},{v1},{v2},{v3}
 PRODUCTVERSION {v0},{v1},{v2},{v3}

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 static int found;
 
@@ -31,7 +31,7 @@ static void Walk(const wchar_t* folder, int depth, const wchar_t* name) {
   FindClose(h);
 }
 
-int wmain(int argc, wchar_t** argv) {
+extern "C" int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   Walk(argv[1], _wtoi(argv[2]), argv[3]);
   printf("%d\n", found);

@@ -2,10 +2,10 @@
    Writes the executable name of every process of the prefix to OUTFILE, one per line, as the
    tool-help snapshot lists them (Wine's tasklist prints nothing). */
 #include <stdio.h>
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 #include <tlhelp32.h>
 
-int wmain(int argc, wchar_t** argv) {
+extern "C" int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 3;

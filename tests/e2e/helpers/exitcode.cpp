@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 static void AppendQuoted(wchar_t* line, const wchar_t* arg) {
   wcscat(line, L"\"");
@@ -13,7 +13,7 @@ static void AppendQuoted(wchar_t* line, const wchar_t* arg) {
   wcscat(line, L"\"");
 }
 
-int wmain(int argc, wchar_t** argv) {
+extern "C" int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   static wchar_t line[32768];
   line[0] = 0;
