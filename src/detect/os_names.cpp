@@ -50,11 +50,13 @@ Text IdentifyNt6(const Facts& f) {
       if (workstation) return x64 ? u"Windows 8 x64" : u"Windows 8 x86";
       return x64 ? u"Windows Server 2012 x64" : kOsNotIdentified;
     case 1:
-      if (workstation) return WithServicePack(x64 ? u"Windows 7 x64" : u"Windows 7 x86", sp == 1 ? 1 : 0, 1);
+      if (workstation)
+        return WithServicePack(x64 ? u"Windows 7 x64" : u"Windows 7 x86", sp == 1 ? 1 : 0, 1);
       return x64 ? WithServicePack(u"Windows Server 2008 R2 x64", sp == 1 ? 1 : 0, 1)
                  : Text(kOsNotIdentified);
     case 0:
-      if (workstation) return WithServicePack(x64 ? u"Windows Vista x64" : u"Windows Vista x86", sp, 2);
+      if (workstation)
+        return WithServicePack(x64 ? u"Windows Vista x64" : u"Windows Vista x86", sp, 2);
       return x64 ? u"Windows Server 2008 x64" : u"Windows Server 2008 x86";
     default:
       return kOsNotIdentified;
@@ -144,6 +146,5 @@ bool LanguageListNames(TextView languageList, uint16_t languageId) {
   }
   return false;
 }
-
 
 }  // namespace prereq

@@ -9,7 +9,6 @@
 
 namespace prereq {
 
-
 constexpr int kOsKind9x = 0;
 constexpr int kOsKindNt32 = 1;
 constexpr int kOsKindNt64 = 2;
@@ -31,6 +30,5 @@ bool OsFilterPasses(TextView osName, int osKind, TextView win9xVersions, TextVie
 // True when one ';'-terminated item of the list, read as a decimal number, has the language in
 // its low 16 bits. An empty list is not handled here: it passes without a look at the language.
 bool LanguageListNames(TextView languageList, uint16_t languageId);
-
 
 }  // namespace prereq

@@ -7,9 +7,7 @@ namespace {
 
 constexpr size_t kMaxNameFromUrl = 41;
 
-bool IsFileNameCharacter(char16_t c) {
-  return TextView(u"\\/:*?\"<>|").find(c) == TextView::npos;
-}
+bool IsFileNameCharacter(char16_t c) { return TextView(u"\\/:*?\"<>|").find(c) == TextView::npos; }
 
 }  // namespace
 

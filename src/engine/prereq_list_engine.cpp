@@ -65,7 +65,8 @@ void PrereqListEngine::Recheck() {
     const int32_t action = ActionOf(i);
     if (action == StateNotSelected || action == StateNotApplicable) continue;
     setup_.searcher.SearchPrerequisite(i, true);
-    if (list.Record(i).state == StateMustDownload) list.Record(i).downloaded = IsAlreadyDownloaded(i);
+    if (list.Record(i).state == StateMustDownload)
+      list.Record(i).downloaded = IsAlreadyDownloaded(i);
     SelectByEffectiveState(i);
   }
 }

@@ -49,10 +49,9 @@ void ChainerLog::CloseLog() {
 
 void ChainerLog::OpenFile() {
   uint32_t error = 0;
-  std::unique_ptr<FileHandle> file =
-      files_.CreateFile(path_, win::kGenericRead | win::kGenericWrite,
-                        win::kFileShareRead | win::kFileShareWrite, win::kOpenAlways,
-                        win::kFileAttributeNormal, &error);
+  std::unique_ptr<FileHandle> file = files_.CreateFile(
+      path_, win::kGenericRead | win::kGenericWrite, win::kFileShareRead | win::kFileShareWrite,
+      win::kOpenAlways, win::kFileAttributeNormal, &error);
   if (!file) return;
   if (error == win::kErrorAlreadyExists) {
     file->SeekToEnd();

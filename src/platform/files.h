@@ -22,7 +22,7 @@ class FileHandle {
   virtual bool Seek(uint32_t offset) = 0;
   // SetFilePointer to the end of the file.
   virtual bool SeekToEnd() = 0;
-  virtual bool Flush() = 0;  // FlushFileBuffers
+  virtual bool Flush() = 0;        // FlushFileBuffers
   virtual uint32_t SizeLow() = 0;  // GetFileSize, low 32 bits
 };
 

@@ -10,12 +10,12 @@ namespace prereq {
 // The parts of a URL as InternetCrackUrlW gives them. A text part the URL does not have is empty.
 struct UrlParts {
   int32_t scheme = win::kInternetSchemeUnknown;  // kInternetSchemeHttp, ...
-  uint16_t port = 0;  // as written, else the scheme's default port
+  uint16_t port = 0;                             // as written, else the scheme's default port
   Text host;
-  Text path;      // without the extra part
+  Text path;  // without the extra part
   Text user;
   Text password;
-  Text extra;     // query and fragment, with their leading '?' or '#'
+  Text extra;  // query and fragment, with their leading '?' or '#'
 };
 
 class Internet {

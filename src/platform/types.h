@@ -112,7 +112,8 @@ constexpr int32_t kInstallStateLocal = 3;
 constexpr int32_t kInstallStateSource = 4;
 // ShowWindow commands.
 constexpr int32_t kSwHide = 0;
-// ShellExecuteW reports success with a value above this one (its largest error, SE_ERR_DLLNOTFOUND).
+// ShellExecuteW reports success with a value above this one (its largest error,
+// SE_ERR_DLLNOTFOUND).
 constexpr uint32_t kShellExecuteErrorLimit = 32;
 constexpr uint32_t kSeErrFileNotFound = 2;
 constexpr uint32_t kWcNoBestFitChars = 0x400;

@@ -53,8 +53,8 @@ Text FormatText(TextView pattern, std::initializer_list<FormatArg> args) {
     }
     if (j < pattern.size() && pattern[j] == u'l') ++j;
     const char16_t conversion = j < pattern.size() ? pattern[j] : u'\0';
-    const bool known = conversion == u's' || conversion == u'd' || conversion == u'u' ||
-                       conversion == u'x';
+    const bool known =
+        conversion == u's' || conversion == u'd' || conversion == u'u' || conversion == u'x';
     if (!known || next == args.end()) {
       out.push_back(u'%');
       continue;

@@ -121,8 +121,8 @@ TEST_F(FilesContract, RelativePathsAreTakenAgainstTheCurrentDirectory) {
   const Text before = files.CurrentDirectory();
   ASSERT_TRUE(files.SetCurrentDirectory(folder));
   uint32_t error = 99;
-  EXPECT_TRUE(Open(u"relative.log", win::kGenericRead | win::kGenericWrite, win::kOpenAlways,
-                   &error));
+  EXPECT_TRUE(
+      Open(u"relative.log", win::kGenericRead | win::kGenericWrite, win::kOpenAlways, &error));
   EXPECT_EQ(error, win::kErrorSuccess);
   files.SetCurrentDirectory(before);
   FindEntry entry;

@@ -27,8 +27,8 @@ struct UrlCase {
 const UrlCase kUrls[] = {
     {u"http://example.test/setup.exe", 3, 80, u"example.test", u"/setup.exe", u"", u"", u""},
     {u"https://example.test/dl/a.msi", 4, 443, u"example.test", u"/dl/a.msi", u"", u"", u""},
-    {u"ftp://files.example.test/pub/x.zip", 1, 21, u"files.example.test", u"/pub/x.zip", u"",
-     u"", u""},
+    {u"ftp://files.example.test/pub/x.zip", 1, 21, u"files.example.test", u"/pub/x.zip", u"", u"",
+     u""},
     {u"HTTP://Example.Test:8080/A/B.exe", 3, 8080, u"Example.Test", u"/A/B.exe", u"", u"", u""},
     {u"http://user:secret@example.test:81/p", 3, 81, u"example.test", u"/p", u"user", u"secret",
      u""},

@@ -52,8 +52,8 @@ TEST_F(VersionInfoContract, StringValuesAreFoundUnderTheirTranslationOnly) {
       block, u"\\StringFileInfo\\" CONTRACT_STRING_BLOCK "\\ProductName", &value));
   EXPECT_EQ(value, u"" CONTRACT_PRODUCT_NAME);
   Text untouched = u"x";
-  EXPECT_FALSE(versionInfo.QueryString(block, u"\\StringFileInfo\\040904e2\\ProductName",
-                                       &untouched));
+  EXPECT_FALSE(
+      versionInfo.QueryString(block, u"\\StringFileInfo\\040904e2\\ProductName", &untouched));
   EXPECT_FALSE(versionInfo.QueryString(
       block, u"\\StringFileInfo\\" CONTRACT_STRING_BLOCK "\\NoSuchValue", &untouched));
   EXPECT_EQ(untouched, u"x");

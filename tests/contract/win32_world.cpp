@@ -42,8 +42,8 @@ class RealWorld final : public World {
     wchar_t temp[MAX_PATH];
     DWORD n = GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
-    folder_ = std::wstring(temp, n) + L"contract_" + std::to_wstring(GetCurrentProcessId()) +
-              L"_" + std::to_wstring(++counter);
+    folder_ = std::wstring(temp, n) + L"contract_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+              std::to_wstring(++counter);
     CreateDirectoryW(folder_.c_str(), nullptr);
   }
   ~RealWorld() override { RemoveTree(folder_); }

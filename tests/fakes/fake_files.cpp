@@ -245,7 +245,9 @@ bool FakeFiles::HasChildren(TextView folder) const {
 }
 
 bool FakeFiles::Exists(TextView relative) const {
-  const Text path = Absolute(relative); return Find(path) != nullptr; }
+  const Text path = Absolute(relative);
+  return Find(path) != nullptr;
+}
 
 bool FakeFiles::IsFolder(TextView relative) const {
   const Text path = Absolute(relative);
@@ -259,9 +261,9 @@ std::string FakeFiles::Contents(TextView relative) const {
   return node == nullptr ? std::string() : *node->bytes;
 }
 
-std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access, uint32_t share,
-                                                  uint32_t disposition, uint32_t attributes,
-                                                  uint32_t* lastError) {
+std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access,
+                                                  uint32_t share, uint32_t disposition,
+                                                  uint32_t attributes, uint32_t* lastError) {
   const Text path = Resolved(relative);
   (void)share;
   (void)attributes;

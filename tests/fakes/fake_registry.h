@@ -68,7 +68,7 @@ class FakeRegistry final : public Registry {
                                     uint32_t* error);
 
   std::map<Text, Key> keys_;  // keyed by the case-folded "root\path"
-  std::set<Text> only64_;  // folded key names
+  std::set<Text> only64_;     // folded key names
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failQuery_;  // keyed by folded "root\path" NUL folded value name
 };

@@ -57,7 +57,8 @@ class FakeCom final : public Com {
   // The first call gives initializeResult; later successful calls on the same thread give S_FALSE.
   int32_t Initialize() override {
     ++initializeCalls;
-    const int32_t result = depth_ > 0 && initializeResult == win::kSOk ? win::kSFalse : initializeResult;
+    const int32_t result =
+        depth_ > 0 && initializeResult == win::kSOk ? win::kSFalse : initializeResult;
     if (result >= 0) ++depth_;
     return result;
   }

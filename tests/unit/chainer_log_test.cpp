@@ -91,7 +91,8 @@ TEST_F(ChainerLogTest, NewFileHoldsMarkHeaderSystemBlockEntriesAndTheLastEntry) 
 
   EXPECT_EQ(LogBytes(), Utf16File(kHeader + kSystemBlock +
                                   u"2013-05-07 @04:02:09-Searching for:Runtime 4.0\r\n"
-                                  u"2013-05-07 @14:30:59-" + kEnd + u"\r\n"));
+                                  u"2013-05-07 @14:30:59-" +
+                                  kEnd + u"\r\n"));
   EXPECT_EQ(world.sync.liveLocks, 0) << "closing destroys the lock";
 }
 
@@ -101,19 +102,13 @@ TEST_F(ChainerLogTest, EveryPieceIsWrittenAndFlushedOnItsOwn) {
   using C = fake::FileCall;
   const uint32_t stamp = 20 * 2;
   const std::vector<std::pair<C::Kind, uint32_t>> expected = {
-      {C::Write, 2},   // byte-order mark
-      {C::Flush, 0},
-      {C::Write, static_cast<uint32_t>(kHeader.size() * 2)},
-      {C::Flush, 0},
-      {C::Write, static_cast<uint32_t>(kSystemBlock.size() * 2)},
-      {C::Flush, 0},
-      {C::Write, stamp},
-      {C::Flush, 0},
-      {C::Write, 2},  // "-"
-      {C::Flush, 0},
-      {C::Write, 6},  // the message
-      {C::Flush, 0},
-      {C::Write, 4},  // CR LF
+      {C::Write, 2},  // byte-order mark
+      {C::Flush, 0}, {C::Write, static_cast<uint32_t>(kHeader.size() * 2)},
+      {C::Flush, 0}, {C::Write, static_cast<uint32_t>(kSystemBlock.size() * 2)},
+      {C::Flush, 0}, {C::Write, stamp},
+      {C::Flush, 0}, {C::Write, 2},  // "-"
+      {C::Flush, 0}, {C::Write, 6},  // the message
+      {C::Flush, 0}, {C::Write, 4},  // CR LF
       {C::Flush, 0},
   };
   ASSERT_EQ(world.files.calls.size(), expected.size());
@@ -151,9 +146,10 @@ TEST_F(ChainerLogTest, WithoutExtendedVersionTheFourItemsGoAndTheServicePackText
   log.EnableLogging(SectionNaming(kLogPath));
   log.WriteEntry(u"x");
 
-  const Text block = u"<< OS Version:  MajorVersion: 4; MinorVersion: 10; BuildNumber: 4294967295;"
-                     u" PlatformId: 1; CSDVersion: " +
-                     Text(127, u'a') + u"; >> \r\n\r\n";
+  const Text block =
+      u"<< OS Version:  MajorVersion: 4; MinorVersion: 10; BuildNumber: 4294967295;"
+      u" PlatformId: 1; CSDVersion: " +
+      Text(127, u'a') + u"; >> \r\n\r\n";
   EXPECT_EQ(LogBytes(), Utf16File(kHeader + block + u"2013-05-07 @14:02:09-x\r\n"));
 }
 
@@ -279,10 +275,7 @@ TEST(ErrorTextTest, SystemTextAsReturnedOrTheCodeInSignedDecimal) {
     uint32_t code;
     const char16_t* text;
   } unknown[] = {
-      {1234, u"1234"},
-      {0, u"0"},
-      {0x80070002u, u"-2147024894"},
-      {0xE0000005u, u"-536870907"},
+      {1234, u"1234"},      {0, u"0"}, {0x80070002u, u"-2147024894"}, {0xE0000005u, u"-536870907"},
       {0xFFFFFFFFu, u"-1"},
   };
   for (const auto& c : unknown) EXPECT_EQ(log.ErrorText(c.code), c.text) << c.code;

@@ -148,7 +148,7 @@ TEST_F(FileSystemTest, PathExistsOnlyForAbsolutePathsOfExistingEntries) {
       {u"C:\\T\\setup.exe", true},
       {u"c:\\t\\SETUP.EXE", true},
       {u"C:\\T", true},
-      {u"C:\\T\\", false},  // a folder named with its trailing backslash is not found
+      {u"C:\\T\\", false},    // a folder named with its trailing backslash is not found
       {u"setup.exe", false},  // relative, though present in the current folder
       {u"T\\setup.exe", false},
       {u"\\\\server\\share\\dl", true},

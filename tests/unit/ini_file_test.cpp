@@ -55,14 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty value and empty key", "[S]\r\nKey=\r\n=v\r\n", "[S]{Key=|=v}"},
         ParseCase{"value keeps further equals signs", "[S]\r\na = b=c \r\n", "[S]{a=b=c}"},
         ParseCase{"entries before the first section dropped", "k=v\r\n[S]\r\nx=1", "[S]{x=1}"},
-        ParseCase{"no comment syntax", "[S]\r\n;c=1\r\n#d=2\r\n; no equals\r\n",
-                  "[S]{;c=1|#d=2}"},
+        ParseCase{"no comment syntax", "[S]\r\n;c=1\r\n#d=2\r\n; no equals\r\n", "[S]{;c=1|#d=2}"},
         ParseCase{"duplicates kept in order", "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n",
                   "[S]{k=1|k=2}[S]{k=3}"},
         ParseCase{"lone LF does not end a line", "[S]\nk=v\n", ""},
         ParseCase{"lone CR does not end a line", "[S]\r\nk=v\rw=x\r\n", "[S]{k=v\rw=x}"},
-        ParseCase{"control characters are blank for classification",
-                  "\x01\t[S]\x02\r\n\x1f\r\nk=v", "[S]{k=v}"},
+        ParseCase{"control characters are blank for classification", "\x01\t[S]\x02\r\n\x1f\r\nk=v",
+                  "[S]{k=v}"},
         ParseCase{"brackets under blanks only", "[]\r\n[ ]\r\n", "[]{}[ ]{}"},
         ParseCase{"a line of one bracket is not a section", "[S]\r\n[\r\n]\r\n", "[S]{}"},
         ParseCase{"empty lines between CR LF skipped", "\r\n\r\n[S]\r\n\r\nk=v\r\n\r\n",
@@ -132,7 +131,8 @@ TEST_F(LoadIniFileTest, ReadsOnlyTheSizeItIsGiven) {
 }
 
 TEST_F(LoadIniFileTest, NoTextAfterTheMarkIsAFailureAndLeavesItEmpty) {
-  for (const std::string& bytes : {std::string(""), std::string("\xFF\xFE"), std::string("\xFF\xFE\x41")}) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("\xFF\xFE"), std::string("\xFF\xFE\x41")}) {
     EXPECT_FALSE(Load(bytes)) << bytes.size() << " bytes";
     EXPECT_TRUE(ini.Sections().empty());
   }

@@ -108,14 +108,16 @@ TEST(OsFilterTest, ListsOfTheRunningFamilyOnly) {
   EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64"));
   EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"",
                               u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1"));
-  EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows XP/Vista/Windows 7/Windows 8 x64"));
+  EXPECT_FALSE(
+      OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows XP/Vista/Windows 7/Windows 8 x64"));
   EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"Windows 9x/ME",
                              u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""))
       << "the other families' lists are ignored";
   EXPECT_FALSE(OsFilterPasses(u"Windows 8 x86", kOsKindNt32, u"",
                               u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""));
   EXPECT_TRUE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u""));
-  EXPECT_FALSE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86, OsNotIdentified", u""));
+  EXPECT_FALSE(
+      OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86, OsNotIdentified", u""));
   EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"windows 7 x64 service pack 1"))
       << "names compare case-sensitively";
   EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows 7 x64 Service Pack 1,"))
@@ -130,7 +132,6 @@ TEST(LanguageListTest, ItemsUpToTheLastSemicolonCompareInTheLow16Bits) {
   EXPECT_FALSE(LanguageListNames(u"1031;1033", 1033)) << "text after the last ';' is not read";
   EXPECT_FALSE(LanguageListNames(u"", 1033));
 }
-
 
 }  // namespace
 }  // namespace prereq

@@ -38,14 +38,15 @@ TEST_F(PrereqListTest, ReadingStopsAtTheFirstGapOrBadDefinition) {
     const char* text;
     const char* names;
   } cases[] = {
-      {"gap in the numbering", "[PREREQUISITES]\r\nApp1=A\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[C]\r\nSetupFile=c",
-       "A"},
-      {"no section of that name", "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nUrl=u\r\n[C]\r\nUrl=c",
-       "A"},
-      {"no location key", "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\n[A]\r\nOpenSite=s\r\n[B]\r\nCommandLine=x",
-       "A"},
+      {"gap in the numbering",
+       "[PREREQUISITES]\r\nApp1=A\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[C]\r\nSetupFile=c", "A"},
+      {"no section of that name",
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nUrl=u\r\n[C]\r\nUrl=c", "A"},
+      {"no location key",
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\n[A]\r\nOpenSite=s\r\n[B]\r\nCommandLine=x", "A"},
       {"type without search string",
-       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[B]\r\nSetupFile=b\r\n"
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[B]\r\nSetupFile="
+       "b\r\n"
        "SearchType1=1\r\nSearchString1=x\r\nSearchType2=1\r\n[C]\r\nSetupFile=c",
        "A"},
       {"no list section", "[A]\r\nSetupFile=a", ""},
@@ -97,8 +98,9 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
 
 TEST_F(PrereqListTest, GeneralOptionsAndPackageFolders) {
   world.files.tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
-  Read("[GeneralOptions]\r\nOptions=qb\r\nKeepFiles=Complete\r\nDefaultProdCode={1234}\r\n"
-       "ExtractionFolder=C:\\X\\\\Y.\\\r\n");
+  Read(
+      "[GeneralOptions]\r\nOptions=qb\r\nKeepFiles=Complete\r\nDefaultProdCode={1234}\r\n"
+      "ExtractionFolder=C:\\X\\\\Y.\\\r\n");
   GeneralOptions& options = list.Options();
   EXPECT_TRUE(IsSilentMode(options));
   EXPECT_TRUE(IsBasicUiMode(options));
@@ -126,8 +128,11 @@ TEST(KeepFilesTest, Values) {
     const char* value;
     int32_t code;
     bool keeps;
-  } cases[] = {{"complete", 2, true}, {"minimum", 1, false}, {"prereqs", 5, true},
-               {"Complete", 0, false}, {"", 0, false}};
+  } cases[] = {{"complete", 2, true},
+               {"minimum", 1, false},
+               {"prereqs", 5, true},
+               {"Complete", 0, false},
+               {"", 0, false}};
   for (const auto& c : cases) {
     IniFile ini;
     ini.ParseIniText(U(std::string("[GeneralOptions]\r\nKeepFiles=") + c.value));

@@ -68,8 +68,8 @@ FindEntry EntryOf(const WIN32_FIND_DATAW& data) {
 std::unique_ptr<FileHandle> Win32Files::CreateFile(TextView path, uint32_t access, uint32_t share,
                                                    uint32_t disposition, uint32_t attributes,
                                                    uint32_t* lastError) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition, attributes,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(Wide(path).c_str(), access, share, nullptr, disposition, attributes, nullptr);
   *lastError = GetLastError();
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32File>(h);
@@ -161,8 +161,7 @@ Text Win32Files::ShortPathName(TextView path) {
 }
 
 bool Win32Files::PathIsDirectory(TextView path) {
-  static LateBound<decltype(&PathIsDirectoryW)> pathIsDirectory{L"shlwapi.dll",
-                                                                 "PathIsDirectoryW"};
+  static LateBound<decltype(&PathIsDirectoryW)> pathIsDirectory{L"shlwapi.dll", "PathIsDirectoryW"};
   auto function = pathIsDirectory.Get();
   return function != nullptr && function(Wide(path).c_str()) != FALSE;
 }

@@ -62,7 +62,8 @@ uint32_t Win32Registry::CreateKeyA(RegistryRoot root, const std::string& subKey)
 
 bool Win32Registry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(RootKey(root), subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(RootKey(root), subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
   RegCloseKey(key);
   return true;
 }

@@ -113,15 +113,15 @@ bool Win32SystemInfo::GetLocaleInfo(uint32_t locale, uint32_t type, Text* text) 
 
 bool Win32SystemInfo::DisableWow64FsRedirection(void** oldValue) {
   using DisableFn = BOOL(WINAPI*)(PVOID*);
-  auto function = reinterpret_cast<DisableFn>(
-      Resolve(disableRedirection_, "Wow64DisableWow64FsRedirection"));
+  auto function =
+      reinterpret_cast<DisableFn>(Resolve(disableRedirection_, "Wow64DisableWow64FsRedirection"));
   return function != nullptr && function(oldValue) != FALSE;
 }
 
 bool Win32SystemInfo::RevertWow64FsRedirection(void* oldValue) {
   using RevertFn = BOOL(WINAPI*)(PVOID);
-  auto function = reinterpret_cast<RevertFn>(
-      Resolve(revertRedirection_, "Wow64RevertWow64FsRedirection"));
+  auto function =
+      reinterpret_cast<RevertFn>(Resolve(revertRedirection_, "Wow64RevertWow64FsRedirection"));
   return function != nullptr && function(oldValue) != FALSE;
 }
 

@@ -9,8 +9,7 @@ class Win32VersionInfo final : public VersionInfo {
   uint32_t ReadVersionBlock(TextView path, VersionBlock* block) override;
   bool QueryFixedFileVersion(const VersionBlock& block, uint32_t* versionMs,
                              uint32_t* versionLs) override;
-  bool QueryTranslation(const VersionBlock& block, uint16_t* language,
-                        uint16_t* codePage) override;
+  bool QueryTranslation(const VersionBlock& block, uint16_t* language, uint16_t* codePage) override;
   bool QueryString(const VersionBlock& block, TextView subBlock, Text* value) override;
 };
 

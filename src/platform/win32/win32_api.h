@@ -14,12 +14,14 @@
 #define _UNICODE
 #endif
 
+// <windows.h> first: the others build on it.
 #include <windows.h>
+
+#include <msi.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
-#include <msi.h>
 #include <wininet.h>
 #include <winver.h>
 

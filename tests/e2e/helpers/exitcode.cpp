@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
+
 #include "platform/win32/win32_api.h"
 
 static void AppendQuoted(wchar_t* line, const wchar_t* arg) {
@@ -35,7 +36,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     GetExitCodeProcess(pi.hProcess, &code);
     snprintf(text, sizeof text, "%ld", (long)(LONG)code);
   }
-  HANDLE out = CreateFileW(argv[1], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE out =
+      CreateFileW(argv[1], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   DWORD written = 0;
   WriteFile(out, text, (DWORD)strlen(text), &written, NULL);
   CloseHandle(out);

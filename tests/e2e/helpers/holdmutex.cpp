@@ -2,6 +2,7 @@
    Creates and owns the named mutex, writes READYFILE, holds the mutex for MILLISECONDS, writes
    RELEASEDFILE and releases it: a stand-in for a running Windows Installer installation. */
 #include <stdlib.h>
+
 #include "platform/win32/win32_api.h"
 
 static void Touch(const wchar_t* path) {

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
+
 #include "platform/win32/win32_api.h"
 
 static int found;
