@@ -9,6 +9,7 @@ namespace prereq {
 namespace {
 
 constexpr char16_t kCleanupFilesSeparator = u'\x0001';
+constexpr int kScriptNameAttempts = 16;
 
 // The non-empty tokens between separators, in order.
 std::vector<Text> SplitCleanupFiles(TextView list) {
@@ -170,14 +171,20 @@ void WriteRemovalScript(const SelfRemovalItem& item, Platform& platform) {
   Files& files = platform.files;
   const Text reserved = ReserveTempFileName(files, u"EXE");
   if (reserved.empty()) return;
-  const Text scriptPath = reserved + u".bat";
-
+  // A reserved name is free again once its file is deleted, so two scripts made within one tick
+  // of the clock get the same name: a script is never written over another, it takes a number.
+  Text scriptPath;
+  std::unique_ptr<FileHandle> file;
+  for (int attempt = 0; attempt < kScriptNameAttempts && !file; ++attempt) {
+    scriptPath = reserved + (attempt == 0 ? Text() : u"-" + SignedDecimal(attempt)) + u".bat";
+    uint32_t error = 0;
+    file = files.CreateFile(scriptPath, win::kGenericWrite, 0, win::kCreateNew,
+                            win::kFileAttributeNormal, &error);
+    if (!file && error != win::kErrorFileExists) return;
+  }
+  if (!file) return;
   const std::string text = RemovalScriptText(
       item.shortPath, platform.systemInfo.ToAnsi(scriptPath, nullptr), item.folder);
-  uint32_t error = 0;
-  auto file = files.CreateFile(scriptPath, win::kGenericWrite, 0, win::kCreateAlways,
-                               win::kFileAttributeNormal, &error);
-  if (!file) return;
   uint32_t written = 0;
   const bool whole = file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
                      written == text.size();

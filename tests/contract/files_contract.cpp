@@ -72,6 +72,14 @@ TEST_F(FilesContract, AppendingStartsAtTheEnd) {
   EXPECT_EQ(std::string(buffer, read), "abcde");
 }
 
+TEST_F(FilesContract, CreateNewNeverOpensAFileThatIsThere) {
+  const Text path = folder + u"\\new.bat";
+  uint32_t error = 99;
+  ASSERT_TRUE(Open(path, win::kGenericWrite, win::kCreateNew, &error));
+  EXPECT_FALSE(Open(path, win::kGenericWrite, win::kCreateNew, &error));
+  EXPECT_EQ(error, win::kErrorFileExists);
+}
+
 TEST_F(FilesContract, MissingFileAndMissingFolderAreReported) {
   uint32_t error = 0;
   EXPECT_FALSE(Open(folder + u"\\none.txt", win::kGenericRead, win::kOpenExisting, &error));

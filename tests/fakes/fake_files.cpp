@@ -275,6 +275,10 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
     *lastError = win::kErrorAccessDenied;
     return nullptr;
   }
+  if (existing != nullptr && disposition == win::kCreateNew) {
+    *lastError = win::kErrorFileExists;
+    return nullptr;
+  }
   if (existing != nullptr) {
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
@@ -387,9 +391,9 @@ Text FakeFiles::TempFileName(TextView folder, TextView prefix, uint32_t unique,
   } else if (unique != 0) {
     name = base + FormatText(u"%x.tmp", {unique});
   } else {
-    do {
-      name = base + FormatText(u"%x.tmp", {nextTempNumber_++});
-    } while (Find(name) != nullptr);
+    uint32_t number = nextTempNumber_;
+    while (Find(name = base + FormatText(u"%x.tmp", {number})) != nullptr) ++number;
+    if (!tempNamesFromOneClockTick) nextTempNumber_ = number + 1;
     AddFile(name, std::string());
   }
   if (lastError != nullptr) *lastError = error;

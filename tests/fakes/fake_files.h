@@ -103,6 +103,9 @@ class FakeFiles final : public Files {
   bool PathIsDirectory(TextView path) override;
 
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
+  // Temporary names start from the same number on every call, as the system's do within one tick
+  // of its clock: a name whose file was deleted comes back.
+  bool tempNamesFromOneClockTick = false;
 
  private:
   // Against the current folder; Resolved also applies the redirection.

@@ -279,6 +279,21 @@ TEST_F(RemovalTest, FolderScriptsFollowTheChainerScriptInnermostFirst) {
   EXPECT_NE(Scripts()[1], Scripts()[2]);
 }
 
+TEST_F(RemovalTest, ScriptsMadeWithinOneClockTickNeverShareAName) {
+  world.files.tempNamesFromOneClockTick = true;
+  Build(u"C:\\T\\X", u"", u"C:\\T\\X\\a\\sub\\prereq.exe");
+  RemoveAtExit(lists, world.Get());
+  ASSERT_EQ(world.shell.executed.size(), 3u);
+  std::vector<Text> started;
+  for (const fake::ShellExecuteCall& call : world.shell.executed) started.push_back(call.file);
+  EXPECT_NE(started[0], started[1]);
+  EXPECT_NE(started[1], started[2]);
+  EXPECT_NE(started[0], started[2]);
+  EXPECT_NE(world.files.Contents(started[0]).find("del \"C:\\T\\X\\a\\sub\\prereq.exe\""),
+            std::string::npos)
+      << "the first script was not written over";
+}
+
 TEST_F(RemovalTest, PercentSignsReachTheInterpreterDoubled) {
   world.files.tempPath = u"C:\\Temp%TMP%\\";
   world.files.AddFolder(u"C:\\Temp%TMP%");

@@ -136,6 +136,7 @@ static_assert(prereq::win::kGenericRead == GENERIC_READ);
 static_assert(prereq::win::kGenericWrite == GENERIC_WRITE);
 static_assert(prereq::win::kFileShareRead == FILE_SHARE_READ);
 static_assert(prereq::win::kFileShareWrite == FILE_SHARE_WRITE);
+static_assert(prereq::win::kCreateNew == CREATE_NEW);
 static_assert(prereq::win::kCreateAlways == CREATE_ALWAYS);
 static_assert(prereq::win::kOpenExisting == OPEN_EXISTING);
 static_assert(prereq::win::kOpenAlways == OPEN_ALWAYS);
