@@ -93,20 +93,8 @@ class FakeWorld final : public World {
   fake::FakePlatform platform_;
 };
 
-std::unique_ptr<FakeWorld> g_world;
-
-class FreshWorld : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { g_world = std::make_unique<FakeWorld>(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { g_world.reset(); }
-};
-
-const bool g_registered = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
-  return true;
-}();
-
 }  // namespace
 
-World& CurrentWorld() { return *g_world; }
+std::unique_ptr<World> MakeWorld() { return std::make_unique<FakeWorld>(); }
 
 }  // namespace prereq::contract

@@ -100,20 +100,8 @@ class RealWorld final : public World {
   std::wstring folder_;
 };
 
-std::unique_ptr<RealWorld> g_world;
-
-class FreshWorld : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { g_world = std::make_unique<RealWorld>(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { g_world.reset(); }
-};
-
-const bool g_registered = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
-  return true;
-}();
-
 }  // namespace
 
-World& CurrentWorld() { return *g_world; }
+std::unique_ptr<World> MakeWorld() { return std::make_unique<RealWorld>(); }
 
 }  // namespace prereq::contract

@@ -1,6 +1,7 @@
 // The world a contract test runs in: the fakes on the host, the real Windows services under Wine.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -48,5 +49,7 @@ class World {
 
 // Made fresh for every test.
 World& CurrentWorld();
+// The world of this build: the fakes on the host, the real services on Windows.
+std::unique_ptr<World> MakeWorld();
 
 }  // namespace prereq::contract
