@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ class FakeFiles final : public Files {
   void FailCreateDirectory(TextView path, uint32_t error);
   void FailListFolder(TextView pattern, uint32_t error);
   void FailTempFileName(uint32_t error) { failTempFileName_ = error; }
+  // Another program holds the file open without sharing: it cannot be opened, deleted or moved.
+  void HoldOpen(TextView path);
   void FailLogicalDriveStrings() { failDriveStrings_ = true; }
 
   bool Exists(TextView path) const;
@@ -92,6 +95,7 @@ class FakeFiles final : public Files {
   uint32_t CreateDirectory(TextView path) override;
   bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
+  uint32_t MoveFile(TextView from, TextView to) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override { return currentDirectory_; }
   Text TempPath() override { return tempPath; }
@@ -124,6 +128,7 @@ class FakeFiles final : public Files {
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failCreateDirectory_;
   std::map<Text, uint32_t> failListFolder_;
+  std::set<Text> heldOpen_;
   uint32_t failTempFileName_ = 0;
   bool failDriveStrings_ = false;
   int driveStringsCalls_ = 0;
