@@ -88,6 +88,21 @@ class FakeWorld final : public World {
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
     platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
   }
+  bool HttpServer(Text* baseUrl) override {
+    fake::FakeInternet& client = platform_.internet;
+    client.answerLater = true;  // completions come through the status callback, as they do there
+    const std::string file = ContractBytes(kContractFileSize);
+    client.AddResource(u"127.0.0.1", 8080, u"/file", file);
+    client.AddResource(u"127.0.0.1", 8080, u"/slow", file);
+    fake::HttpReply closed;
+    closed.cutAt = kContractCutAt;
+    client.AddResource(u"127.0.0.1", 8080, u"/cut", file).replies.push_back(closed);
+    fake::HttpReply reset = closed;
+    reset.cutError = win::kErrorInternetConnectionReset;
+    client.AddResource(u"127.0.0.1", 8080, u"/reset", file).replies.push_back(reset);
+    *baseUrl = u"http://127.0.0.1:8080";
+    return true;
+  }
 
  private:
   fake::FakePlatform platform_;

@@ -95,6 +95,12 @@ class RealWorld final : public World {
     return true;
   }
   bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
+  bool HttpServer(Text* baseUrl) override {
+    const std::wstring url = Variable(L"PREREQ_CONTRACT_HTTP");
+    if (url.empty()) return false;
+    *baseUrl = win32::FromWide(url.data(), url.size());
+    return true;
+  }
 
   win32::Win32Platform platform_;
   std::wstring folder_;

@@ -15,12 +15,15 @@
 #endif
 
 // <windows.h> first: the others build on it.
+// clang-format off
+#include <windows.h>
+// clang-format on
+
 #include <msi.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
-#include <windows.h>
 #include <wininet.h>
 #include <winver.h>
 
