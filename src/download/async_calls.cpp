@@ -58,6 +58,7 @@ uint32_t AsyncCalls::RunForHandle(PendingOperation operation, const HandleCall& 
     *handle = made;
     return 0;
   }
+  if (error == 0) return win::kErrorInvalidHandle;  // no handle is never a success
   if (error != win::kErrorIoPending) return error;
   const uint32_t waited = AwaitCompletion(false);
   if (waited != 0) return waited;

@@ -49,6 +49,9 @@ class FakeWorld final : public World {
     platform_.environment.SetVariable(u"ProgramW6432", u"C:\\Program Files");
     platform_.files.AddFolder(u"C:\\Program Files");
     platform_.registry.AddKey(RegistryRoot::LocalMachine, u"Software");
+    platform_.registry.SetString(RegistryRoot::LocalMachine,
+                                 u"Software\\Microsoft\\Internet Explorer", u"Version",
+                                 u"9.11.9600.18376");
     // The test program and its version resource, as contract_tests.rc gives them.
     platform_.process.modulePath = u"C:\\tests\\contract_tests.exe";
     platform_.files.SetFileVersion(
@@ -101,6 +104,13 @@ class FakeWorld final : public World {
     reset.cutError = win::kErrorInternetConnectionReset;
     client.AddResource(u"127.0.0.1", 8080, u"/reset", file).replies.push_back(reset);
     *baseUrl = u"http://127.0.0.1:8080";
+    return true;
+  }
+  bool FtpServer(Text* baseUrl) override {
+    platform_.internet.answerLater = true;
+    platform_.internet.FtpServer(u"127.0.0.1", 2121).files[u"/file"] =
+        ContractBytes(kContractFileSize);
+    *baseUrl = u"ftp://127.0.0.1:2121";
     return true;
   }
 

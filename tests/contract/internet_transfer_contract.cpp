@@ -51,9 +51,10 @@ TEST(InternetTransferContract, FetchesResumesAndReconnectsAfterACut) {
   EXPECT_EQ(Fetch(base + u"/file", folder + u"a.bin"), 0u);
   EXPECT_TRUE(Contents(files, folder + u"a.bin") == whole);
 
-  Write(files, folder + u"b.bin.part", ContractBytes(1000));
+  // Marked bytes in the part file show that they were kept and only the rest was fetched.
+  Write(files, folder + u"b.bin.part", std::string(1000, 'x'));
   EXPECT_EQ(Fetch(base + u"/file", folder + u"b.bin"), 0u);
-  EXPECT_TRUE(Contents(files, folder + u"b.bin") == whole);
+  EXPECT_TRUE(Contents(files, folder + u"b.bin") == std::string(1000, 'x') + whole.substr(1000));
   EXPECT_EQ(Contents(files, folder + u"b.bin.part"), "(none)");
 
   // The data ends short of Content-Length; the transfer asks for the rest.
@@ -65,6 +66,26 @@ TEST(InternetTransferContract, FetchesResumesAndReconnectsAfterACut) {
 
   EXPECT_EQ(Fetch(base + u"/missing", folder + u"m.bin"), TransferNotFound);
   EXPECT_EQ(Contents(files, folder + u"m.bin"), "(none)");
+}
+
+// Over FTP the client sizes the file, restarts it past the part file's bytes and reads it.
+TEST(InternetTransferContract, FetchesAndResumesOverFtp) {
+  Text base;
+  if (!CurrentWorld().FtpServer(&base)) {
+    GTEST_SKIP() << "no server: PREREQ_CONTRACT_FTP is not set";
+  }
+  Files& files = CurrentWorld().Get().files;
+  const Text folder = CurrentWorld().ScratchFolder() + u"\\";
+  const std::string whole = ContractBytes(kContractFileSize);
+
+  EXPECT_EQ(Fetch(base + u"/file", folder + u"a.bin"), 0u);
+  EXPECT_TRUE(Contents(files, folder + u"a.bin") == whole);
+
+  Write(files, folder + u"b.bin.part", std::string(1000, 'x'));
+  EXPECT_EQ(Fetch(base + u"/file", folder + u"b.bin"), 0u);
+  EXPECT_TRUE(Contents(files, folder + u"b.bin") == std::string(1000, 'x') + whole.substr(1000));
+
+  EXPECT_EQ(Fetch(base + u"/none", folder + u"n.bin"), win::kErrorInternetExtendedError);
 }
 
 }  // namespace

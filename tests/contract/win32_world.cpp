@@ -95,10 +95,12 @@ class RealWorld final : public World {
     return true;
   }
   bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
-  bool HttpServer(Text* baseUrl) override {
-    const std::wstring url = Variable(L"PREREQ_CONTRACT_HTTP");
-    if (url.empty()) return false;
-    *baseUrl = win32::FromWide(url.data(), url.size());
+  bool HttpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_HTTP", baseUrl); }
+  bool FtpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_FTP", baseUrl); }
+  static bool Url(const wchar_t* variable, Text* url) {
+    const std::wstring value = Variable(variable);
+    if (value.empty()) return false;
+    *url = win32::FromWide(value.data(), value.size());
     return true;
   }
 

@@ -51,6 +51,9 @@ class World {
   // in pieces with pauses between them); anything else is 404. The fakes script one; on Windows
   // the e2e bench starts one and names it in PREREQ_CONTRACT_HTTP. False when there is none.
   virtual bool HttpServer(Text* baseUrl) = 0;
+  // The base URL ("ftp://127.0.0.1:port") of an FTP server that lets anonymous users read /file
+  // (the same 100000 bytes). The e2e bench names it in PREREQ_CONTRACT_FTP. False when none.
+  virtual bool FtpServer(Text* baseUrl) = 0;
 };
 
 // Byte i of the contract server's file.

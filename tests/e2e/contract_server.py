@@ -71,6 +71,37 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
+class ContractFtpServer:
+    """Anonymous reads of /file over FTP on 127.0.0.1 and a port chosen by the system."""
+
+    def __init__(self, folder):
+        from pyftpdlib.authorizers import DummyAuthorizer
+        from pyftpdlib.handlers import FTPHandler
+        from pyftpdlib.servers import FTPServer
+
+        (folder / "file").write_bytes(DATA)
+        authorizer = DummyAuthorizer()
+        authorizer.add_anonymous(str(folder))
+
+        class Handler(FTPHandler):
+            pass
+
+        Handler.authorizer = authorizer
+        Handler.timeout = 30
+        self._server = FTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"ftp://127.0.0.1:{self._server.address[1]}"
+        self._thread = threading.Thread(target=self._server.serve_forever,
+                                        kwargs={"timeout": 0.2}, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.close_all()
+        self._thread.join(timeout=10)
+
+
 class ContractServer:
     """Serves on 127.0.0.1 on a port chosen by the system until stopped."""
 
