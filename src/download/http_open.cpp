@@ -99,10 +99,8 @@ uint32_t EndOpen(TransferState& transfer, uint32_t code) {
   return code;
 }
 
-}  // namespace
-
-uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
-                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+// The connection and the request; 0 with transfer.connection and transfer.current set.
+uint32_t ConnectAndOpenRequest(TransferState& transfer, const UrlParts& url, bool secure) {
   Internet& internet = transfer.platform.internet;
   AsyncCalls& async = transfer.async;
   InternetHandle connection = 0;
@@ -132,58 +130,86 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
     return transfer.Failed(outcome);
   }
   transfer.current.Reset(request);
+  return 0;
+}
 
+// What one send came to.
+struct Answer {
+  bool ends;         // the open ends with outcome
+  uint32_t outcome;  // else: r to act on (TransferAuthFailed for a request for credentials)
+  uint32_t status;
+};
+
+// Reads the answer to a send and applies the status table to the offsets.
+Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
+                   uint32_t* resumeOffset, uint32_t* expectedSize) {
+  Internet& internet = transfer.platform.internet;
+  uint32_t status = 0;
+  uint32_t readError = 0;
+  if (!internet.HttpQueryInfoNumber(request, win::kHttpQueryStatusCode, &status, &readError)) {
+    // A send that failed has no status to read: its error decides.
+    if (r != 0) return {false, r, 0};
+    return {true, transfer.Failed(readError), 0};
+  }
+  const ResponseSizes sizes = ReadSizes(internet, request, status);
+  if (transfer.settings.wantLastModified && status != 304) ReadLastModified(transfer, request);
+  const StatusEffect effect = ApplyStatus(status, sizes, *resumeOffset, *expectedSize);
+  *expectedSize = effect.expectedSize;
+  *resumeOffset = effect.resumeOffset;
+  switch (effect.verdict) {
+    case StatusVerdict::GoOn:
+      return {false, r, status};
+    case StatusVerdict::AuthRequired:
+      return {false, TransferAuthFailed, status};
+    case StatusVerdict::NothingToFetch:
+      return {true, TransferNothingToFetch, status};
+    case StatusVerdict::NotModified:
+      return {true, TransferNotModified, status};
+    case StatusVerdict::Forbidden:
+      return {true, TransferForbidden, status};
+    case StatusVerdict::NotFound:
+      return {true, TransferNotFound, status};
+  }
+  return {false, r, status};
+}
+
+bool CertificateAccepted(TransferState& transfer, InternetHandle request, uint32_t error,
+                         int* questions) {
+  return ++*questions <= kCertificateQuestions &&
+         transfer.platform.internet.ErrorDlg(transfer.settings.owner, request, error,
+                                             kErrorDialogFlags) == win::kErrorSuccess;
+}
+
+}  // namespace
+
+uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
+                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+  const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
+  if (opened != 0) return opened;
+  const InternetHandle request = transfer.current.Get();
+  Internet& internet = transfer.platform.internet;
   Text headers = RequestHeaders(*resumeOffset, transfer.settings.extraHeaders);
   if (transfer.credentials != nullptr) transfer.credentials->BeginAuthentication();
   int certificateQuestions = 0;
   for (;;) {
-    uint32_t r = transfer.Failed(async.Run(PendingSendRequest, [&](uint32_t* error) {
+    const uint32_t r = transfer.Failed(transfer.async.Run(PendingSendRequest, [&](uint32_t* error) {
       return internet.HttpSendRequest(request, headers, error);
     }));
     if (r == TransferCancelled) return EndOpen(transfer, r);
-
-    uint32_t status = 0;
-    uint32_t readError = 0;
-    if (internet.HttpQueryInfoNumber(request, win::kHttpQueryStatusCode, &status, &readError)) {
-      const ResponseSizes sizes = ReadSizes(internet, request, status);
-      if (transfer.settings.wantLastModified && status != 304) ReadLastModified(transfer, request);
-      const StatusEffect effect = ApplyStatus(status, sizes, *resumeOffset, *expectedSize);
-      *expectedSize = effect.expectedSize;
-      *resumeOffset = effect.resumeOffset;
-      switch (effect.verdict) {
-        case StatusVerdict::GoOn:
-          break;
-        case StatusVerdict::AuthRequired:
-          r = TransferAuthFailed;
-          break;
-        case StatusVerdict::NothingToFetch:
-          return EndOpen(transfer, TransferNothingToFetch);
-        case StatusVerdict::NotModified:
-          return EndOpen(transfer, TransferNotModified);
-        case StatusVerdict::Forbidden:
-          return EndOpen(transfer, TransferForbidden);
-        case StatusVerdict::NotFound:
-          return EndOpen(transfer, TransferNotFound);
+    const Answer answer = JudgeAnswer(transfer, request, r, resumeOffset, expectedSize);
+    if (answer.ends) return EndOpen(transfer, answer.outcome);
+    if (IsCertificateError(answer.outcome)) {
+      if (!CertificateAccepted(transfer, request, answer.outcome, &certificateQuestions)) {
+        return EndOpen(transfer, answer.outcome);
       }
-    } else if (r == 0) {
-      return EndOpen(transfer, transfer.Failed(readError));
+      headers.clear();  // the lines of the first send stay attached to the request
+      continue;
     }
-    // A send that failed has no status to read: its error decides.
-
-    if (IsCertificateError(r)) {
-      if (++certificateQuestions <= kCertificateQuestions &&
-          internet.ErrorDlg(transfer.settings.owner, request, r, kErrorDialogFlags) ==
-              win::kErrorSuccess) {
-        headers.clear();  // the lines of the first send stay attached to the request
-        continue;
-      }
-      return EndOpen(transfer, r);
-    }
-    if (r == TransferAuthFailed) {
-      if (ObtainHttpCredentials(transfer, url, request, status == 407, tries)) continue;
+    if (answer.outcome == TransferAuthFailed) {
+      if (ObtainHttpCredentials(transfer, url, request, answer.status == 407, tries)) continue;
       return EndOpen(transfer, TransferAuthFailed);
     }
-    if (r != 0) return EndOpen(transfer, r);
+    if (answer.outcome != 0) return EndOpen(transfer, answer.outcome);
     return 0;
   }
 }

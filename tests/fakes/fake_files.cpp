@@ -17,6 +17,21 @@ class FakeFile final : public FileHandle {
         canWrite_(canWrite),
         calls_(calls),
         freeBytes_(freeBytes) {}
+  ~FakeFile() override {
+    if (table_ == nullptr) return;
+    auto it = table_->find(key_);
+    if (it == table_->end()) return;
+    it->second.erase(id_);
+    if (it->second.empty()) table_->erase(it);
+  }
+  // Registers the handle as open on the path until it goes away.
+  void Register(std::shared_ptr<FakeFiles::OpenTable> table, Text key, int id,
+                FakeFiles::Opening opening) {
+    table_ = std::move(table);
+    key_ = std::move(key);
+    id_ = id;
+    (*table_)[key_][id_] = opening;
+  }
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
     if (!canRead_) return Fail(win::kErrorAccessDenied);
@@ -67,7 +82,19 @@ class FakeFile final : public FileHandle {
   size_t position_ = 0;
   std::vector<FileCall>* calls_;
   uint64_t* freeBytes_;
+  std::shared_ptr<FakeFiles::OpenTable> table_;
+  Text key_;
+  int id_ = 0;
 };
+
+// Whether a new opening and the ones already there allow each other.
+bool SharingAllows(const FakeFiles::Opening& a, const FakeFiles::Opening& b) {
+  const auto allows = [](const FakeFiles::Opening& open, uint32_t access) {
+    return !((access & win::kGenericRead) && !(open.share & win::kFileShareRead)) &&
+           !((access & win::kGenericWrite) && !(open.share & win::kFileShareWrite));
+  };
+  return allows(a, b.access) && allows(b, a.access);
+}
 
 Text ParentOf(TextView path) {
   size_t slash = path.rfind(u'\\');
@@ -272,12 +299,17 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
                                                   uint32_t share, uint32_t disposition,
                                                   uint32_t attributes, uint32_t* lastError) {
   const Text path = Resolved(relative);
-  (void)share;
   (void)attributes;
   if (TakeFailure(failOpen_, path, lastError)) return nullptr;
-  if (heldOpen_.count(Key(path)) != 0) {
-    *lastError = win::kErrorSharingViolation;
-    return nullptr;
+  const Opening opening{access, share};
+  auto open = open_->find(Key(path));
+  if (open != open_->end()) {
+    for (const auto& [id, other] : open->second) {
+      if (!SharingAllows(opening, other)) {
+        *lastError = win::kErrorSharingViolation;
+        return nullptr;
+      }
+    }
   }
   const bool canRead = (access & win::kGenericRead) != 0;
   const bool canWrite = (access & win::kGenericWrite) != 0;
@@ -293,7 +325,9 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   if (existing != nullptr) {
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
-    return std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls, &freeBytes);
+    auto file = std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls, &freeBytes);
+    file->Register(open_, Key(path), ++nextOpening_, opening);
+    return file;
   }
   if (disposition == win::kOpenExisting) {
     *lastError = ParentExists(path) ? win::kErrorFileNotFound : win::kErrorPathNotFound;
@@ -305,7 +339,9 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   }
   AddFile(path, std::string());
   *lastError = win::kErrorSuccess;
-  return std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls, &freeBytes);
+  auto file = std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls, &freeBytes);
+  file->Register(open_, Key(path), ++nextOpening_, opening);
+  return file;
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
@@ -372,14 +408,18 @@ bool FakeFiles::RemoveDirectory(TextView relative) {
   return true;
 }
 
-void FakeFiles::HoldOpen(TextView path) { heldOpen_.insert(Key(Absolute(path))); }
+void FakeFiles::HoldOpen(TextView path) {
+  (*open_)[Key(Absolute(path))][--nextOpening_] = {win::kGenericRead | win::kGenericWrite, 0};
+}
+
+bool FakeFiles::IsOpen(const Text& path) const { return open_->count(Key(path)) != 0; }
 
 uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
   const Text from = Resolved(fromRelative);
   const Text to = Resolved(toRelative);
   auto it = nodes_.find(Key(from));
   if (it == nodes_.end()) return win::kErrorFileNotFound;
-  if (heldOpen_.count(Key(from)) != 0) return win::kErrorSharingViolation;
+  if (IsOpen(from)) return win::kErrorSharingViolation;
   if (Find(to) != nullptr) return win::kErrorAlreadyExists;
   if (!ParentExists(to)) return win::kErrorPathNotFound;
   Node node = it->second;
@@ -392,7 +432,7 @@ uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
 bool FakeFiles::DeleteFile(TextView relative) {
   const Text path = Resolved(relative);
   auto it = nodes_.find(Key(path));
-  if (it == nodes_.end() || it->second.folder || heldOpen_.count(Key(path)) != 0) return false;
+  if (it == nodes_.end() || it->second.folder || IsOpen(path)) return false;
   nodes_.erase(it);
   versions_.erase(Key(path));
   deleted_.push_back(Text(path));

@@ -71,6 +71,13 @@ class FakeFiles final : public Files {
   void FailTempFileName(uint32_t error) { failTempFileName_ = error; }
   // Another program holds the file open without sharing: it cannot be opened, deleted or moved.
   void HoldOpen(TextView path);
+  // The handles open on each path (by folded path): access and share mode of each, so that
+  // opening, deleting and moving follow the sharing rules of the system.
+  struct Opening {
+    uint32_t access;
+    uint32_t share;
+  };
+  using OpenTable = std::map<Text, std::map<int, Opening>>;
   void FailLogicalDriveStrings() { failDriveStrings_ = true; }
 
   bool Exists(TextView path) const;
@@ -128,7 +135,9 @@ class FakeFiles final : public Files {
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failCreateDirectory_;
   std::map<Text, uint32_t> failListFolder_;
-  std::set<Text> heldOpen_;
+  std::shared_ptr<OpenTable> open_ = std::make_shared<OpenTable>();
+  int nextOpening_ = 0;
+  bool IsOpen(const Text& path) const;
   uint32_t failTempFileName_ = 0;
   bool failDriveStrings_ = false;
   int driveStringsCalls_ = 0;
