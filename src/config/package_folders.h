@@ -2,7 +2,7 @@
 #pragma once
 
 #include "config/general_options.h"
-#include "detect/formatted_value.h"
+#include "machine/value_formatter.h"
 
 namespace prereq {
 

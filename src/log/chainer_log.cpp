@@ -20,11 +20,11 @@ Lock& ChainerLog::TheLock() {
   return *lock_;
 }
 
-void ChainerLog::EnableLogging(const ChainerSection& section) {
-  if (!section.present || section.logFile.empty()) return;
+void ChainerLog::EnableLogging(TextView logPath) {
+  if (logPath.empty()) return;
   LockHolder hold(TheLock());
   loggingOn_ = true;
-  if (!file_) path_ = section.logFile;
+  if (!file_) path_ = Text(logPath);
 }
 
 void ChainerLog::WriteEntry(TextView message) {

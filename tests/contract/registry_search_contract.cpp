@@ -5,8 +5,8 @@
 #include <string>
 
 #include "contract/world.h"
-#include "detect/platform_facts.h"
 #include "detect/registry_criteria.h"
+#include "machine/os_facts.h"
 #include "platform/installer.h"
 
 namespace prereq::contract {

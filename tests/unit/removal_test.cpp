@@ -1,4 +1,4 @@
-#include "app/removal.h"
+#include "cleanup/removal.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,10 @@
 #define _UNICODE
 #endif
 
-// <windows.h> first: the others build on it.
+// <windows.h> first: the others build on it (clang-format would sort it after <msi.h>).
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <msi.h>
 #include <objbase.h>

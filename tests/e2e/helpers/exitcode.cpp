@@ -22,7 +22,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     if (i > 3) wcscat(line, L" ");
     AppendQuoted(line, argv[i]);
   }
-  STARTUPINFOW si = {sizeof si};
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi;
   DWORD timeout = (DWORD)_wtoi(argv[2]);
   char text[64];

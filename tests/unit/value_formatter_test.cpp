@@ -1,4 +1,4 @@
-#include "detect/formatted_value.h"
+#include "machine/value_formatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "detect/folder_properties.h"
+#include "machine/folder_properties.h"
 
-#include "detect/paths.h"
+#include "base/paths.h"
 
 namespace prereq {
 namespace {

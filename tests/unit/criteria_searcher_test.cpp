@@ -1,4 +1,4 @@
-#include "detect/prerequisite_search.h"
+#include "detect/criteria_searcher.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,12 @@ class PrerequisiteSearchTest : public ::testing::Test {
   void SetUp() override {
     world.files.AddFolder(u"C:\\logs");
     world.registry.AddKey(RegistryRoot::CurrentUser, u"Software\\Present");
-    ChainerSection section;
-    section.present = true;
-    section.logFile = kLog;
-    log.EnableLogging(section);
+    log.EnableLogging(kLog);
   }
 
   // A record whose one criterion holds when present is true.
-  size_t Add(TextView name, bool present, int32_t kind = KindSetupFile, TextView options = u"") {
+  size_t Add(TextView name, bool present, PrereqKind kind = PrereqKind::KindSetupFile,
+             TextView options = u"") {
     PrereqRecord r;
     r.name = Text(name);
     r.kind = kind;
@@ -57,7 +55,7 @@ class PrerequisiteSearchTest : public ::testing::Test {
     list.Append(r);
     return list.Count() - 1;
   }
-  int32_t State(size_t i) const { return list.Record(i).state; }
+  PrereqState State(size_t i) const { return list.Record(i).state; }
   std::vector<Text> Logged() { return LogMessages(world.files, kLog); }
 
   const Text kLog = u"C:\\logs\\search.log";
@@ -67,22 +65,22 @@ class PrerequisiteSearchTest : public ::testing::Test {
   ValueFormatter formatter{world.Get()};
   OsFacts facts{world.systemInfo};
   PrereqList list;
-  PrerequisiteSearch search{list, world.Get(), installer, formatter, facts, log};
+  CriteriaSearcher search{list, world.Get(), installer, formatter, facts, log};
 };
 
 TEST_F(PrerequisiteSearchTest, FoundOrTheMissingStateOfItsKind) {
   const struct {
     bool present;
-    int32_t kind;
-    int32_t state;
+    PrereqKind kind;
+    PrereqState state;
     const Text& line;
   } cases[] = {
-      {true, KindSetupFile, StateFound, kFound},
-      {true, KindUrl, StateFound, kFound},
-      {false, KindSetupFile, StateInstallFromPackage, kFromPackage},
-      {false, KindUrl, StateMustDownload, kDownload},
-      {false, KindOpenSite, StateOpenSite, kSite},
-      {false, 7, StateInstallFromPackage, kFromPackage},
+      {true, PrereqKind::KindSetupFile, PrereqState::StateFound, kFound},
+      {true, PrereqKind::KindUrl, PrereqState::StateFound, kFound},
+      {false, PrereqKind::KindSetupFile, PrereqState::StateInstallFromPackage, kFromPackage},
+      {false, PrereqKind::KindUrl, PrereqState::StateMustDownload, kDownload},
+      {false, PrereqKind::KindOpenSite, PrereqState::StateOpenSite, kSite},
+      {false, static_cast<PrereqKind>(7), PrereqState::StateInstallFromPackage, kFromPackage},
   };
   std::vector<Text> expected;
   for (const auto& c : cases) {
@@ -105,9 +103,9 @@ TEST_F(PrerequisiteSearchTest, RejectedByTheFiltersItIsNeverSearchedAgain) {
   list.Record(both).languageList = u"1031;";
 
   search.SearchAll();
-  EXPECT_EQ(State(os), StateNotApplicable);
-  EXPECT_EQ(State(language), StateNotApplicable);
-  EXPECT_EQ(State(both), StateNotApplicable);
+  EXPECT_EQ(State(os), PrereqState::StateNotApplicable);
+  EXPECT_EQ(State(language), PrereqState::StateNotApplicable);
+  EXPECT_EQ(State(both), PrereqState::StateNotApplicable);
   const std::vector<Text> expected = {
       u"Wrong OS or Os language for:Old runtime", kLanguage,
       u"Wrong OS or Os language for:" + U("Sprachpaket ü"),
@@ -119,7 +117,7 @@ TEST_F(PrerequisiteSearchTest, RejectedByTheFiltersItIsNeverSearchedAgain) {
   world.registry.openRequests.clear();
   search.SearchPrerequisite(os, true);
   search.SearchPrerequisite(language, false);
-  EXPECT_EQ(State(os), StateNotApplicable);
+  EXPECT_EQ(State(os), PrereqState::StateNotApplicable);
   EXPECT_EQ(Logged().size(), expected.size()) << "nothing more is logged";
   EXPECT_TRUE(world.registry.openRequests.empty());
 }
@@ -128,29 +126,29 @@ TEST_F(PrerequisiteSearchTest, ALanguageThatMatchesIsLoggedBeforeTheSearch) {
   const size_t i = Add(u"English pack", true);
   list.Record(i).languageList = u"1031;1033;";
   search.SearchPrerequisite(i, false);
-  EXPECT_EQ(State(i), StateFound);
+  EXPECT_EQ(State(i), PrereqState::StateFound);
   EXPECT_EQ(Logged(), (std::vector<Text>{kLanguage, u"Searching for:English pack", kFound}));
 }
 
 TEST_F(PrerequisiteSearchTest, SkippingDetectionIsMissingFirstAndFoundAtTheRecheck) {
-  const size_t i = Add(u"Always", true, KindUrl, u"mi");
+  const size_t i = Add(u"Always", true, PrereqKind::KindUrl, u"mi");
   search.SearchPrerequisite(i, false);
-  EXPECT_EQ(State(i), StateMustDownload);
+  EXPECT_EQ(State(i), PrereqState::StateMustDownload);
   EXPECT_TRUE(world.registry.openRequests.empty()) << "the criteria are never evaluated";
   search.SearchPrerequisite(i, true);
-  EXPECT_EQ(State(i), StateFound);
+  EXPECT_EQ(State(i), PrereqState::StateFound);
   EXPECT_TRUE(world.registry.openRequests.empty());
   EXPECT_EQ(Logged(),
             (std::vector<Text>{u"Searching for:Always", kDownload, u"Searching for:Always"}));
 }
 
 TEST_F(PrerequisiteSearchTest, ARecheckSearchesAgainAndOverwritesTheState) {
-  const size_t i = Add(u"Runtime", false, KindUrl);
+  const size_t i = Add(u"Runtime", false, PrereqKind::KindUrl);
   search.SearchPrerequisite(i, false);
-  EXPECT_EQ(State(i), StateMustDownload);
+  EXPECT_EQ(State(i), PrereqState::StateMustDownload);
   world.registry.AddKey(RegistryRoot::CurrentUser, u"Software\\Absent");
   search.SearchPrerequisite(i, true);
-  EXPECT_EQ(State(i), StateFound);
+  EXPECT_EQ(State(i), PrereqState::StateFound);
   EXPECT_EQ(Logged(), (std::vector<Text>{u"Searching for:Runtime", kDownload,
                                          u"Searching for:Runtime", kFound}));
 }
@@ -159,14 +157,15 @@ TEST_F(PrerequisiteSearchTest, TheOptionLetterXAsksForThe64BitView) {
   world.registry.SetOnlyIn64BitView(RegistryRoot::LocalMachine, u"Software\\Wide");
   const size_t narrow = Add(u"Narrow", true);
   list.Record(narrow).criteria[0].searchString = u"HKLM\\Software\\Wide";
-  const size_t wide = Add(u"Wide", true, KindSetupFile, u"x");
+  const size_t wide = Add(u"Wide", true, PrereqKind::KindSetupFile, u"x");
   list.Record(wide).criteria[0].searchString = u"HKLM\\Software\\Wide";
-  const size_t upper = Add(u"Upper", true, KindSetupFile, u"X");
+  const size_t upper = Add(u"Upper", true, PrereqKind::KindSetupFile, u"X");
   list.Record(upper).criteria[0].searchString = u"HKLM\\Software\\Wide";
   search.SearchAll();
-  EXPECT_EQ(State(narrow), StateInstallFromPackage);
-  EXPECT_EQ(State(wide), StateFound);
-  EXPECT_EQ(State(upper), StateInstallFromPackage) << "option letters are case-sensitive";
+  EXPECT_EQ(State(narrow), PrereqState::StateInstallFromPackage);
+  EXPECT_EQ(State(wide), PrereqState::StateFound);
+  EXPECT_EQ(State(upper), PrereqState::StateInstallFromPackage)
+      << "option letters are case-sensitive";
 }
 
 TEST_F(PrerequisiteSearchTest, WithoutLoggingNothingIsWritten) {
@@ -174,13 +173,13 @@ TEST_F(PrerequisiteSearchTest, WithoutLoggingNothingIsWritten) {
   ChainerLog off(quiet.files, quiet.systemInfo, quiet.sync);
   ValueFormatter quietFormatter(quiet.Get());
   OsFacts quietFacts(quiet.systemInfo);
-  PrerequisiteSearch quietSearch(list, quiet.Get(), installer, quietFormatter, quietFacts, off);
+  CriteriaSearcher quietSearch(list, quiet.Get(), installer, quietFormatter, quietFacts, off);
   Add(u"A", false);
   list.Record(0).languageList = u"1031;";
   Add(u"B", false);
   quietSearch.SearchAll();
-  EXPECT_EQ(State(0), StateNotApplicable);
-  EXPECT_EQ(State(1), StateInstallFromPackage);
+  EXPECT_EQ(State(0), PrereqState::StateNotApplicable);
+  EXPECT_EQ(State(1), PrereqState::StateInstallFromPackage);
   EXPECT_TRUE(quiet.files.calls.empty());
 }
 
@@ -200,11 +199,11 @@ TEST_F(PrerequisiteSearchTest, AConfigurationIsSearchedInListOrder) {
   PrereqList read;
   ReadPrerequisites(ini, read, formatter);
   ASSERT_EQ(read.Count(), 3u);
-  PrerequisiteSearch over(read, world.Get(), installer, formatter, facts, log);
+  CriteriaSearcher over(read, world.Get(), installer, formatter, facts, log);
   over.SearchAll();
-  EXPECT_EQ(read.Record(0).state, StateMustDownload);
-  EXPECT_EQ(read.Record(1).state, StateFound);
-  EXPECT_EQ(read.Record(2).state, StateOpenSite);
+  EXPECT_EQ(read.Record(0).state, PrereqState::StateMustDownload);
+  EXPECT_EQ(read.Record(1).state, PrereqState::StateFound);
+  EXPECT_EQ(read.Record(2).state, PrereqState::StateOpenSite);
   EXPECT_EQ(Logged(), (std::vector<Text>{u"Searching for:Installer 4.5", kDownload,
                                          u"Searching for:Maker Runtime", kFound, kLanguage,
                                          u"Searching for:Maker Site", kSite}));

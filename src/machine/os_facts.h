@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "detect/os_names.h"
+#include "machine/os_names.h"
 #include "platform/system_info.h"
 #include "platform/types.h"
 
@@ -59,25 +59,6 @@ class OsFacts {
   int osKind_ = -1;
   bool named_ = false;
   Text osName_;
-};
-
-// Turns WOW64 file-system redirection off for the calling thread between Enter and Leave (and at
-// the latest when the guard goes). Without the system's functions both do nothing.
-class FsRedirectionGuard {
- public:
-  explicit FsRedirectionGuard(SystemInfo& system) : system_(system) {}
-  ~FsRedirectionGuard() { Leave(); }
-  FsRedirectionGuard(const FsRedirectionGuard&) = delete;
-  FsRedirectionGuard& operator=(const FsRedirectionGuard&) = delete;
-
-  void Enter();
-  // Does nothing unless entered.
-  void Leave();
-
- private:
-  SystemInfo& system_;
-  void* saved_ = nullptr;
-  bool active_ = false;
 };
 
 }  // namespace prereq

@@ -1,6 +1,6 @@
-#include "detect/file_system.h"
+#include "base/file_system.h"
 
-#include "detect/paths.h"
+#include "base/paths.h"
 
 namespace prereq {
 namespace {

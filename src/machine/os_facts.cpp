@@ -1,4 +1,4 @@
-#include "detect/platform_facts.h"
+#include "machine/os_facts.h"
 
 #include "log/chainer_log.h"
 #include "log/log_line.h"
@@ -65,17 +65,6 @@ bool OsFacts::WindowsAtLeast(uint32_t major, uint32_t minor, uint32_t servicePac
   if (f.minorVersion != minor) return f.minorVersion > minor;
   if (f.servicePackMajor != servicePackMajor) return f.servicePackMajor > servicePackMajor;
   return f.buildNumber >= build;
-}
-
-void FsRedirectionGuard::Enter() {
-  system_.DisableWow64FsRedirection(&saved_);
-  active_ = true;  // whatever the call gave: Leave pairs with this Enter
-}
-
-void FsRedirectionGuard::Leave() {
-  if (!active_) return;
-  system_.RevertWow64FsRedirection(saved_);
-  active_ = false;
 }
 
 }  // namespace prereq

@@ -2,7 +2,7 @@
 // "%TEMP%\setup.log", "!HKLM\Software\Maker\Product\InstallDir!".
 #pragma once
 
-#include "detect/folder_properties.h"
+#include "machine/folder_properties.h"
 #include "platform/platform.h"
 
 namespace prereq {

@@ -6,24 +6,24 @@
 
 #include "config/prereq_list.h"
 #include "detect/criteria.h"
-#include "detect/formatted_value.h"
-#include "detect/platform_facts.h"
-#include "engine/prerequisite_searcher.h"
+#include "detect/prerequisite_searcher.h"
 #include "log/chainer_log.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
 #include "platform/installer.h"
 #include "platform/platform.h"
 
 namespace prereq {
 
 // Keeps no state between calls: its only effect is the state code of the record searched.
-class PrerequisiteSearch final : public PrerequisiteSearcher {
+class CriteriaSearcher final : public PrerequisiteSearcher {
  public:
-  PrerequisiteSearch(PrereqList& list, Platform& platform, Installer& installer,
-                     ValueFormatter& formatter, OsFacts& facts, ChainerLog& log)
+  CriteriaSearcher(PrereqList& list, Platform& platform, Installer& installer,
+                   ValueFormatter& formatter, OsFacts& facts, ChainerLog& log)
       : list_(list), facts_(facts), log_(log), criteria_(platform, installer, formatter, facts) {}
 
-  // Stores the state of the record at index: StateNotApplicable when a filter rejects it (and
-  // then for the rest of the run), otherwise found or the missing state of its kind. In a
+  // Stores the state of the record at index: PrereqState::StateNotApplicable when a filter rejects
+  // it (and then for the rest of the run), otherwise found or the missing state of its kind. In a
   // re-check, a record that skips detection counts as found.
   void SearchPrerequisite(size_t index, bool recheck) override;
   void SearchAll() override;

@@ -1,8 +1,8 @@
-#include "app/removal.h"
+#include "cleanup/removal.h"
 
+#include "base/file_system.h"
+#include "base/paths.h"
 #include "config/general_options.h"
-#include "detect/file_system.h"
-#include "detect/paths.h"
 #include "text/text_format.h"
 
 namespace prereq {

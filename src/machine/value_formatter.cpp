@@ -1,6 +1,6 @@
-#include "detect/formatted_value.h"
+#include "machine/value_formatter.h"
 
-#include "detect/registry_text.h"
+#include "base/registry_text.h"
 
 namespace prereq {
 namespace {

@@ -1,4 +1,4 @@
-#include "detect/version.h"
+#include "base/version.h"
 
 #include "text/text_format.h"
 

@@ -1,6 +1,6 @@
-#include "detect/os_names.h"
+#include "machine/os_names.h"
 
-#include "detect/version.h"
+#include "base/version.h"
 
 namespace prereq {
 namespace {

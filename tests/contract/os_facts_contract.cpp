@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "contract/world.h"
-#include "detect/platform_facts.h"
+#include "machine/fs_redirection_guard.h"
+#include "machine/os_facts.h"
 
 namespace prereq::contract {
 namespace {

@@ -1,7 +1,7 @@
-#include "detect/ie_version.h"
+#include "machine/ie_version.h"
 
-#include "detect/registry_text.h"
-#include "detect/version.h"
+#include "base/registry_text.h"
+#include "base/version.h"
 
 namespace prereq {
 namespace {

@@ -1,10 +1,11 @@
-#include "detect/platform_facts.h"
+#include "machine/os_facts.h"
 
 #include <gtest/gtest.h>
 
-#include "detect/ie_version.h"
 #include "fakes/fake_platform.h"
 #include "log/chainer_log.h"
+#include "machine/fs_redirection_guard.h"
+#include "machine/ie_version.h"
 #include "unit/log_lines.h"
 #include "unit/text_util.h"
 
@@ -139,10 +140,7 @@ class LanguageFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.files.AddFolder(u"C:\\logs");
-    ChainerSection section;
-    section.present = true;
-    section.logFile = kLog;
-    log.EnableLogging(section);
+    log.EnableLogging(kLog);
   }
   std::vector<Text> Logged() { return LogMessages(world.files, kLog); }
 

@@ -1,4 +1,4 @@
-#include "detect/file_version.h"
+#include "base/file_version.h"
 
 #include "text/text_format.h"
 
