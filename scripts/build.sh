@@ -10,7 +10,7 @@ mkdir -p build
 workflow() {
   local log=build/$1.log
   if ! cmake --workflow --preset "$1" >"$log" 2>&1; then
-    grep -E -A12 'error|Error|FAILED' "$log" | head -n 80 || tail -n 60 "$log"
+    grep -E -A8 ': error|FAILED:|CMake Error' "$log" | head -n 80 || tail -n 60 "$log"
     echo "build of preset $1 failed; full output in $log" >&2
     exit 1
   fi

@@ -126,9 +126,9 @@ void ReadAndSearch(const Text& text) {
   prereq::ReadPrerequisites(ini, list, formatter);
   prereq::CriteriaSearcher search(list, world.Get(), installer, formatter, facts, log);
   search.SearchAll();
-  std::vector<int32_t> first;
+  std::vector<prereq::PrereqState> first;
   for (size_t i = 0; i < list.Count(); ++i) {
-    const int32_t state = list.Record(i).state;
+    const prereq::PrereqState state = list.Record(i).state;
     Require(state >= prereq::PrereqState::StateFound &&
             state <= prereq::PrereqState::StateNotApplicable);
     first.push_back(state);
