@@ -45,6 +45,7 @@
 #undef RemoveDirectory
 #undef ShellExecute
 #undef PathIsDirectory
+#undef LoadString
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
