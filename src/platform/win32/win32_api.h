@@ -198,6 +198,8 @@ static_assert(prereq::win::kInstallStateAbsent == INSTALLSTATE_ABSENT);
 static_assert(prereq::win::kInstallStateLocal == INSTALLSTATE_LOCAL);
 static_assert(prereq::win::kInstallStateSource == INSTALLSTATE_SOURCE);
 static_assert(prereq::win::kSwHide == SW_HIDE);
+static_assert(prereq::win::kSwShowNormal == SW_SHOWNORMAL);
+static_assert(prereq::win::kSwShow == SW_SHOW);
 static_assert(prereq::win::kShellExecuteErrorLimit == SE_ERR_DLLNOTFOUND);
 static_assert(prereq::win::kSeErrFileNotFound == SE_ERR_FNF);
 static_assert(prereq::win::kWcNoBestFitChars == WC_NO_BEST_FIT_CHARS);
