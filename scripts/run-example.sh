@@ -4,6 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
+# The helper that reports the exact exit code belongs to the test build; make only that program.
+if ! { cmake --preset win32-tests && cmake --build --preset win32-tests --target exitcode; } \
+    >build/example-helper.log 2>&1; then
+  tail -n 40 build/example-helper.log
+  echo "could not build the exit-code helper; full output in build/example-helper.log" >&2
+  exit 1
+fi
 
 prefix=${PREREQ_EXAMPLE_PREFIX:-$PWD/build/example-prefix}
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -17,7 +24,7 @@ run=$(date +%Y%m%d-%H%M%S)-$$
 folder="$prefix/drive_c/example-$run"
 mkdir -p "$folder"
 cp build/win32/prereq.exe "$folder/prereq.exe"
-cp build/win32/helpers/exitcode.exe "$folder/exitcode.exe"
+cp build/win32-tests/helpers/exitcode.exe "$folder/exitcode.exe"
 # The configuration is UTF-16LE with a byte-order mark and CR LF line ends.
 /usr/bin/python3 - examples/package/prereq.ini.utf8 "$folder/prereq.ini" <<'PY'
 import sys
