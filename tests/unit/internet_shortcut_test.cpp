@@ -17,7 +17,8 @@ TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameAndOpensIt) 
   world.files.tempPath = u"C:\\Temp\\";
   OpenUrlInBrowser(world.Get(), u"http://example.test/get?id=3");
   ASSERT_EQ(world.shell.executed.size(), 1u);
-  const fake::ShellExecuteCall call = world.shell.executed[0];  // a copy: the next call moves the record
+  const fake::ShellExecuteCall call =
+      world.shell.executed[0];  // a copy: the next call moves the record
   EXPECT_EQ(call.operation, u"open");
   EXPECT_EQ(call.show, win::kSwShow);
   EXPECT_TRUE(call.parameters.empty());
