@@ -22,6 +22,8 @@ echo "== host unit and contract tests"
 host_tests host
 echo "== host tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 host_tests host-asan
+echo "== host tests with ThreadSanitizer"
+host_tests host-tsan
 
 echo "== fuzzing (${PREREQ_FUZZ_SECONDS:=15} s per target)"
 for target in build/fuzz/tests/fuzz/fuzz_*; do

@@ -15,6 +15,7 @@ Text VersionItem(const char16_t* pattern, uint32_t value) { return FormatText(pa
 ChainerLog::ChainerLog(Files& files, SystemInfo& system, Sync& sync)
     : files_(files), system_(system), sync_(sync) {}
 
+// Made first by EnableLogging, before any other thread exists; WriteEntry comes here only after.
 Lock& ChainerLog::TheLock() {
   if (!lock_) lock_ = sync_.CreateLock();
   return *lock_;

@@ -108,31 +108,23 @@ bool FolderProperties::ResolveFromEnvironment(TextView name, Text* value) {
 }
 
 const Text& FolderProperties::SetupExeDir() {
-  if (!setupExeDirKnown_) {
+  return setupExeDir_.Get([this] {
     const Text path = platform_.process.ModulePath();
     const size_t slash = path.rfind(u'\\');
-    if (slash != Text::npos) setupExeDir_ = path.substr(0, slash + 1);
-    setupExeDirKnown_ = true;
-  }
-  return setupExeDir_;
+    return slash == Text::npos ? Text() : path.substr(0, slash + 1);
+  });
 }
 
 ShfolderLibrary* FolderProperties::Shfolder() {
-  if (!shfolderTried_) {
-    shfolder_ = platform_.shell.LoadShfolder();
-    shfolderTried_ = true;
-  }
-  return shfolder_.get();
+  return shfolder_.Get([this] { return platform_.shell.LoadShfolder(); }).get();
 }
 
 bool FolderProperties::ShellIsVersion5() {
-  if (shellIsVersion5_ == Answer::NotAsked) {
+  return shellIsVersion5_.Get([this] {
     Shell& shell = platform_.shell;
-    const bool yes = shell.LibraryMajorVersion(u"Shlwapi.dll") >= 5 ||
-                     shell.LibraryMajorVersion(u"Shell32.dll") >= 5;
-    shellIsVersion5_ = yes ? Answer::Yes : Answer::No;
-  }
-  return shellIsVersion5_ == Answer::Yes;
+    return shell.LibraryMajorVersion(u"Shlwapi.dll") >= 5 ||
+           shell.LibraryMajorVersion(u"Shell32.dll") >= 5;
+  });
 }
 
 }  // namespace prereq

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/computed_once.h"
 #include "platform/platform.h"
 
 namespace prereq {
@@ -22,7 +23,8 @@ extern const ShellFolderRow kShellFolderTable[14];
 const ShellFolderRow* FindShellFolder(TextView name);
 
 // Resolves folder properties. Keeps, for its whole life, the chainer's folder, the shfolder
-// library and the shell version answer, each found on first use; meant to live for the run.
+// library and the shell version answer, each found on first use and published once for every
+// thread that resolves (see ComputedOnce); meant to live for the run.
 class FolderProperties {
  public:
   explicit FolderProperties(Platform& platform) : platform_(platform) {}
@@ -38,8 +40,6 @@ class FolderProperties {
   bool ShellIsVersion5();
 
  private:
-  enum class Answer { NotAsked, Yes, No };
-
   bool ResolveSpecialName(TextView name, Text* value);
   bool ResolveShellFolder(const ShellFolderRow& row, Text* value);
   bool ResolveFromShfolder(int32_t csidl, Text* value);
@@ -48,11 +48,10 @@ class FolderProperties {
   ShfolderLibrary* Shfolder();
 
   Platform& platform_;
-  Text setupExeDir_;
-  bool setupExeDirKnown_ = false;
-  std::unique_ptr<ShfolderLibrary> shfolder_;
-  bool shfolderTried_ = false;
-  Answer shellIsVersion5_ = Answer::NotAsked;
+  ComputedOnce<Text> setupExeDir_;
+  // Null when the library cannot be had; a second thread's copy is freed unused.
+  ComputedOnce<std::unique_ptr<ShfolderLibrary>> shfolder_;
+  ComputedOnce<bool> shellIsVersion5_;
 };
 
 }  // namespace prereq

@@ -7,36 +7,29 @@
 namespace prereq {
 
 const OsVersionRecord& OsFacts::Version() {
-  if (!versionRead_) {
-    version_ = system_.GetVersionEx();
-    versionRead_ = true;
-  }
-  return version_;
+  return version_.Get([this] { return system_.GetVersionEx(); });
 }
 
 const PlatformFacts& OsFacts::Facts() {
-  if (factsFilled_) return facts_;
-  const OsVersionRecord& v = Version();
-  facts_.majorVersion = v.majorVersion;
-  facts_.minorVersion = v.minorVersion;
-  facts_.buildNumber = v.buildNumber;
-  facts_.servicePackMajor = v.extended ? v.servicePackMajor : 0;
-  bool wow64 = false;
-  facts_.isWow64 = system_.IsWow64Process(&wow64) && wow64;
-  factsFilled_ = true;
-  return facts_;
+  return facts_.Get([this] {
+    const OsVersionRecord& v = Version();
+    PlatformFacts facts;
+    facts.majorVersion = v.majorVersion;
+    facts.minorVersion = v.minorVersion;
+    facts.buildNumber = v.buildNumber;
+    facts.servicePackMajor = v.extended ? v.servicePackMajor : 0;
+    bool wow64 = false;
+    facts.isWow64 = system_.IsWow64Process(&wow64) && wow64;
+    return facts;
+  });
 }
 
 int OsFacts::OsKind() {
-  if (osKind_ < 0) osKind_ = OsKindFrom(system_.GetVersion(), IsWow64());
-  return osKind_;
+  return osKind_.Get([this] { return OsKindFrom(system_.GetVersion(), IsWow64()); });
 }
 
 const Text& OsFacts::IdentifyOs() {
-  if (named_) return osName_;
-  osName_ = prereq::IdentifyOs(Version(), IsWow64());
-  named_ = true;
-  return osName_;
+  return osName_.Get([this] { return prereq::IdentifyOs(Version(), IsWow64()); });
 }
 
 bool OsFacts::OsFilter(TextView win9xVersions, TextView winNtVersions, TextView winNt64Versions) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/computed_once.h"
 #include "machine/os_names.h"
 #include "platform/system_info.h"
 #include "platform/types.h"
@@ -22,8 +23,8 @@ struct PlatformFacts {
   bool isWow64 = false;  // a 32-bit program on 64-bit Windows
 };
 
-// One per run, passed by reference; its caches are filled without locking because only one
-// search runs at a time.
+// One per run, passed by reference. The search on its worker thread and the windows on the main
+// thread both ask it, so each fact is published once for all threads (see ComputedOnce).
 class OsFacts {
  public:
   explicit OsFacts(SystemInfo& system) : system_(system) {}
@@ -52,13 +53,10 @@ class OsFacts {
   const OsVersionRecord& Version();
 
   SystemInfo& system_;
-  bool versionRead_ = false;
-  OsVersionRecord version_;
-  bool factsFilled_ = false;
-  PlatformFacts facts_;
-  int osKind_ = -1;
-  bool named_ = false;
-  Text osName_;
+  ComputedOnce<OsVersionRecord> version_;
+  ComputedOnce<PlatformFacts> facts_;
+  ComputedOnce<int> osKind_;
+  ComputedOnce<Text> osName_;
 };
 
 }  // namespace prereq

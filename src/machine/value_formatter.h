@@ -8,7 +8,7 @@
 namespace prereq {
 
 // Replaces the references of a text. Holds the run-long caches of folder resolution, so one
-// formatter serves the whole run.
+// formatter serves the whole run, on any thread: it keeps no state of its own beyond them.
 class ValueFormatter {
  public:
   explicit ValueFormatter(Platform& platform) : platform_(platform), folders_(platform) {}
