@@ -86,7 +86,7 @@ class FakeWorld final : public World {
     platform_.registry.AddValue(root, key, name, type, bytes);
   }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
-    platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
+    platform_.registry.DeleteKeyIn64BitView(root, key);
   }
 
  private:

@@ -1,5 +1,14 @@
-// An in-memory file system with Windows path rules (case-insensitive, backslashes): files,
-// folders, listings with wildcards, drives, temporary names, short names and version resources.
+// An in-memory file system with Windows path rules: files, folders, listings with wildcards,
+// drives, temporary names, short names and version resources. Every path, given to a builder or
+// a call, is first read as the system reads it: '/' separates like '\', runs of separators count
+// as one, "." and ".." are resolved (never above the root), a folder name inside the path loses
+// one trailing dot and the last name all its trailing dots and blanks; "\\?\" paths are taken
+// as they are. An open file refuses a second open that its share mode does not allow, and
+// cannot be deleted (no caller shares delete access, so the delete-pending state is not modelled).
+// Names are compared with ASCII letters folded only; Windows and Wine fold every letter ("é" opens
+// "É"). No rule of the product compares names itself (cleanup containment compares
+// the configuration's text exactly), so only a test that spells one non-ASCII name in two cases
+// would see the difference.
 #pragma once
 
 #include <map>
@@ -32,10 +41,20 @@ struct FileCall {
 // Relative paths are taken against the current directory, as the system does.
 class FakeFiles final : public Files {
  public:
+  // The handles open on one file: by handle, what it may do and what it lets others do.
+  struct Openings {
+    struct Opening {
+      uint32_t access;
+      uint32_t share;
+    };
+    std::map<int, Opening> handles;
+    int next = 0;
+  };
   struct Node {
-    Text path;  // as created
+    Text path;  // as created, resolved
     bool folder = false;
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
+    std::shared_ptr<Openings> openings = std::make_shared<Openings>();
   };
 
   FakeFiles();
