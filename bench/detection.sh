@@ -4,7 +4,7 @@
 #     FindFirstFileW/FindNextFileW walk of the same tree in the same prefix, and native find;
 #  2. a detection-only run of 100 registry prerequisites, logging off and on, against the
 #     start-up of an empty exe in the same prefix.
-# Prints figures; asserts nothing. Needs the win32 build (scripts/build.sh).
+# Prints figures; asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${PREREQ_BENCH_RUNS:-5}
@@ -18,7 +18,7 @@ wineserver -w
 rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/bench"
-cp build/win32/prereq.exe build/win32/helpers/*.exe "$c/bench/"
+cp build/win32/prereq.exe build/win32-tests/helpers/*.exe "$c/bench/"
 wineserver -p  # keep the server running between runs, as on a machine in use
 
 echo "generating 10,000 folders with 10 files each..."

@@ -5,10 +5,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh --tests
 
+echo "== the layers: every include points down"
+/usr/bin/python3 scripts/check-layers.py
+
+# ctest prints every failing test with its output; a passing run ends with its summary.
+host_tests() {
+  local log=build/$1.log
+  if ! cmake --workflow --preset "$1" >"$log" 2>&1; then
+    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" | tail -n 150
+    echo "preset $1 failed; full output in $log" >&2
+    exit 1
+  fi
+  tail -n 3 "$log"
+}
 echo "== host unit and contract tests"
-cmake --workflow --preset host | tail -n 3
+host_tests host
 echo "== host tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --workflow --preset host-asan | tail -n 3
+host_tests host-asan
+echo "== host tests with ThreadSanitizer"
+host_tests host-tsan
 
 echo "== fuzzing (${PREREQ_FUZZ_SECONDS:=15} s per target)"
 for target in build/fuzz/tests/fuzz/fuzz_*; do

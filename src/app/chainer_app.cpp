@@ -2,11 +2,11 @@
 
 #include "app/installer_idle.h"
 #include "app/prerequisite_run.h"
+#include "base/paths.h"
 #include "config/ini_file.h"
 #include "config/package_folders.h"
 #include "config/prereq_list.h"
-#include "detect/paths.h"
-#include "detect/prerequisite_search.h"
+#include "detect/criteria_searcher.h"
 
 namespace prereq {
 
@@ -40,7 +40,7 @@ void ChainerApp::Run() {
   PrereqList list;
   ReadPrerequisites(ini, list, formatter_);
   BuildRemovalLists(removal_, ini, chainerPath_, iniPath_, platform_);
-  log_.EnableLogging(ReadChainerSection(ini));
+  log_.EnableLogging(ReadChainerSection(ini).LogPath());
 
   silent_ = IsSilentMode(list.Options());
   showDialogs_ = !silent_;
@@ -54,7 +54,7 @@ void ChainerApp::Run() {
   platform_.files.SetCurrentDirectory(chainerFolder_);
   if (!WaitForInstallerIdle(platform_.sync)) return;
 
-  PrerequisiteSearch search(list, platform_, platform_.installer, formatter_, facts_, log_);
+  CriteriaSearcher search(list, platform_, platform_.installer, formatter_, facts_, log_);
   resultCode_ = RunPrerequisites(*this, list, search);
 }
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "app/removal.h"
-#include "detect/formatted_value.h"
-#include "detect/platform_facts.h"
+#include "cleanup/removal.h"
 #include "log/chainer_log.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
 #include "platform/platform.h"
 #include "ui/preparing_window.h"
 

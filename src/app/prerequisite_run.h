@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/prereq_list.h"
-#include "engine/prerequisite_searcher.h"
+#include "detect/prerequisite_searcher.h"
 
 namespace prereq {
 

@@ -1,6 +1,6 @@
 #include "config/general_options.h"
 
-#include "detect/paths.h"
+#include "base/paths.h"
 
 namespace prereq {
 namespace {

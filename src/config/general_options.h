@@ -33,6 +33,9 @@ struct ChainerSection {
   Text cleanupFiles;
   Text cleanupFolders;
   Text logFile;
+
+  // The log file to write, empty when the run writes no log.
+  Text LogPath() const { return present ? logFile : Text(); }
 };
 
 void ReadGeneralOptions(const IniFile& ini, GeneralOptions& options);

@@ -1,6 +1,6 @@
 #include "config/package_folders.h"
 
-#include "detect/paths.h"
+#include "base/paths.h"
 
 namespace prereq {
 namespace {

@@ -1,9 +1,9 @@
 #include "config/prereq_list.h"
 
-#include "detect/formatted_value.h"
-#include "detect/version.h"
+#include "base/version.h"
 #include "log/chainer_log.h"
 #include "log/log_line.h"
+#include "machine/value_formatter.h"
 #include "text/text_format.h"
 
 namespace prereq {
@@ -20,7 +20,9 @@ bool ReadLocation(const IniSection& section, PrereqRecord& record) {
   static constexpr struct {
     const char16_t* key;
     PrereqKind kind;
-  } kLocations[] = {{u"SetupFile", KindSetupFile}, {u"OpenSite", KindOpenSite}, {u"Url", KindUrl}};
+  } kLocations[] = {{u"SetupFile", PrereqKind::KindSetupFile},
+                    {u"OpenSite", PrereqKind::KindOpenSite},
+                    {u"Url", PrereqKind::KindUrl}};
   for (const auto& location : kLocations) {
     if (const IniEntry* entry = IniFile::FindEntry(section, location.key)) {
       record.location = entry->value;
@@ -86,7 +88,7 @@ void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& for
     if (!record.languageList.empty() && record.languageList.back() != u';') {
       record.languageList.push_back(u';');
     }
-    if (record.kind == KindUrl || record.kind == KindOpenSite) {
+    if (record.kind == PrereqKind::KindUrl || record.kind == PrereqKind::KindOpenSite) {
       record.location = formatter.FormatValue(record.location);
     }
     record.skipDetection = record.HasOption(kSkipDetectionLetter);
@@ -109,14 +111,15 @@ void PrereqList::Select(size_t i, bool on, ChainerLog& log) {
   }
   for (size_t j = 0; j < records_.size(); ++j) {
     const PrereqRecord& dependant = records_[j];
-    if (j == i || dependant.state == StateNotApplicable) continue;
+    if (j == i || dependant.state == PrereqState::StateNotApplicable) continue;
     if (dependant.parentPrereq != records_[i].name) continue;
     Select(j, on && NeedsAction(dependant.state), log);
   }
   if (on && !records_[i].parentPrereq.empty()) {
     for (size_t p = 0; p < records_.size(); ++p) {
       if (records_[p].name != records_[i].parentPrereq) continue;
-      if (records_[p].state != StateNotApplicable && records_[p].state != StateFound) {
+      if (records_[p].state != PrereqState::StateNotApplicable &&
+          records_[p].state != PrereqState::StateFound) {
         Select(p, true, log);
       }
       break;

@@ -19,7 +19,7 @@ constexpr char16_t kUse64BitViewLetter = u'x';
 constexpr char16_t kMandatoryLetter = u'm';
 constexpr char16_t kRebootLetter = u'r';
 
-enum PrereqKind : int32_t { KindSetupFile = 0, KindUrl = 1, KindOpenSite = 2 };
+enum class PrereqKind : int32_t { KindSetupFile = 0, KindUrl = 1, KindOpenSite = 2 };
 
 struct SearchCriterion {
   int32_t type = 0;
@@ -35,7 +35,7 @@ struct PrereqRecord {
   Text verMin;  // read and kept; the chainer makes no decision on it
   Text verMax;
   Text location;  // references already resolved for Url and OpenSite
-  int32_t kind = KindSetupFile;
+  PrereqKind kind = PrereqKind::KindSetupFile;
   Text commandLine;
   Text basicUiCommandLine;
   Text noUiCommandLine;
@@ -51,7 +51,7 @@ struct PrereqRecord {
   Text winNtVersions;
   Text winNt64Versions;
   Text languageList;  // ends with ';' when not empty
-  int32_t state = StateUndefined;
+  PrereqState state = PrereqState::StateUndefined;
   bool downloaded = false;
   bool selected = false;
   bool skipDetection = false;

@@ -2,15 +2,15 @@
 
 namespace prereq {
 
-TextView StateText(int32_t state) {
+TextView StateText(PrereqState state) {
   switch (state) {
-    case StateFound:
+    case PrereqState::StateFound:
       return u"An acceptable version was found.";
-    case StateInstallFromPackage:
+    case PrereqState::StateInstallFromPackage:
       return u"No acceptable version found. It must be installed from package.";
-    case StateMustDownload:
+    case PrereqState::StateMustDownload:
       return u"No acceptable version found. It must be downloaded.";
-    case StateOpenSite:
+    case PrereqState::StateOpenSite:
       return u"No acceptable version found. It must be downloaded manually from a site.";
     default:
       return u"";

@@ -7,7 +7,7 @@
 
 namespace prereq {
 
-enum PrereqState : int32_t {
+enum class PrereqState : int32_t {
   StateFound = 0,
   StateInstallFromPackage = 1,
   StateMustDownload = 2,
@@ -20,11 +20,12 @@ enum PrereqState : int32_t {
 };
 
 // The three states in which a prerequisite still needs work.
-inline bool NeedsAction(int32_t state) {
-  return state == StateInstallFromPackage || state == StateMustDownload || state == StateOpenSite;
+inline bool NeedsAction(PrereqState state) {
+  return state == PrereqState::StateInstallFromPackage || state == PrereqState::StateMustDownload ||
+         state == PrereqState::StateOpenSite;
 }
 
 // For codes 0 to 3; empty for the others, which are never logged.
-TextView StateText(int32_t state);
+TextView StateText(PrereqState state);
 
 }  // namespace prereq

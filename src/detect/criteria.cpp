@@ -1,10 +1,10 @@
 #include "detect/criteria.h"
 
+#include "base/registry_text.h"
+#include "base/version.h"
 #include "detect/file_search.h"
 #include "detect/installer_criteria.h"
 #include "detect/registry_criteria.h"
-#include "detect/registry_text.h"
-#include "detect/version.h"
 
 namespace prereq {
 namespace {

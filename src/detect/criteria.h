@@ -7,8 +7,8 @@
 
 #include "config/prereq_list.h"
 #include "detect/file_search.h"
-#include "detect/formatted_value.h"
-#include "detect/platform_facts.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
 #include "platform/installer.h"
 #include "platform/platform.h"
 

@@ -1,9 +1,10 @@
 #include "detect/file_search.h"
 
-#include "detect/file_system.h"
-#include "detect/file_version.h"
-#include "detect/paths.h"
-#include "detect/platform_facts.h"
+#include "base/file_system.h"
+#include "base/file_version.h"
+#include "base/paths.h"
+#include "machine/fs_redirection_guard.h"
+#include "machine/os_facts.h"
 #include "text/text_format.h"
 
 namespace prereq {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "detect/formatted_value.h"
-#include "detect/version.h"
+#include "base/version.h"
+#include "machine/value_formatter.h"
 #include "platform/platform.h"
 
 namespace prereq {

@@ -1,6 +1,6 @@
 #include "detect/registry_criteria.h"
 
-#include "detect/registry_text.h"
+#include "base/registry_text.h"
 
 namespace prereq {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "detect/platform_facts.h"
+#include "machine/os_facts.h"
 #include "platform/registry.h"
 #include "platform/types.h"
 

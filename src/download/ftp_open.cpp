@@ -1,5 +1,5 @@
 // The FTP half of an open: login (asking for credentials when it fails), size, restart, file.
-#include "detect/ie_version.h"
+#include "machine/ie_version.h"
 #include "download/open_steps.h"
 #include "text/text_format.h"
 

@@ -1,5 +1,4 @@
 // The HTTP and HTTPS half of an open: connect, request, send, status, certificates, credentials.
-#include "detect/url.h"
 #include "download/http_status.h"
 #include "download/open_steps.h"
 #include "download/realm.h"
@@ -70,7 +69,7 @@ CredentialsScope ScopeOf(TransferState& transfer, const UrlParts& url, TextView 
     return scope;
   }
   UrlParts at;
-  const bool split = SplitUrl(transfer.platform.internet, where, &at) == 0;
+  const bool split = transfer.platform.internet.CrackUrl(where, &at) == 0;
   scope.host = split ? at.host : url.host;
   scope.port = split ? at.port : url.port;
   return scope;

@@ -1,6 +1,5 @@
 #include "download/open_with_retries.h"
 
-#include "detect/url.h"
 #include "download/open_steps.h"
 
 namespace prereq {
@@ -17,7 +16,7 @@ bool IsWorthRetrying(uint32_t outcome) {
 uint32_t OpenOnce(TransferState& transfer, CredentialTries& tries, uint32_t* resumeOffset,
                   uint32_t* expectedSize) {
   UrlParts url;
-  const uint32_t split = SplitUrl(transfer.platform.internet, transfer.settings.url, &url);
+  const uint32_t split = transfer.platform.internet.CrackUrl(transfer.settings.url, &url);
   if (split != 0) return transfer.Failed(split);
   switch (url.scheme) {
     case win::kInternetSchemeFtp:

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "detect/file_system.h"
-#include "detect/paths.h"
+#include "base/file_system.h"
+#include "base/paths.h"
 #include "download/open_with_retries.h"
 #include "download/part_file.h"
 #include "download/receive_loop.h"

@@ -26,13 +26,13 @@ struct TransferSettings {
 
 class TransferState {
  public:
-  TransferState(Platform& platform, TransferObserver* observer, CredentialsProvider* credentials,
-                TextView downloadFolder)
-      : platform(platform),
-        observer(observer),
-        credentials(credentials),
-        downloadFolder(downloadFolder),
-        async(platform.sync, platform.internet, observer) {}
+  TransferState(Platform& services, TransferObserver* reports, CredentialsProvider* provider,
+                TextView folder)
+      : platform(services),
+        observer(reports),
+        credentials(provider),
+        downloadFolder(folder),
+        async(services.sync, services.internet, reports) {}
   TransferState(const TransferState&) = delete;
   TransferState& operator=(const TransferState&) = delete;
 

@@ -1,6 +1,6 @@
 #include "engine/download_names.h"
 
-#include "detect/paths.h"
+#include "base/paths.h"
 
 namespace prereq {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/prereq_list_engine.h"
 
-#include "detect/file_system.h"
-#include "detect/paths.h"
+#include "base/file_system.h"
+#include "base/paths.h"
 #include "engine/download_names.h"
 #include "log/chainer_log.h"
 
@@ -11,7 +11,7 @@ PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
   PrereqListEngine engine(setup);
   PrereqList& list = setup.list;
   for (size_t i = 0; i < list.Count(); ++i) {
-    if (list.Record(i).state == StateMustDownload) {
+    if (list.Record(i).state == PrereqState::StateMustDownload) {
       list.Record(i).downloaded = engine.IsAlreadyDownloaded(i);
     }
     engine.SelectByEffectiveState(i);
@@ -19,19 +19,20 @@ PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
   return engine;
 }
 
-int32_t PrereqListEngine::EffectiveState(size_t i) const {
+PrereqState PrereqListEngine::EffectiveState(size_t i) const {
   const PrereqRecord& record = setup_.list.Record(i);
-  if (record.state == StateMustDownload && record.downloaded) return StateDownloaded;
+  if (record.state == PrereqState::StateMustDownload && record.downloaded)
+    return PrereqState::StateDownloaded;
   return record.state;
 }
 
 void PrereqListEngine::SelectByEffectiveState(size_t i) {
-  const int32_t state = EffectiveState(i);
-  setup_.list.Select(i, NeedsAction(state) || state == StateDownloaded, setup_.log);
+  const PrereqState state = EffectiveState(i);
+  setup_.list.Select(i, NeedsAction(state) || state == PrereqState::StateDownloaded, setup_.log);
 }
 
-int32_t PrereqListEngine::ActionOf(size_t i) const {
-  if (!setup_.list.Record(i).selected) return StateNotSelected;
+PrereqState PrereqListEngine::ActionOf(size_t i) const {
+  if (!setup_.list.Record(i).selected) return PrereqState::StateNotSelected;
   return EffectiveState(i);
 }
 
@@ -62,10 +63,11 @@ void PrereqListEngine::RunInstallPass() {}
 void PrereqListEngine::Recheck() {
   PrereqList& list = setup_.list;
   for (size_t i = 0; i < list.Count(); ++i) {
-    const int32_t action = ActionOf(i);
-    if (action == StateNotSelected || action == StateNotApplicable) continue;
+    const PrereqState action = ActionOf(i);
+    if (action == PrereqState::StateNotSelected || action == PrereqState::StateNotApplicable)
+      continue;
     setup_.searcher.SearchPrerequisite(i, true);
-    if (list.Record(i).state == StateMustDownload)
+    if (list.Record(i).state == PrereqState::StateMustDownload)
       list.Record(i).downloaded = IsAlreadyDownloaded(i);
     SelectByEffectiveState(i);
   }
@@ -73,7 +75,8 @@ void PrereqListEngine::Recheck() {
 
 bool PrereqListEngine::AllMandatoryPresent() const {
   for (size_t i = 0; i < setup_.list.Count(); ++i) {
-    if (setup_.list.Record(i).HasOption(kMandatoryLetter) && ActionOf(i) != StateNotSelected) {
+    if (setup_.list.Record(i).HasOption(kMandatoryLetter) &&
+        ActionOf(i) != PrereqState::StateNotSelected) {
       return false;
     }
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/prereq_list.h"
-#include "engine/prerequisite_searcher.h"
+#include "detect/prerequisite_searcher.h"
 #include "platform/files.h"
 
 namespace prereq {
@@ -28,8 +28,9 @@ class PrereqListEngine {
   // Makes the engine over the evaluated list and selects what needs work.
   static PrereqListEngine Build(const EngineSetup& setup);
 
-  // StateNotSelected for a prerequisite that is not selected; otherwise its effective state.
-  int32_t ActionOf(size_t i) const;
+  // PrereqState::StateNotSelected for a prerequisite that is not selected; otherwise its effective
+  // state.
+  PrereqState ActionOf(size_t i) const;
   // A Url prerequisite's file is a file:// path, or lies in the download folder with the
   // expected size.
   bool IsAlreadyDownloaded(size_t i) const;
@@ -51,7 +52,7 @@ class PrereqListEngine {
 
  private:
   explicit PrereqListEngine(const EngineSetup& setup) : setup_(setup) {}
-  int32_t EffectiveState(size_t i) const;
+  PrereqState EffectiveState(size_t i) const;
   void SelectByEffectiveState(size_t i);
 
   EngineSetup setup_;

@@ -15,16 +15,17 @@ Text VersionItem(const char16_t* pattern, uint32_t value) { return FormatText(pa
 ChainerLog::ChainerLog(Files& files, SystemInfo& system, Sync& sync)
     : files_(files), system_(system), sync_(sync) {}
 
+// Made first by EnableLogging, before any other thread exists; WriteEntry comes here only after.
 Lock& ChainerLog::TheLock() {
   if (!lock_) lock_ = sync_.CreateLock();
   return *lock_;
 }
 
-void ChainerLog::EnableLogging(const ChainerSection& section) {
-  if (!section.present || section.logFile.empty()) return;
+void ChainerLog::EnableLogging(TextView logPath) {
+  if (logPath.empty()) return;
   LockHolder hold(TheLock());
   loggingOn_ = true;
-  if (!file_) path_ = section.logFile;
+  if (!file_) path_ = Text(logPath);
 }
 
 void ChainerLog::WriteEntry(TextView message) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "config/general_options.h"
 #include "log/error_text.h"
 #include "log/log_line.h"
 #include "platform/files.h"
@@ -24,9 +23,9 @@ class ChainerLog {
   ChainerLog(const ChainerLog&) = delete;
   ChainerLog& operator=(const ChainerLog&) = delete;
 
-  // Switches logging on when the chainer section names a log file. Called on the main thread
-  // before any other thread exists.
-  void EnableLogging(const ChainerSection& section);
+  // Switches logging on when logPath is not empty. Called on the main thread before any other
+  // thread exists.
+  void EnableLogging(TextView logPath);
   bool IsLoggingOn() const { return loggingOn_; }
   // One entry: time stamp, "-", the message, CR LF. Opens the file first when it is not open; an
   // entry that finds no open file is lost. Callers test IsLoggingOn first.

@@ -119,6 +119,8 @@ constexpr int32_t kInstallStateLocal = 3;
 constexpr int32_t kInstallStateSource = 4;
 // ShowWindow commands.
 constexpr int32_t kSwHide = 0;
+constexpr int32_t kSwShowNormal = 1;
+constexpr int32_t kSwShow = 5;
 // ShellExecuteW reports success with a value above this one (its largest error,
 // SE_ERR_DLLNOTFOUND).
 constexpr uint32_t kShellExecuteErrorLimit = 32;

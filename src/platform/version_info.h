@@ -14,7 +14,7 @@ namespace prereq {
 // Held in malloc'ed memory, so that running out of memory is an answer rather than a stop.
 struct VersionBlock {
   struct Free {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
+    void operator()(uint8_t* memory) const { std::free(memory); }
   };
   std::unique_ptr<uint8_t, Free> bytes;
   uint32_t size = 0;

@@ -61,8 +61,8 @@ Text FormatText(TextView pattern, std::initializer_list<FormatArg> args) {
     }
     const FormatArg& arg = *next++;
     if (conversion == u's') {
-      if (arg.kind() == FormatArg::Kind::Text) out.append(arg.text());
-    } else if (arg.kind() != FormatArg::Kind::Text) {
+      if (arg.kind() == FormatArg::Kind::Words) out.append(arg.text());
+    } else if (arg.kind() != FormatArg::Kind::Words) {
       const int64_t n = arg.number();
       if (conversion == u'd') {
         // Narrowed like the C library's %d: the argument is a 32-bit int.

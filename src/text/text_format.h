@@ -12,14 +12,14 @@ namespace prereq {
 
 class FormatArg {
  public:
-  FormatArg(TextView text) : kind_(Kind::Text), text_(text) {}     // NOLINT: implicit
-  FormatArg(const Text& text) : kind_(Kind::Text), text_(text) {}  // NOLINT: implicit
+  FormatArg(TextView text) : kind_(Kind::Words), text_(text) {}     // NOLINT: implicit
+  FormatArg(const Text& text) : kind_(Kind::Words), text_(text) {}  // NOLINT: implicit
   FormatArg(const char16_t* text)
-      : kind_(Kind::Text), text_(text ? TextView(text) : TextView()) {}  // NOLINT
-  FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}              // NOLINT: implicit
-  FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}           // NOLINT: implicit
+      : kind_(Kind::Words), text_(text ? TextView(text) : TextView()) {}  // NOLINT
+  FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}               // NOLINT: implicit
+  FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}            // NOLINT: implicit
 
-  enum class Kind { Text, Signed, Unsigned };
+  enum class Kind { Words, Signed, Unsigned };
   Kind kind() const { return kind_; }
   TextView text() const { return text_; }
   int64_t number() const { return number_; }

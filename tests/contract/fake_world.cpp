@@ -89,7 +89,7 @@ class FakeWorld final : public World {
     platform_.registry.AddValue(root, key, name, type, bytes);
   }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
-    platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
+    platform_.registry.DeleteKeyIn64BitView(root, key);
   }
   bool HttpServer(Text* baseUrl) override {
     fake::FakeInternet& client = platform_.internet;

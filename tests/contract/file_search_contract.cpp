@@ -1,10 +1,11 @@
 // The file criterion over the real file system: lookups, listings and version resources.
 #include <gtest/gtest.h>
 
+#include "base/paths.h"
 #include "contract/world.h"
 #include "detect/file_search.h"
-#include "detect/paths.h"
-#include "detect/platform_facts.h"
+#include "machine/fs_redirection_guard.h"
+#include "machine/os_facts.h"
 
 namespace prereq::contract {
 namespace {

@@ -4,9 +4,15 @@
 #include <string>
 
 #include "contract/world.h"
+#include "unit/text_util.h"
 
 namespace prereq::contract {
 namespace {
+
+using testing::Narrow;
+
+// The last name of a path.
+TextView NameOf(TextView path) { return path.substr(path.rfind(u'\\') + 1); }
 
 class FilesContract : public ::testing::Test {
  protected:
@@ -163,6 +169,116 @@ TEST_F(FilesContract, RelativePathsAreTakenAgainstTheCurrentDirectory) {
   FindEntry entry;
   EXPECT_TRUE(files.FindFirst(folder + u"\\relative.log", &entry));
   EXPECT_FALSE(files.FindFirst(u"relative.log", &entry)) << "looked up in the folder left";
+}
+
+// The system reads a path before it looks anything up: '/' separates like '\', "." and ".." are
+// resolved (never above the drive's root), and the last name loses its trailing dots and blanks.
+// A folder name inside the path loses one trailing dot only.
+TEST_F(FilesContract, PathsAreResolvedBeforeTheyAreLookedUp) {
+  ASSERT_EQ(files.CreateDirectory(folder + u"\\sub"), 0u);
+  WriteFile(folder + u"\\a.txt", "A");
+  WriteFile(folder + u"\\sub\\b.txt", "B");
+  const struct {
+    Text path;
+    const char* reached;  // the contents read, or null when nothing is found
+  } cases[] = {
+      {folder + u"\\sub\\..\\a.txt", "A"},
+      {folder + u"\\.\\sub\\.\\b.txt", "B"},
+      {folder + u"\\sub\\..\\sub\\..\\..\\" + Text(NameOf(folder)) + u"\\a.txt", "A"},
+      {Text(folder.substr(0, 2)) + u"\\..\\..\\" + Text(folder.substr(3)) + u"\\a.txt", "A"},
+      {folder + u"/a.txt", "A"},
+      {folder + u"\\sub/../sub/b.txt", "B"},
+      {folder + u"\\a.txt.", "A"},
+      {folder + u"\\a.txt . .", "A"},
+      {folder + u"\\sub.\\b.txt", "B"},
+      {folder + u"\\sub..\\b.txt", nullptr},
+      {folder + u"\\sub \\b.txt", nullptr},
+      {folder + u"\\a.txt\\..\\a.txt", "A"},  // a file's name is removed like a folder's
+      {folder + u"\\\\sub\\\\b.txt", "B"},
+  };
+  for (const auto& c : cases) {
+    uint32_t error = 0;
+    auto file = Open(c.path, win::kGenericRead, win::kOpenExisting, &error);
+    if (c.reached == nullptr) {
+      EXPECT_FALSE(file) << Narrow(c.path);
+      continue;
+    }
+    ASSERT_TRUE(file) << Narrow(c.path) << " error " << error;
+    char buffer[4] = {};
+    uint32_t read = 0;
+    ASSERT_TRUE(file->Read(buffer, sizeof buffer, &read));
+    EXPECT_EQ(std::string(buffer, read), c.reached) << Narrow(c.path);
+    FindEntry entry;
+    EXPECT_TRUE(files.FindFirst(c.path, &entry)) << Narrow(c.path);
+  }
+}
+
+TEST_F(FilesContract, EveryCallResolvesThePathTheSameWay) {
+  ASSERT_EQ(files.CreateDirectory(folder + u"\\sub"), 0u);
+  ASSERT_EQ(files.CreateDirectory(folder + u"\\sub\\..\\made. "), 0u);
+  FindEntry entry;
+  ASSERT_TRUE(files.FindFirst(folder + u"\\made", &entry));
+  EXPECT_EQ(entry.name, u"made");
+  WriteFile(folder + u"/sub/../new.log. ", "x");
+  ASSERT_TRUE(files.FindFirst(folder + u"\\new.log", &entry));
+  EXPECT_EQ(entry.name, u"new.log");
+  EXPECT_TRUE(files.PathIsDirectory(folder + u"\\sub\\..\\made"));
+  EXPECT_TRUE(files.DeleteFile(folder + u"\\sub\\..\\new.log "));
+  EXPECT_FALSE(files.FindFirst(folder + u"\\new.log", &entry));
+  EXPECT_TRUE(files.RemoveDirectory(folder + u"/sub/../made."));
+  EXPECT_FALSE(files.FindFirst(folder + u"\\made", &entry));
+  ASSERT_TRUE(files.SetCurrentDirectory(folder + u"\\sub\\."));
+  EXPECT_EQ(files.CurrentDirectory(), folder + u"\\sub");
+  files.SetCurrentDirectory(folder);
+}
+
+// A second open must share what the first one does, and allow what the first one shares.
+TEST_F(FilesContract, AnOpenFileRefusesWhatItsShareModeDoesNotAllow) {
+  const uint32_t read = win::kGenericRead;
+  const uint32_t readWrite = win::kGenericRead | win::kGenericWrite;
+  const uint32_t both = win::kFileShareRead | win::kFileShareWrite;
+  const struct {
+    const char* what;
+    uint32_t firstAccess, firstShare, secondAccess, secondShare;
+    bool opens;
+  } cases[] = {
+      {"the log, read beside it", readWrite, both, read, both, true},
+      {"the log, read by one who refuses writers", readWrite, both, read, win::kFileShareRead,
+       false},
+      {"a script written without sharing", win::kGenericWrite, 0, read, both, false},
+      {"a reader who refuses writers, written", read, win::kFileShareRead, readWrite, both, false},
+      {"two readers who refuse writers", read, win::kFileShareRead, read, win::kFileShareRead,
+       true},
+  };
+  const Text path = folder + u"\\shared.txt";
+  WriteFile(path, "x");
+  for (const auto& c : cases) {
+    uint32_t error = 0;
+    auto first = files.CreateFile(path, c.firstAccess, c.firstShare, win::kOpenExisting,
+                                  win::kFileAttributeNormal, &error);
+    ASSERT_TRUE(first) << c.what;
+    auto second = files.CreateFile(path, c.secondAccess, c.secondShare, win::kOpenExisting,
+                                   win::kFileAttributeNormal, &error);
+    EXPECT_EQ(second != nullptr, c.opens) << c.what;
+    if (!c.opens) {
+      EXPECT_EQ(error, win::kErrorSharingViolation) << c.what;
+    }
+  }
+  uint32_t error = 0;
+  EXPECT_TRUE(Open(path, readWrite, win::kOpenExisting, &error)) << "closed handles hold nothing";
+}
+
+TEST_F(FilesContract, AFileStaysWhileItIsOpenAndGoesOnceClosed) {
+  const Text path = folder + u"\\chainer.log";
+  uint32_t error = 0;
+  auto log = Open(path, win::kGenericRead | win::kGenericWrite, win::kOpenAlways, &error);
+  ASSERT_TRUE(log);
+  EXPECT_FALSE(files.DeleteFile(path));
+  FindEntry entry;
+  EXPECT_TRUE(files.FindFirst(path, &entry));
+  log.reset();
+  EXPECT_TRUE(files.DeleteFile(path));
+  EXPECT_FALSE(files.FindFirst(path, &entry));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "contract/world.h"
-#include "detect/file_system.h"
 #include "fakes/fake_text.h"
 
 namespace prereq::contract {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "contract/world.h"
-#include "detect/url.h"
 #include "unit/text_util.h"
 
 namespace prereq::contract {
@@ -59,7 +58,7 @@ class InternetContract : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(InternetContract, SplitsIntoItsParts) {
   const UrlCase& c = GetParam();
   UrlParts parts;
-  ASSERT_EQ(SplitUrl(CurrentWorld().Get().internet, c.url, &parts), 0u) << Narrow(c.url);
+  ASSERT_EQ(CurrentWorld().Get().internet.CrackUrl(c.url, &parts), 0u) << Narrow(c.url);
   EXPECT_EQ(parts.scheme, c.scheme);
   EXPECT_EQ(parts.port, c.port);
   EXPECT_EQ(Narrow(parts.host), Narrow(c.host));
@@ -70,14 +69,14 @@ TEST_P(InternetContract, SplitsIntoItsParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, InternetContract, ::testing::ValuesIn(kUrls),
-                         [](const ::testing::TestParamInfo<UrlCase>& info) {
-                           return "Url" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<UrlCase>& param) {
+                           return "Url" + std::to_string(param.index);
                          });
 
 TEST(InternetContractErrors, TextWithoutSchemeIsNotSplit) {
   UrlParts parts;
   parts.host = u"kept";
-  EXPECT_EQ(SplitUrl(CurrentWorld().Get().internet, u"no scheme here", &parts),
+  EXPECT_EQ(CurrentWorld().Get().internet.CrackUrl(u"no scheme here", &parts),
             win::kErrorInternetUnrecognizedScheme);
   EXPECT_EQ(parts.host, u"kept");
 }
@@ -94,9 +93,9 @@ namespace {
 class Sink final : public InternetStatusSink {
  public:
   explicit Sink(Sync& sync) {
-    uint32_t error = 0;
-    completed = sync.CreateEvent(true, false, &error);
-    closed = sync.CreateEvent(true, false, &error);
+    uint32_t failure = 0;
+    completed = sync.CreateEvent(true, false, &failure);
+    closed = sync.CreateEvent(true, false, &failure);
   }
   void OnRequestComplete(uintptr_t r, uint32_t e) override {
     result = r;

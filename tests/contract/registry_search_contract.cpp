@@ -5,8 +5,8 @@
 #include <string>
 
 #include "contract/world.h"
-#include "detect/platform_facts.h"
 #include "detect/registry_criteria.h"
+#include "machine/os_facts.h"
 #include "platform/installer.h"
 
 namespace prereq::contract {
@@ -31,6 +31,12 @@ class RegistrySearchContract : public ::testing::Test {
     }
     registry.DeleteKeyA(kRoot, "Software\\PrereqContractEnum");
     world.DeleteRegistryKey64(RegistryRoot::LocalMachine, u"Software\\PrereqContractView");
+    registry.DeleteKeyA(RegistryRoot::LocalMachine, "Software\\PrereqContractPlain");
+    registry.DeleteKeyA(RegistryRoot::CurrentUser, "Software\\PrereqContractPlain");
+  }
+  bool Opens(RegistryRoot root, TextView key, uint32_t access) {
+    uint32_t error = 0;
+    return registry.OpenKeyEx(root, key, access, &error) != nullptr;
   }
 
   World& world = CurrentWorld();
@@ -81,6 +87,24 @@ TEST_F(RegistrySearchContract, AValueOfThe64BitViewIsSeenOnlyThroughIt) {
   OsFacts facts(world.Get().systemInfo);
   EXPECT_TRUE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractView", true));
   EXPECT_FALSE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractView", false));
+}
+
+// A 32-bit program that names no view writes HKLM\Software into the 32-bit view, which the 64-bit
+// view shows as Software\Wow6432Node; HKCU\Software is one key for both views.
+TEST_F(RegistrySearchContract, AKeyWrittenWithoutAViewIsSeenInTheViewsWindowsPutsItIn) {
+  for (RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser}) {
+    world.WriteRegistryValue(root, u"Software\\PrereqContractPlain", u"V", win::kRegSz, kText);
+  }
+  const uint32_t view64 = win::kKeyRead | win::kKeyWow6464Key;
+  EXPECT_TRUE(Opens(RegistryRoot::LocalMachine, u"Software\\PrereqContractPlain", win::kKeyRead));
+  EXPECT_TRUE(Opens(RegistryRoot::CurrentUser, u"Software\\PrereqContractPlain", view64));
+  OsFacts facts(world.Get().systemInfo);
+  ASSERT_TRUE(facts.IsWow64()) << "the views differ on 64-bit Windows only";
+  EXPECT_FALSE(Opens(RegistryRoot::LocalMachine, u"Software\\PrereqContractPlain", view64));
+  EXPECT_TRUE(
+      Opens(RegistryRoot::LocalMachine, u"Software\\Wow6432Node\\PrereqContractPlain", view64));
+  EXPECT_TRUE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractPlain", false));
+  EXPECT_FALSE(OpenRegistryKey(registry, facts, u"HKLM\\Software\\PrereqContractPlain", true));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/registry_text.h"
 #include "contract/world.h"
-#include "detect/registry_text.h"
 
 namespace prereq::contract {
 namespace {

@@ -19,6 +19,13 @@ TEST(ProcessContract, ModulePathIsAFullPathToAnExistingFile) {
   EXPECT_LT(path.size(), 260u);
 }
 
+TEST(ProcessContract, StringsComeFromTheProgramsOwnStringTable) {
+  Process& process = CurrentWorld().Get().process;
+  EXPECT_EQ(process.LoadString(199), u"Downloading %s");
+  EXPECT_EQ(process.LoadString(216).substr(0, 28), u"You must reboot your compute");
+  EXPECT_EQ(process.LoadString(1), u"");  // no such string
+}
+
 TEST(SyncContract, OpeningAMutexThatDoesNotExistReportsFileNotFound) {
   uint32_t error = 0;
   auto mutex = CurrentWorld().Get().sync.OpenMutex(

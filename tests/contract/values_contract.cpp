@@ -4,8 +4,8 @@
 #include <string>
 
 #include "contract/world.h"
-#include "detect/formatted_value.h"
 #include "fakes/fake_text.h"
+#include "machine/value_formatter.h"
 
 namespace prereq::contract {
 namespace {

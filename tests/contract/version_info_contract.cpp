@@ -2,9 +2,9 @@
 // carries a version resource of its own (contract_version.h).
 #include <gtest/gtest.h>
 
+#include "base/file_version.h"
 #include "contract/contract_version.h"
 #include "contract/world.h"
-#include "detect/file_version.h"
 
 namespace prereq::contract {
 namespace {

@@ -12,7 +12,7 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = ROOT / "build"
 PRODUCT = BUILD / "win32" / "prereq.exe"
 TEST_BUILD = BUILD / "win32-tests"
-HELPERS = BUILD / "win32" / "helpers"
+HELPERS = TEST_BUILD / "helpers"
 E2E_STATE = BUILD / "e2e"
 
 BASE_ENV = {

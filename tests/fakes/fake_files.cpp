@@ -1,5 +1,6 @@
 #include "fakes/fake_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fakes/fake_text.h"
@@ -8,30 +9,24 @@
 namespace prereq::fake {
 namespace {
 
+using Openings = FakeFiles::Openings;
+
 class FakeFile final : public FileHandle {
  public:
-  FakeFile(std::shared_ptr<std::string> bytes, bool canRead, bool canWrite,
+  FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share,
            std::vector<FileCall>* calls, uint64_t* freeBytes)
-      : bytes_(std::move(bytes)),
-        canRead_(canRead),
-        canWrite_(canWrite),
+      : bytes_(node.bytes),
+        openings_(node.openings),
+        handle_(openings_->next++),
+        canRead_((access & win::kGenericRead) != 0),
+        canWrite_((access & win::kGenericWrite) != 0),
         calls_(calls),
-        freeBytes_(freeBytes) {}
-  ~FakeFile() override {
-    if (table_ == nullptr) return;
-    auto it = table_->find(key_);
-    if (it == table_->end()) return;
-    it->second.erase(id_);
-    if (it->second.empty()) table_->erase(it);
+        freeBytes_(freeBytes) {
+    openings_->handles[handle_] = {access, share};
   }
-  // Registers the handle as open on the path until it goes away.
-  void Register(std::shared_ptr<FakeFiles::OpenTable> table, Text key, int id,
-                FakeFiles::Opening opening) {
-    table_ = std::move(table);
-    key_ = std::move(key);
-    id_ = id;
-    (*table_)[key_][id_] = opening;
-  }
+  ~FakeFile() override { openings_->handles.erase(handle_); }
+  FakeFile(const FakeFile&) = delete;
+  FakeFile& operator=(const FakeFile&) = delete;
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
     if (!canRead_) return Fail(win::kErrorAccessDenied);
@@ -77,23 +72,78 @@ class FakeFile final : public FileHandle {
 
   uint32_t lastError_ = 0;
   std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<Openings> openings_;
+  int handle_;
   bool canRead_;
   bool canWrite_;
   size_t position_ = 0;
   std::vector<FileCall>* calls_;
   uint64_t* freeBytes_;
-  std::shared_ptr<FakeFiles::OpenTable> table_;
-  Text key_;
-  int id_ = 0;
 };
 
-// Whether a new opening and the ones already there allow each other.
-bool SharingAllows(const FakeFiles::Opening& a, const FakeFiles::Opening& b) {
-  const auto allows = [](const FakeFiles::Opening& open, uint32_t access) {
-    return !((access & win::kGenericRead) && !(open.share & win::kFileShareRead)) &&
-           !((access & win::kGenericWrite) && !(open.share & win::kFileShareWrite));
+// Whether a new handle with this access and share mode may join the ones open: each side must
+// share what the other one may do.
+bool SharesWith(const Openings& openings, uint32_t access, uint32_t share) {
+  auto allows = [](uint32_t shared, uint32_t wanted) {
+    return ((wanted & win::kGenericRead) == 0 || (shared & win::kFileShareRead) != 0) &&
+           ((wanted & win::kGenericWrite) == 0 || (shared & win::kFileShareWrite) != 0);
   };
-  return allows(a, b.access) && allows(b, a.access);
+  for (const auto& [handle, open] : openings.handles) {
+    if (!allows(open.share, access) || !allows(share, open.access)) return false;
+  }
+  return true;
+}
+
+TextView WithoutTrailingBlanksAndDots(TextView name) {
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.remove_suffix(1);
+  return name;
+}
+
+// Where the root of an absolute path ends: after "C:" or "\\server\share"; 0 for other paths.
+size_t RootLength(TextView path) {
+  if (path.size() >= 2 && path[1] == u':') return 2;
+  if (path.substr(0, 2) != u"\\\\") return 0;
+  const size_t server = path.find(u'\\', 2);
+  if (server == TextView::npos) return path.size();
+  return std::min(path.find(u'\\', server + 1), path.size());
+}
+
+// The path as the system reads it before it looks anything up (see the class comment).
+Text SystemForm(TextView path) {
+  if (path.substr(0, 4) == u"\\\\?\\") return Text(path);
+  Text text(path);
+  for (char16_t& c : text) {
+    if (c == u'/') c = u'\\';
+  }
+  const size_t rootLength = RootLength(text);
+  if (rootLength == 0) return text;
+  TextView rest = TextView(text).substr(rootLength);
+  const bool closed = !rest.empty() && rest.back() == u'\\';
+  std::vector<Text> names;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find(u'\\'), rest.size());
+    const TextView name = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (name.empty() || name == u".") continue;
+    if (name != u"..") {
+      names.emplace_back(name);
+    } else if (!names.empty()) {
+      names.pop_back();
+    }
+  }
+  Text result = text.substr(0, rootLength);
+  for (size_t i = 0; i < names.size(); ++i) {
+    TextView name = names[i];
+    if (i + 1 < names.size() || closed) {
+      if (name.back() == u'.') name.remove_suffix(1);
+    } else {
+      name = WithoutTrailingBlanksAndDots(name);
+    }
+    result += u'\\';
+    result += name;
+  }
+  if (closed || (names.empty() && rootLength < text.size())) result += u'\\';
+  return result;
 }
 
 Text ParentOf(TextView path) {
@@ -175,7 +225,8 @@ FakeFiles::FakeFiles() {
   AddFolder(WithoutTrailingBackslash(tempPath));
 }
 
-void FakeFiles::AddFolder(TextView path) {
+void FakeFiles::AddFolder(TextView given) {
+  const Text path = SystemForm(given);
   if (path.empty() || IsRoot(path) || Find(path) != nullptr) return;
   AddFolder(ParentOf(path));
   Node node;
@@ -184,7 +235,8 @@ void FakeFiles::AddFolder(TextView path) {
   nodes_[Key(path)] = node;
 }
 
-void FakeFiles::AddFile(TextView path, std::string bytes) {
+void FakeFiles::AddFile(TextView given, std::string bytes) {
+  const Text path = SystemForm(given);
   AddFolder(ParentOf(path));
   Node node;
   node.path = Text(path);
@@ -197,7 +249,7 @@ void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) 
 }
 
 void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
-  shortPaths_[Key(path)] = Text(shortPath);
+  shortPaths_[Key(SystemForm(path))] = Text(shortPath);
 }
 
 void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
@@ -205,7 +257,7 @@ void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
   VersionResource folded = resource;
   folded.strings.clear();
   for (const auto& [subBlock, value] : resource.strings) folded.strings[Folded(subBlock)] = value;
-  versions_[Key(path)] = folded;
+  versions_[Key(SystemForm(path))] = folded;
 }
 
 void FakeFiles::SetFileVersion(TextView path, uint32_t versionMs, uint32_t versionLs,
@@ -240,20 +292,20 @@ Text FakeFiles::Resolved(TextView path) const {
 }
 
 Text FakeFiles::Absolute(TextView path) const {
-  if (path.empty() || path.substr(0, 2) == u"\\\\" || (path.size() >= 2 && path[1] == u':')) {
-    return Text(path);
+  if (path.empty() || RootLength(path) != 0) return SystemForm(path);
+  if (path[0] == u'\\' || path[0] == u'/') {
+    return SystemForm(currentDirectory_.substr(0, 2) + Text(path));
   }
-  if (path[0] == u'\\') return currentDirectory_.substr(0, 2) + Text(path);
   const bool slash = !currentDirectory_.empty() && currentDirectory_.back() == u'\\';
-  return currentDirectory_ + (slash ? u"" : u"\\") + Text(path);
+  return SystemForm(currentDirectory_ + (slash ? u"" : u"\\") + Text(path));
 }
 
 void FakeFiles::FailCreateDirectory(TextView path, uint32_t error) {
-  failCreateDirectory_[Key(path)] = error;
+  failCreateDirectory_[Key(WithoutTrailingBackslash(SystemForm(path)))] = error;
 }
 
 void FakeFiles::FailListFolder(TextView pattern, uint32_t error) {
-  failListFolder_[Key(pattern)] = error;
+  failListFolder_[Key(SystemForm(pattern))] = error;
 }
 
 const FakeFiles::Node* FakeFiles::Find(TextView path) const {
@@ -301,18 +353,6 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   const Text path = Resolved(relative);
   (void)attributes;
   if (TakeFailure(failOpen_, path, lastError)) return nullptr;
-  const Opening opening{access, share};
-  auto open = open_->find(Key(path));
-  if (open != open_->end()) {
-    for (const auto& [id, other] : open->second) {
-      if (!SharingAllows(opening, other)) {
-        *lastError = win::kErrorSharingViolation;
-        return nullptr;
-      }
-    }
-  }
-  const bool canRead = (access & win::kGenericRead) != 0;
-  const bool canWrite = (access & win::kGenericWrite) != 0;
   const Node* existing = Find(path);
   if (existing != nullptr && existing->folder) {
     *lastError = win::kErrorAccessDenied;
@@ -323,11 +363,13 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
     return nullptr;
   }
   if (existing != nullptr) {
+    if (!SharesWith(*existing->openings, access, share)) {
+      *lastError = win::kErrorSharingViolation;
+      return nullptr;
+    }
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
-    auto file = std::make_unique<FakeFile>(existing->bytes, canRead, canWrite, &calls, &freeBytes);
-    file->Register(open_, Key(path), ++nextOpening_, opening);
-    return file;
+    return std::make_unique<FakeFile>(*existing, access, share, &calls, &freeBytes);
   }
   if (disposition == win::kOpenExisting) {
     *lastError = ParentExists(path) ? win::kErrorFileNotFound : win::kErrorPathNotFound;
@@ -339,9 +381,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   }
   AddFile(path, std::string());
   *lastError = win::kErrorSuccess;
-  auto file = std::make_unique<FakeFile>(Find(path)->bytes, canRead, canWrite, &calls, &freeBytes);
-  file->Register(open_, Key(path), ++nextOpening_, opening);
-  return file;
+  return std::make_unique<FakeFile>(*Find(path), access, share, &calls, &freeBytes);
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {
@@ -408,18 +448,19 @@ bool FakeFiles::RemoveDirectory(TextView relative) {
   return true;
 }
 
-void FakeFiles::HoldOpen(TextView path) {
-  (*open_)[Key(Absolute(path))][--nextOpening_] = {win::kGenericRead | win::kGenericWrite, 0};
+void FakeFiles::HoldOpen(TextView relative) {
+  auto it = nodes_.find(Key(Resolved(relative)));
+  if (it == nodes_.end()) return;
+  Openings& openings = *it->second.openings;
+  openings.handles[openings.next++] = {win::kGenericRead | win::kGenericWrite, 0};
 }
-
-bool FakeFiles::IsOpen(const Text& path) const { return open_->count(Key(path)) != 0; }
 
 uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
   const Text from = Resolved(fromRelative);
   const Text to = Resolved(toRelative);
   auto it = nodes_.find(Key(from));
   if (it == nodes_.end()) return win::kErrorFileNotFound;
-  if (IsOpen(from)) return win::kErrorSharingViolation;
+  if (!it->second.openings->handles.empty()) return win::kErrorSharingViolation;
   if (Find(to) != nullptr) return win::kErrorAlreadyExists;
   if (!ParentExists(to)) return win::kErrorPathNotFound;
   Node node = it->second;
@@ -432,7 +473,8 @@ uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
 bool FakeFiles::DeleteFile(TextView relative) {
   const Text path = Resolved(relative);
   auto it = nodes_.find(Key(path));
-  if (it == nodes_.end() || it->second.folder || IsOpen(path)) return false;
+  if (it == nodes_.end() || it->second.folder) return false;
+  if (!it->second.openings->handles.empty()) return false;  // ERROR_SHARING_VIOLATION
   nodes_.erase(it);
   versions_.erase(Key(path));
   deleted_.push_back(Text(path));
@@ -442,7 +484,9 @@ bool FakeFiles::DeleteFile(TextView relative) {
 bool FakeFiles::SetCurrentDirectory(TextView relative) {
   const Text path = Resolved(relative);
   if (!FolderExists(path)) return false;
-  currentDirectory_ = Text(path);
+  // Kept without a closing backslash, except a drive's root.
+  const TextView bare = WithoutTrailingBackslash(path);
+  currentDirectory_ = bare.size() == 2 && bare[1] == u':' ? Text(bare) + u"\\" : Text(bare);
   return true;
 }
 
@@ -490,11 +534,12 @@ uint32_t FakeFiles::DriveType(TextView root) {
   return win::kDriveNoRootDir;
 }
 
-Text FakeFiles::ShortPathName(TextView path) {
+Text FakeFiles::ShortPathName(TextView given) {
+  const Text path = SystemForm(given);
   auto it = shortPaths_.find(Key(path));
   if (it != shortPaths_.end()) return it->second;
   const TextView bare = WithoutTrailingBackslash(path);
-  if (IsRoot(bare) || Find(bare) != nullptr) return Text(path);
+  if (IsRoot(bare) || Find(bare) != nullptr) return Text(given);
   return Text();
 }
 

@@ -1,10 +1,18 @@
-// An in-memory file system with Windows path rules (case-insensitive, backslashes): files,
-// folders, listings with wildcards, drives, temporary names, short names and version resources.
+// An in-memory file system with Windows path rules: files, folders, listings with wildcards,
+// drives, temporary names, short names and version resources. Every path, given to a builder or
+// a call, is first read as the system reads it: '/' separates like '\', runs of separators count
+// as one, "." and ".." are resolved (never above the root), a folder name inside the path loses
+// one trailing dot and the last name all its trailing dots and blanks; "\\?\" paths are taken
+// as they are. An open file refuses a second open that its share mode does not allow, and
+// cannot be deleted (no caller shares delete access, so the delete-pending state is not modelled).
+// Names are compared with ASCII letters folded only; Windows and Wine fold every letter ("é" opens
+// "É"). No rule of the product compares names itself (cleanup containment compares
+// the configuration's text exactly), so only a test that spells one non-ASCII name in two cases
+// would see the difference.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,10 +41,20 @@ struct FileCall {
 // Relative paths are taken against the current directory, as the system does.
 class FakeFiles final : public Files {
  public:
+  // The handles open on one file: by handle, what it may do and what it lets others do.
+  struct Openings {
+    struct Opening {
+      uint32_t access;
+      uint32_t share;
+    };
+    std::map<int, Opening> handles;
+    int next = 0;
+  };
   struct Node {
-    Text path;  // as created
+    Text path;  // as created, resolved
     bool folder = false;
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
+    std::shared_ptr<Openings> openings = std::make_shared<Openings>();
   };
 
   FakeFiles();
@@ -69,15 +87,9 @@ class FakeFiles final : public Files {
   void FailCreateDirectory(TextView path, uint32_t error);
   void FailListFolder(TextView pattern, uint32_t error);
   void FailTempFileName(uint32_t error) { failTempFileName_ = error; }
-  // Another program holds the file open without sharing: it cannot be opened, deleted or moved.
+  // Another program holds the existing file open without sharing: it can be neither opened,
+  // deleted nor moved.
   void HoldOpen(TextView path);
-  // The handles open on each path (by folded path): access and share mode of each, so that
-  // opening, deleting and moving follow the sharing rules of the system.
-  struct Opening {
-    uint32_t access;
-    uint32_t share;
-  };
-  using OpenTable = std::map<Text, std::map<int, Opening>>;
   void FailLogicalDriveStrings() { failDriveStrings_ = true; }
 
   bool Exists(TextView path) const;
@@ -135,9 +147,6 @@ class FakeFiles final : public Files {
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failCreateDirectory_;
   std::map<Text, uint32_t> failListFolder_;
-  std::shared_ptr<OpenTable> open_ = std::make_shared<OpenTable>();
-  int nextOpening_ = 0;
-  bool IsOpen(const Text& path) const;
   uint32_t failTempFileName_ = 0;
   bool failDriveStrings_ = false;
   int driveStringsCalls_ = 0;

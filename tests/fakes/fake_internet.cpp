@@ -153,11 +153,11 @@ bool FakeInternet::Answer(InternetHandle on, InternetStatusSink* sink, uintptr_t
   }
   handle->pending = true;
   clock_->Schedule(completionDelay, [this, on, sink, result, error, deliver] {
-    Handle* handle = Find(on);
-    if (handle == nullptr || !handle->pending) return;  // closed meanwhile
-    handle->pending = false;
+    Handle* still = Find(on);
+    if (still == nullptr || !still->pending) return;  // closed meanwhile
+    still->pending = false;
     if (deliver) deliver();
-    if (sink != nullptr && CallbacksOn(*handle)) sink->OnRequestComplete(result, error);
+    if (sink != nullptr && CallbacksOn(*still)) sink->OnRequestComplete(result, error);
   });
   *lastError = win::kErrorIoPending;
   return false;
@@ -469,9 +469,10 @@ bool FakeInternet::ReadFile(InternetHandle file, void* buffer, uint32_t bytes, u
       static_cast<uint32_t>(std::min<size_t>(h->data.size() - h->position, bytes));
   return Answer(file, h->sink, 1, countInCompletion ? count : 0, lastError,
                 [this, file, buffer, read, count] {
-                  Handle* h = Find(file);
-                  std::copy_n(h->data.data() + h->position, count, static_cast<char*>(buffer));
-                  h->position += count;
+                  Handle* open = Find(file);
+                  std::copy_n(open->data.data() + open->position, count,
+                              static_cast<char*>(buffer));
+                  open->position += count;
                   *read = count;
                 });
 }

@@ -15,10 +15,17 @@ Text Widened(const std::string& narrow) {
 
 Text QueryKey(const Text& keyName, TextView name) { return keyName + u'\0' + Folded(name); }
 
+// The first component of a path and the rest after its backslash.
+std::pair<TextView, TextView> FirstAndRest(TextView path) {
+  const size_t slash = path.find(u'\\');
+  if (slash == TextView::npos) return {path, TextView()};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
 class FakeKey final : public RegistryKey {
  public:
-  FakeKey(FakeRegistry& registry, Text keyName, bool view64)
-      : registry_(registry), keyName_(std::move(keyName)), view64_(view64) {
+  FakeKey(FakeRegistry& registry, Text keyName)
+      : registry_(registry), keyName_(std::move(keyName)) {
     ++registry_.openKeys;
   }
   ~FakeKey() override { --registry_.openKeys; }
@@ -26,13 +33,12 @@ class FakeKey final : public RegistryKey {
     return registry_.Query(keyName_, name, type, data, size);
   }
   uint32_t EnumKey(uint32_t index, Text* name) override {
-    return registry_.Enum(keyName_, view64_, index, name);
+    return registry_.Enum(keyName_, index, name);
   }
 
  private:
   FakeRegistry& registry_;
   Text keyName_;
-  bool view64_;
 };
 
 }  // namespace
@@ -50,15 +56,30 @@ FakeRegistry::Key* FakeRegistry::Find(const Text& keyName) {
   return it == keys_.end() ? nullptr : &it->second;
 }
 
-bool FakeRegistry::Hidden(const Text& keyName, bool view64) const {
-  if (view64) return false;
-  for (const Text& marked : only64_) {
-    if (keyName == marked || keyName.rfind(marked + u"\\", 0) == 0) return true;
+Text FakeRegistry::InView(RegistryRoot root, TextView path, bool view64) {
+  const auto [first, rest] = FirstAndRest(path);
+  if (view64 || root != RegistryRoot::LocalMachine || Folded(first) != u"SOFTWARE") {
+    return Text(path);
   }
-  return false;
+  // The 32-bit view's own Wow6432Node is the view itself; Classes is shared.
+  const Text second = Folded(FirstAndRest(rest).first);
+  if (second == u"CLASSES" || second == u"WOW6432NODE") return Text(path);
+  return Text(first) + u"\\Wow6432Node" + (rest.empty() ? Text() : u"\\" + Text(rest));
+}
+
+Text FakeRegistry::BuilderPath(RegistryRoot root, TextView path) const {
+  const Text name = KeyName(root, path);
+  for (const Text& marked : only64_) {
+    if (name == marked || name.rfind(marked + u"\\", 0) == 0) return Text(path);
+  }
+  return InView(root, path, false);
 }
 
 void FakeRegistry::AddKey(RegistryRoot root, TextView path) {
+  AddKeyAt(root, BuilderPath(root, path));
+}
+
+void FakeRegistry::AddKeyAt(RegistryRoot root, TextView path) {
   size_t start = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i != path.size() && path[i] != u'\\') continue;
@@ -69,14 +90,18 @@ void FakeRegistry::AddKey(RegistryRoot root, TextView path) {
 }
 
 void FakeRegistry::SetOnlyIn64BitView(RegistryRoot root, TextView path) {
-  AddKey(root, path);
   only64_.insert(KeyName(root, path));
+  AddKey(root, path);
+}
+
+uint32_t FakeRegistry::DeleteKeyIn64BitView(RegistryRoot root, TextView path) {
+  return DeleteKeyAt(root, path);
 }
 
 void FakeRegistry::AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type,
                             std::string bytes) {
   AddKey(root, path);
-  Value& value = keys_[KeyName(root, path)].values[Folded(name)];
+  Value& value = keys_[KeyName(root, BuilderPath(root, path))].values[Folded(name)];
   value.type = type;
   value.bytes = std::move(bytes);
 }
@@ -98,16 +123,20 @@ void FakeRegistry::SetDword(RegistryRoot root, TextView path, TextView name, uin
 }
 
 void FakeRegistry::FailOpen(RegistryRoot root, TextView path, uint32_t error) {
-  failOpen_[KeyName(root, path)] = error;
+  failOpen_[KeyName(root, BuilderPath(root, path))] = error;
 }
 
 void FakeRegistry::FailQuery(RegistryRoot root, TextView path, TextView name, uint32_t error) {
-  failQuery_[QueryKey(KeyName(root, path), name)] = error;
+  failQuery_[QueryKey(KeyName(root, BuilderPath(root, path)), name)] = error;
 }
 
 uint32_t FakeRegistry::DeleteKeyA(RegistryRoot root, const std::string& subKey) {
-  const Text name = KeyName(root, Widened(subKey));
-  if (subKey.empty() || keys_.count(name) == 0) return win::kErrorFileNotFound;
+  return DeleteKeyAt(root, InView(root, Widened(subKey), false));
+}
+
+uint32_t FakeRegistry::DeleteKeyAt(RegistryRoot root, TextView path) {
+  const Text name = KeyName(root, path);
+  if (path.empty() || keys_.count(name) == 0) return win::kErrorFileNotFound;
   auto child = keys_.lower_bound(name + u"\\");
   if (child != keys_.end() && child->first.rfind(name + u"\\", 0) == 0) {
     return win::kErrorAccessDenied;
@@ -117,12 +146,12 @@ uint32_t FakeRegistry::DeleteKeyA(RegistryRoot root, const std::string& subKey) 
 }
 
 uint32_t FakeRegistry::CreateKeyA(RegistryRoot root, const std::string& subKey) {
-  AddKey(root, Widened(subKey));
+  AddKeyAt(root, InView(root, Widened(subKey), false));
   return win::kErrorSuccess;
 }
 
 bool FakeRegistry::KeyExistsA(RegistryRoot root, const std::string& subKey) {
-  return subKey.empty() || keys_.count(KeyName(root, Widened(subKey))) != 0;
+  return subKey.empty() || keys_.count(KeyName(root, InView(root, Widened(subKey), false))) != 0;
 }
 
 std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, TextView subKey,
@@ -133,19 +162,19 @@ std::unique_ptr<RegistryKey> FakeRegistry::OpenKey(RegistryRoot root, TextView s
 std::unique_ptr<RegistryKey> FakeRegistry::Open(RegistryRoot root, TextView subKey, bool view64,
                                                 uint32_t* error) {
   openRequests.emplace_back(subKey);
-  Text name = KeyName(root, subKey);
+  Text name = KeyName(root, InView(root, subKey, view64));
   auto failure = failOpen_.find(name);
   if (failure != failOpen_.end()) {
     *error = failure->second;
     failOpen_.erase(failure);
     return nullptr;
   }
-  if (!subKey.empty() && (Find(name) == nullptr || Hidden(name, view64))) {
+  if (!subKey.empty() && Find(name) == nullptr) {
     *error = win::kErrorFileNotFound;
     return nullptr;
   }
   *error = win::kErrorSuccess;
-  return std::make_unique<FakeKey>(*this, std::move(name), view64);
+  return std::make_unique<FakeKey>(*this, std::move(name));
 }
 
 std::unique_ptr<RegistryKey> FakeRegistry::OpenKeyEx(RegistryRoot root, TextView subKey,
@@ -154,13 +183,13 @@ std::unique_ptr<RegistryKey> FakeRegistry::OpenKeyEx(RegistryRoot root, TextView
   return Open(root, subKey, (access & win::kKeyWow6464Key) != 0, error);
 }
 
-uint32_t FakeRegistry::Enum(const Text& keyName, bool view64, uint32_t index, Text* name) {
+uint32_t FakeRegistry::Enum(const Text& keyName, uint32_t index, Text* name) {
   if (Find(keyName) == nullptr) return win::kErrorKeyDeleted;
   const Text prefix = keyName + u"\\";
   uint32_t seen = 0;
   for (auto it = keys_.lower_bound(prefix); it != keys_.end(); ++it) {
     if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-    if (it->first.find(u'\\', prefix.size()) != Text::npos || Hidden(it->first, view64)) continue;
+    if (it->first.find(u'\\', prefix.size()) != Text::npos) continue;
     if (seen++ == index) {
       *name = it->second.name;
       return win::kErrorSuccess;

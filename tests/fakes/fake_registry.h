@@ -1,6 +1,12 @@
 // An in-memory registry: keys and values ignore case, narrow and wide calls share one store.
-// Subkeys enumerate in the order of their upper-cased names, as the system lists them. Keys
-// are seen in both registry views unless marked as 64-bit only.
+// Subkeys enumerate in the order of their upper-cased names, as the system lists them.
+// The views are those a 32-bit program sees on 64-bit Windows: HKLM\Software (but its Classes)
+// opened without KEY_WOW64_64KEY is HKLM\Software\Wow6432Node of the 64-bit view; every other key
+// is one key in both views. A 32-bit Windows has one view; the fake's calls then agree with it
+// as long as the 64-bit flag is not passed, which the product never does there.
+// Names are compared with ASCII letters folded only; Windows and Wine fold every letter (a key
+// "é" opens as "É"). No rule of the product compares names itself, so only a test that
+// spells one non-ASCII name in two cases would see the difference.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +27,19 @@ class FakeRegistry final : public Registry {
     std::string bytes;
   };
 
-  // Builders. Parent keys are created as needed.
+  // Builders. Parent keys are created as needed. They write as a 32-bit program naming no view
+  // does, unless the key lies below one set with SetOnlyIn64BitView.
   void AddKey(RegistryRoot root, TextView path);
   void AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type, std::string bytes);
   // REG_SZ with its terminating NUL, as RegSetValueExW stores a text.
   void SetString(RegistryRoot root, TextView path, TextView name, TextView text);
   void SetDword(RegistryRoot root, TextView path, TextView name, uint32_t value);
-  // The key (made when missing) and everything below it are seen only when opened with
-  // KEY_WOW64_64KEY, as HKLM\Software written by a 64-bit program is on 64-bit Windows.
+  // The key (made when missing) and everything the builders write below it go to the 64-bit
+  // view, as a 64-bit program writes them: under HKLM\Software they are then seen only when
+  // opened with KEY_WOW64_64KEY.
   void SetOnlyIn64BitView(RegistryRoot root, TextView path);
+  // RegDeleteKeyExW(KEY_WOW64_64KEY) of a key without subkeys; 0 or the error.
+  uint32_t DeleteKeyIn64BitView(RegistryRoot root, TextView path);
   // The next open of this key fails with the error.
   void FailOpen(RegistryRoot root, TextView path, uint32_t error);
   // The next query of this value fails with the error.
@@ -53,22 +63,28 @@ class FakeRegistry final : public Registry {
 
   // For the open keys: the query of one value of a key by its folded name.
   uint32_t Query(const Text& keyName, TextView name, uint32_t* type, void* data, uint32_t* size);
-  // For the open keys: the index-th subkey seen in the view the key was opened in.
-  uint32_t Enum(const Text& keyName, bool view64, uint32_t index, Text* name);
+  // For the open keys: the index-th subkey.
+  uint32_t Enum(const Text& keyName, uint32_t index, Text* name);
 
  private:
   struct Key {
     Text name;                     // the last part of the path, as first written
     std::map<Text, Value> values;  // keyed by the case-folded value name
   };
+  // The folded "root\path" of the key in the 64-bit view that holds the keys of both views.
   static Text KeyName(RegistryRoot root, TextView path);
+  // The path of the key that a path opened in that view names, in the 64-bit view.
+  static Text InView(RegistryRoot root, TextView path, bool view64);
+  // The path the builders write to.
+  Text BuilderPath(RegistryRoot root, TextView path) const;
+  void AddKeyAt(RegistryRoot root, TextView path);
+  uint32_t DeleteKeyAt(RegistryRoot root, TextView path);
   Key* Find(const Text& keyName);
-  bool Hidden(const Text& keyName, bool view64) const;
   std::unique_ptr<RegistryKey> Open(RegistryRoot root, TextView subKey, bool view64,
                                     uint32_t* error);
 
-  std::map<Text, Key> keys_;  // keyed by the case-folded "root\path"
-  std::set<Text> only64_;     // folded key names
+  std::map<Text, Key> keys_;  // keyed by KeyName
+  std::set<Text> only64_;     // KeyName of the keys set with SetOnlyIn64BitView
   std::map<Text, uint32_t> failOpen_;
   std::map<Text, uint32_t> failQuery_;  // keyed by folded "root\path" NUL folded value name
 };

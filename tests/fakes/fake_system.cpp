@@ -12,7 +12,7 @@ namespace {
 
 class FakeMutex final : public KernelObject {
  public:
-  explicit FakeMutex(uint32_t waitResult) : waitResult(waitResult) {}
+  explicit FakeMutex(uint32_t result) : waitResult(result) {}
   uint32_t waitResult;
   bool owned = false;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/fake_registry.h"
+#include "fakes/fake_strings.h"
 #include "fakes/fake_text.h"
 #include "platform/com.h"
 #include "platform/process.h"
@@ -21,6 +22,12 @@ class FakeProcess final : public Process {
  public:
   Text modulePath = u"C:\\T\\prereq.exe";
   Text ModulePath() override { return modulePath.substr(0, 259); }
+  // The product's own texts unless a test changes them.
+  std::map<uint32_t, Text> strings = ProductStrings();
+  Text LoadString(uint32_t id) override {
+    auto it = strings.find(id);
+    return it == strings.end() ? Text() : it->second.substr(0, 511);
+  }
 };
 
 // Virtual time for the fakes: sleeps and timed waits pass at once, and an action scheduled for a

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "detect/formatted_value.h"
-#include "detect/registry_text.h"
+#include "base/registry_text.h"
 #include "fakes/fake_platform.h"
+#include "machine/value_formatter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "detect/paths.h"
+#include "base/paths.h"
 #include "fuzz_text.h"
 
 namespace {

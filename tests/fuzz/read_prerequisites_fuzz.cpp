@@ -11,12 +11,12 @@
 
 #include "config/ini_file.h"
 #include "config/prereq_list.h"
-#include "detect/formatted_value.h"
-#include "detect/platform_facts.h"
-#include "detect/prerequisite_search.h"
+#include "detect/criteria_searcher.h"
 #include "fakes/fake_platform.h"
 #include "fuzz/fuzz_text.h"
 #include "log/chainer_log.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
 
 namespace {
 
@@ -116,10 +116,7 @@ void ReadAndSearch(const Text& text) {
   BuildMachine(world);
   TinyInstaller installer;
   prereq::ChainerLog log(world.files, world.systemInfo, world.sync);
-  prereq::ChainerSection section;
-  section.present = true;
-  section.logFile = u"C:\\search.log";
-  log.EnableLogging(section);
+  log.EnableLogging(u"C:\\search.log");
   prereq::ValueFormatter formatter(world.Get());
   prereq::OsFacts facts(world.systemInfo);
 
@@ -127,12 +124,13 @@ void ReadAndSearch(const Text& text) {
   ini.ParseIniText(text);
   prereq::PrereqList list;
   prereq::ReadPrerequisites(ini, list, formatter);
-  prereq::PrerequisiteSearch search(list, world.Get(), installer, formatter, facts, log);
+  prereq::CriteriaSearcher search(list, world.Get(), installer, formatter, facts, log);
   search.SearchAll();
-  std::vector<int32_t> first;
+  std::vector<prereq::PrereqState> first;
   for (size_t i = 0; i < list.Count(); ++i) {
-    const int32_t state = list.Record(i).state;
-    Require(state >= prereq::StateFound && state <= prereq::StateNotApplicable);
+    const prereq::PrereqState state = list.Record(i).state;
+    Require(state >= prereq::PrereqState::StateFound &&
+            state <= prereq::PrereqState::StateNotApplicable);
     first.push_back(state);
   }
   Require(world.registry.openKeys == 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "detect/version.h"
+#include "base/version.h"
 #include "fuzz_text.h"
 
 using prereq::fuzz::Require;

@@ -126,6 +126,26 @@ TEST_F(ChainerRunTest, SilentLetterDecidesWhetherWindowsAreShown) {
   }
 }
 
+TEST_F(ChainerRunTest, TheLogListedForCleanupStaysBecauseItIsStillOpen) {
+  world.files.AddFile(u"C:\\T\\X\\a.cab", "x");
+  world.files.AddFile(u"C:\\T\\X\\setup.log", "\xFF\xFE");  // from an earlier run
+  WriteConfig(
+      "[GeneralOptions]\r\nOptions=q\r\n[PREREQUISITES]\r\n[PREREQ_CHAINER]\r\n"
+      "CleanupFolders=C:\\T\\X\r\nCleanupFiles=C:\\T\\X\\setup.log\x01"
+      "C:\\T\\X\\a.cab\r\nLogFile=C:\\T\\X\\setup.log\r\n");
+  {
+    ChainerApp app(world.Get(), log);
+    app.Run();
+    log.WriteEntry(u"an entry of the run");  // the file is open from the first entry on
+  }
+  EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\a.cab"));
+  EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\setup.ini"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\setup.log"))
+      << "Windows refuses to delete an open file";
+  log.CloseLog();
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\setup.log"));
+}
+
 TEST(RunChainerTest, ReleasesComOnlyWhenItInitialisedIt) {
   for (int32_t hr : {win::kSOk, win::kSFalse, static_cast<int32_t>(0x80010106)}) {
     fake::FakePlatform world;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/general_options.h"
 #include "fakes/fake_platform.h"
 #include "unit/text_util.h"
 
@@ -82,7 +83,7 @@ class ChainerLogTest : public ::testing::Test {
 };
 
 TEST_F(ChainerLogTest, NewFileHoldsMarkHeaderSystemBlockEntriesAndTheLastEntry) {
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   ASSERT_TRUE(log.IsLoggingOn());
   world.systemInfo.SetTime(At(4, 2, 9));
   log.WriteEntry(LogLine().Add(u"Searching for:").Add(u"Runtime 4.0"));
@@ -97,7 +98,7 @@ TEST_F(ChainerLogTest, NewFileHoldsMarkHeaderSystemBlockEntriesAndTheLastEntry) 
 }
 
 TEST_F(ChainerLogTest, EveryPieceIsWrittenAndFlushedOnItsOwn) {
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   log.WriteEntry(u"abc");
   using C = fake::FileCall;
   const uint32_t stamp = 20 * 2;
@@ -119,13 +120,13 @@ TEST_F(ChainerLogTest, EveryPieceIsWrittenAndFlushedOnItsOwn) {
 }
 
 TEST_F(ChainerLogTest, SecondRunAppendsHeaderAndBlockWithoutASecondMark) {
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   log.WriteEntry(u"first run");
   log.CloseLog();
   const std::string firstRun = LogBytes();
 
   ChainerLog next(world.files, world.systemInfo, world.sync);
-  next.EnableLogging(SectionNaming(u"c:\\LOGS\\Setup.log"));
+  next.EnableLogging(SectionNaming(u"c:\\LOGS\\Setup.log").LogPath());
   next.CloseLog();
 
   const Text secondRun = kHeader + kSystemBlock + u"2013-05-07 @14:02:09-" + kEnd + u"\r\n";
@@ -143,7 +144,7 @@ TEST_F(ChainerLogTest, WithoutExtendedVersionTheFourItemsGoAndTheServicePackText
   version.servicePackMajor = 3;
   world.systemInfo.SetVersion(version);
   world.systemInfo.FailExtendedQuery();
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   log.WriteEntry(u"x");
 
   const Text block =
@@ -155,7 +156,7 @@ TEST_F(ChainerLogTest, WithoutExtendedVersionTheFourItemsGoAndTheServicePackText
 
 TEST_F(ChainerLogTest, EntryThatCannotOpenTheFileIsLostAndTheNextOneTriesAgain) {
   const Text path = u"C:\\later\\setup.log";
-  log.EnableLogging(SectionNaming(path));
+  log.EnableLogging(SectionNaming(path).LogPath());
   log.WriteEntry(u"no folder yet");
   EXPECT_FALSE(world.files.Exists(path));
   world.files.AddFolder(u"C:\\later");
@@ -176,7 +177,7 @@ TEST_F(ChainerLogTest, LoggingOffCreatesNoFile) {
   for (const ChainerSection& section : sections) {
     fake::FakePlatform fresh;
     ChainerLog off(fresh.files, fresh.systemInfo, fresh.sync);
-    off.EnableLogging(section);
+    off.EnableLogging(section.LogPath());
     EXPECT_FALSE(off.IsLoggingOn());
     off.WriteEntry(u"ignored");
     off.CloseLog();
@@ -187,7 +188,7 @@ TEST_F(ChainerLogTest, LoggingOffCreatesNoFile) {
 
 TEST_F(ChainerLogTest, RelativePathIsTakenAgainstTheCurrentDirectoryAtTheFirstEntry) {
   world.files.AddFolder(u"C:\\T\\X");
-  log.EnableLogging(SectionNaming(u"setup.log"));
+  log.EnableLogging(SectionNaming(u"setup.log").LogPath());
   ASSERT_TRUE(world.files.SetCurrentDirectory(u"C:\\T\\X"));
   log.WriteEntry(u"here");
   EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\setup.log"));
@@ -195,9 +196,9 @@ TEST_F(ChainerLogTest, RelativePathIsTakenAgainstTheCurrentDirectoryAtTheFirstEn
 }
 
 TEST_F(ChainerLogTest, PathStaysWhileTheFileIsOpen) {
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   log.WriteEntry(u"one");
-  log.EnableLogging(SectionNaming(u"C:\\logs\\other.log"));
+  log.EnableLogging(SectionNaming(u"C:\\logs\\other.log").LogPath());
   log.WriteEntry(u"two");
   EXPECT_FALSE(world.files.Exists(u"C:\\logs\\other.log"));
   EXPECT_EQ(LogBytes(), Utf16File(kHeader + kSystemBlock + u"2013-05-07 @14:02:09-one\r\n" +
@@ -207,7 +208,7 @@ TEST_F(ChainerLogTest, PathStaysWhileTheFileIsOpen) {
 TEST_F(ChainerLogTest, EntriesFromSeveralThreadsNeverInterleave) {
   constexpr int kThreads = 4;
   constexpr int kEntries = 200;
-  log.EnableLogging(SectionNaming(kLogPath));
+  log.EnableLogging(SectionNaming(kLogPath).LogPath());
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([this, t] {

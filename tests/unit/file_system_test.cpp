@@ -1,4 +1,4 @@
-#include "detect/file_system.h"
+#include "base/file_system.h"
 
 #include <gtest/gtest.h>
 

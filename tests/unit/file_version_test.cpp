@@ -1,4 +1,4 @@
-#include "detect/file_version.h"
+#include "base/file_version.h"
 
 #include <gtest/gtest.h>
 

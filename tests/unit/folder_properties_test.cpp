@@ -1,4 +1,4 @@
-#include "detect/folder_properties.h"
+#include "machine/folder_properties.h"
 
 #include <gtest/gtest.h>
 

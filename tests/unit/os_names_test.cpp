@@ -1,4 +1,4 @@
-#include "detect/os_names.h"
+#include "machine/os_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "detect/paths.h"
+#include "base/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/package_folders.h"
-#include "detect/formatted_value.h"
 #include "fakes/fake_platform.h"
 #include "log/chainer_log.h"
+#include "machine/value_formatter.h"
 #include "unit/text_util.h"
 
 namespace prereq {
@@ -71,17 +71,17 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
       "[Plain]\r\nUrl=[TempFolder]x.exe\r\n");
   ASSERT_EQ(list.Count(), 3u);
   const PrereqRecord& both = list.Record(0);
-  EXPECT_EQ(both.kind, KindSetupFile);
+  EXPECT_EQ(both.kind, PrereqKind::KindSetupFile);
   EXPECT_EQ(both.location, u"[TempFolder]x.exe") << "SetupFile is stored unresolved";
   EXPECT_EQ(both.exactSize, 5000);
   EXPECT_EQ(both.languageList, u"1033;");
   EXPECT_TRUE(both.skipDetection);
   EXPECT_EQ(both.op, 1);
   EXPECT_TRUE(both.criteria.empty()) << "a search string without its type is no criterion";
-  EXPECT_EQ(both.state, StateUndefined);
+  EXPECT_EQ(both.state, PrereqState::StateUndefined);
 
   const PrereqRecord& web = list.Record(1);
-  EXPECT_EQ(web.kind, KindOpenSite) << "OpenSite comes before Url";
+  EXPECT_EQ(web.kind, PrereqKind::KindOpenSite) << "OpenSite comes before Url";
   EXPECT_EQ(web.location, u"http://site");
   EXPECT_EQ(web.languageList, u"1033;1031;");
   ASSERT_EQ(web.criteria.size(), 2u);
@@ -149,7 +149,7 @@ class SelectTest : public ::testing::Test {
   ChainerLog log{world.files, world.systemInfo, world.sync};
   PrereqList list;
 
-  void Add(const char16_t* name, int32_t state, const char16_t* parent = u"") {
+  void Add(const char16_t* name, PrereqState state, const char16_t* parent = u"") {
     PrereqRecord r;
     r.name = name;
     r.state = state;
@@ -166,8 +166,8 @@ class SelectTest : public ::testing::Test {
 };
 
 TEST_F(SelectTest, ParentAndDependantsFollow) {
-  Add(u"A", StateMustDownload);
-  Add(u"B", StateMustDownload, u"A");
+  Add(u"A", PrereqState::StateMustDownload);
+  Add(u"B", PrereqState::StateMustDownload, u"A");
   list.Select(1, true, log);
   EXPECT_EQ(Selected(), "AB");
   list.Select(0, false, log);
@@ -175,26 +175,26 @@ TEST_F(SelectTest, ParentAndDependantsFollow) {
 }
 
 TEST_F(SelectTest, SelectingAParentSelectsOnlyDependantsThatNeedWork) {
-  Add(u"A", StateInstallFromPackage);
-  Add(u"Found", StateFound, u"A");
-  Add(u"Needs", StateOpenSite, u"A");
-  Add(u"Elsewhere", StateNotApplicable, u"A");
+  Add(u"A", PrereqState::StateInstallFromPackage);
+  Add(u"Found", PrereqState::StateFound, u"A");
+  Add(u"Needs", PrereqState::StateOpenSite, u"A");
+  Add(u"Elsewhere", PrereqState::StateNotApplicable, u"A");
   list.Select(0, true, log);
   EXPECT_EQ(Selected(), "ANeeds");
 }
 
 TEST_F(SelectTest, ParentFoundOrMissingIsNotSelected) {
-  Add(u"Found", StateFound);
-  Add(u"B", StateMustDownload, u"Found");
-  Add(u"C", StateMustDownload, u"Nowhere");
+  Add(u"Found", PrereqState::StateFound);
+  Add(u"B", PrereqState::StateMustDownload, u"Found");
+  Add(u"C", PrereqState::StateMustDownload, u"Nowhere");
   list.Select(1, true, log);
   list.Select(2, true, log);
   EXPECT_EQ(Selected(), "BC");
 }
 
 TEST_F(SelectTest, CyclesEnd) {
-  Add(u"A", StateMustDownload, u"B");
-  Add(u"B", StateMustDownload, u"A");
+  Add(u"A", PrereqState::StateMustDownload, u"B");
+  Add(u"B", PrereqState::StateMustDownload, u"A");
   list.Select(0, true, log);
   EXPECT_EQ(Selected(), "AB");
   list.Select(1, false, log);
@@ -202,17 +202,17 @@ TEST_F(SelectTest, CyclesEnd) {
 }
 
 TEST(StateTest, TextsAndNeeds) {
-  EXPECT_EQ(StateText(StateFound), u"An acceptable version was found.");
-  EXPECT_EQ(StateText(StateOpenSite),
+  EXPECT_EQ(StateText(PrereqState::StateFound), u"An acceptable version was found.");
+  EXPECT_EQ(StateText(PrereqState::StateOpenSite),
             u"No acceptable version found. It must be downloaded manually from a site.");
-  EXPECT_EQ(StateText(StateNotApplicable), u"");
+  EXPECT_EQ(StateText(PrereqState::StateNotApplicable), u"");
   PrereqList list;
   EXPECT_FALSE(list.AnyNeedsAction());
   PrereqRecord r;
-  r.state = StateFound;
+  r.state = PrereqState::StateFound;
   list.Append(r);
   EXPECT_FALSE(list.AnyNeedsAction());
-  r.state = StateOpenSite;
+  r.state = PrereqState::StateOpenSite;
   list.Append(r);
   EXPECT_TRUE(list.AnyNeedsAction());
 }

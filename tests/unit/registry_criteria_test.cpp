@@ -98,7 +98,8 @@ TEST_F(OpenRegistryKeyTest, TheViewFlagOnlyFor64BitWindowsAndOnlyWhenAsked) {
     sys.SetVersionWord(c.versionWord);
     sys.SetWow64(c.wow64);
     OsFacts facts(sys);
-    reg.AddKey(RegistryRoot::LocalMachine, u"Software\\Maker");
+    reg.AddKey(RegistryRoot::LocalMachine, u"Software\\Maker");  // in both views
+    reg.SetOnlyIn64BitView(RegistryRoot::LocalMachine, u"Software\\Maker");
     EXPECT_TRUE(OpenRegistryKey(reg, facts, u"HKLM\\Software\\Maker", c.use64));
     EXPECT_EQ(reg.lastAccess, c.access) << std::hex << c.versionWord << " " << c.use64;
   }
@@ -150,7 +151,7 @@ TEST_F(OpenRegistryKeyTest, SubkeyNamesInEnumerationOrderAsWritten) {
   ASSERT_TRUE(key);
   names.clear();
   AppendSubkeyNames(*key, names);
-  EXPECT_EQ(names.size(), 4u) << "the 64-bit view holds one more";
+  EXPECT_EQ(names, std::vector<Text>{u"v5"}) << "the 64-bit view holds its own keys only";
 }
 
 TEST_F(OpenRegistryKeyTest, ValueDataIsTakenAsTextWhateverItsType) {

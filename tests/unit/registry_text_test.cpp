@@ -1,4 +1,4 @@
-#include "detect/registry_text.h"
+#include "base/registry_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/removal.h"
+#include "cleanup/removal.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +161,9 @@ TEST_F(RemovalTest, ListedFilesAreKeptOnlyWhenTheyExistInsideTheCleanupFolder) {
     if (token != u"C:\\T\\X\\missing.txt" && token != u"C:\\T\\X") world.files.AddFile(token, "x");
     list += token + kSep;
   }
-  // The fake keeps ".." as a name, so these are found just as Windows finds C:\T\Y\f.
-  ASSERT_TRUE(world.files.Exists(u"C:\\T\\X\\..\\Y\\f"));
+  // Found as Windows finds them: the fake resolves ".." and '/' too.
+  ASSERT_TRUE(world.files.Exists(u"C:\\T\\Y\\f"));
+  ASSERT_TRUE(world.files.Exists(u"C:\\T\\Y\\g"));
   world.files.SetCurrentDirectory(u"C:\\T\\X");
   world.files.AddFile(u"C:\\T\\X\\rel.txt", "x");
 
@@ -170,6 +171,11 @@ TEST_F(RemovalTest, ListedFilesAreKeptOnlyWhenTheyExistInsideTheCleanupFolder) {
   EXPECT_EQ(lists.files, (std::vector<Text>{u"C:\\T\\X\\a.cab", u"C:\\T\\X\\deep\\er\\c.txt",
                                             u"C:\\pkg\\prereq.ini"}));
   EXPECT_EQ(lists.cleanupFolder, u"C:\\T\\X");
+  RemoveAtExit(lists, world.Get());
+  EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\a.cab"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\Y\\f"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\Y\\g"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\d.txt"));
 }
 
 TEST_F(RemovalTest, SeparatorsAtTheEndsAndDoubledGiveEachPathOnce) {

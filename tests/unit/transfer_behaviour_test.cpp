@@ -325,6 +325,12 @@ TEST(TransferCertificate, TheDialogGetsTheErrorAndTheFlagsOfTheClient) {
   EXPECT_EQ(world.lastSystemError, 12038u);
 }
 
+fake::HttpReply NotFound() {
+  fake::HttpReply reply;
+  reply.status = 404;
+  return reply;
+}
+
 TEST(TransferLastSystemError, IsTheLastErrorReadNotTheResult) {
   const struct {
     const char* name;
@@ -333,7 +339,7 @@ TEST(TransferLastSystemError, IsTheLastErrorReadNotTheResult) {
     uint32_t lastSystemError;
   } cases[] = {
       {"completed", [](TransferWorld& w) { w.File(); }, 0, 0},
-      {"not found", [](TransferWorld& w) { w.File().replies.push_back({404}); }, TransferNotFound,
+      {"not found", [](TransferWorld& w) { w.File().replies.push_back(NotFound()); }, TransferNotFound,
        0},
       {"declined", [](TransferWorld& w) { w.File().user = u"u"; }, TransferAuthFailed, 0},
       {"disk full",

@@ -301,13 +301,14 @@ const Transcript kHttp[] = {
      std::nullopt,
      1000},
     {"PartFileHeldOpen",
-     Then(Replies({}), [](TransferWorld& w) { w.platform.files.HoldOpen(TransferWorld::kPart); }),
+     Then(Replies({}, 1000),
+          [](TransferWorld& w) { w.platform.files.HoldOpen(TransferWorld::kPart); }),
      kUrl,
      32,
      kGet,
      {"begin 300000", "error 32"},
      std::nullopt,
-     -1},
+     1000},
     {"DiskFull",
      Then(Replies({}), [](TransferWorld& w) { w.platform.files.freeBytes = 100000; }),
      kUrl,
@@ -536,9 +537,9 @@ TEST_P(TransferTranscript, MatchesItsTranscript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, TransferTranscript, ::testing::ValuesIn(AllRows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                           return std::string(info.param.transcript->name) + "_" +
-                                  testing::ModeName(info.param.mode);
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                           return std::string(row.param.transcript->name) + "_" +
+                                  testing::ModeName(row.param.mode);
                          });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "detect/version.h"
+#include "base/version.h"
 
 #include <gtest/gtest.h>
 

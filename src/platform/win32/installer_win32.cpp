@@ -5,72 +5,45 @@
 namespace prereq::win32 {
 namespace {
 
-using GetProductInfoFn = decltype(&MsiGetProductInfoW);
-using EnumRelatedProductsFn = decltype(&MsiEnumRelatedProductsW);
-using LocateComponentFn = decltype(&MsiLocateComponentW);
+LateBound<decltype(&MsiGetProductInfoW)> g_getProductInfo{L"msi.dll", "MsiGetProductInfoW"};
+LateBound<decltype(&MsiEnumRelatedProductsW)> g_enumRelatedProducts{L"msi.dll",
+                                                                    "MsiEnumRelatedProductsW"};
+LateBound<decltype(&MsiLocateComponentW)> g_locateComponent{L"msi.dll", "MsiLocateComponentW"};
 
-template <typename Function>
-Function As(void* address) {
-  return reinterpret_cast<Function>(address);
-}
-
-// A failed load that left no error code still has to read as a failure.
-uint32_t LastErrorOr(uint32_t fallback) {
-  const DWORD error = GetLastError();
-  return error != ERROR_SUCCESS ? error : fallback;
+// The library serves only with all three exports; otherwise *error is why it cannot.
+bool Bound(uint32_t* error) {
+  return g_getProductInfo.Get(error) != nullptr && g_enumRelatedProducts.Get(error) != nullptr &&
+         g_locateComponent.Get(error) != nullptr;
 }
 
 }  // namespace
 
-Win32Installer::~Win32Installer() {
-  if (module_ != nullptr) FreeLibrary(static_cast<HMODULE>(module_));
-}
-
-bool Win32Installer::Load() {
-  if (attempted_) return module_ != nullptr;
-  attempted_ = true;
-  HMODULE module = LoadLibraryW(L"msi.dll");
-  if (module == nullptr) {
-    loadError_ = LastErrorOr(ERROR_MOD_NOT_FOUND);
-    return false;
-  }
-  getProductInfo_ = ProcAddress<void*>(module, "MsiGetProductInfoW");
-  enumRelatedProducts_ = ProcAddress<void*>(module, "MsiEnumRelatedProductsW");
-  locateComponent_ = ProcAddress<void*>(module, "MsiLocateComponentW");
-  if (getProductInfo_ == nullptr || enumRelatedProducts_ == nullptr ||
-      locateComponent_ == nullptr) {
-    loadError_ = LastErrorOr(ERROR_PROC_NOT_FOUND);
-    FreeLibrary(module);
-    return false;
-  }
-  module_ = module;
-  return true;
-}
-
-bool Win32Installer::Available() { return Load(); }
+bool Win32Installer::Available() { return Bound(nullptr); }
 
 uint32_t Win32Installer::GetProductInfo(TextView product, TextView property, char16_t* buffer,
                                         uint32_t* length) {
-  if (!Load()) return loadError_;
+  uint32_t error = 0;
+  if (!Bound(&error)) return error;
   DWORD size = *length;
-  const uint32_t rc = As<GetProductInfoFn>(getProductInfo_)(
-      Wide(product).c_str(), Wide(property).c_str(), reinterpret_cast<wchar_t*>(buffer), &size);
+  const uint32_t rc = g_getProductInfo.Get()(Wide(product).c_str(), Wide(property).c_str(),
+                                             reinterpret_cast<wchar_t*>(buffer), &size);
   *length = static_cast<uint32_t>(size);
   return rc;
 }
 
 uint32_t Win32Installer::EnumRelatedProducts(TextView upgradeCode, uint32_t index,
                                              char16_t productCode[39]) {
-  if (!Load()) return loadError_;
-  return As<EnumRelatedProductsFn>(enumRelatedProducts_)(Wide(upgradeCode).c_str(), 0, index,
-                                                         reinterpret_cast<wchar_t*>(productCode));
+  uint32_t error = 0;
+  if (!Bound(&error)) return error;
+  return g_enumRelatedProducts.Get()(Wide(upgradeCode).c_str(), 0, index,
+                                     reinterpret_cast<wchar_t*>(productCode));
 }
 
 int32_t Win32Installer::LocateComponent(TextView component, char16_t* buffer, uint32_t* length) {
-  if (!Load()) return INSTALLSTATE_UNKNOWN;
+  if (!Bound(nullptr)) return INSTALLSTATE_UNKNOWN;
   DWORD size = *length;
-  const int32_t state = As<LocateComponentFn>(locateComponent_)(
-      Wide(component).c_str(), reinterpret_cast<wchar_t*>(buffer), &size);
+  const int32_t state =
+      g_locateComponent.Get()(Wide(component).c_str(), reinterpret_cast<wchar_t*>(buffer), &size);
   *length = static_cast<uint32_t>(size);
   return state;
 }

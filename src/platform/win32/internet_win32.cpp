@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/late_bound.h"
 #include "platform/win32/win32_api.h"
 
 namespace prereq::win32 {

@@ -12,4 +12,11 @@ Text Win32Process::ModulePath() {
   return FromWide(buffer, n);
 }
 
+Text Win32Process::LoadString(uint32_t id) {
+  // The string table's texts are short; a longer one is cut at the buffer's end.
+  wchar_t buffer[512];
+  const int n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 512);
+  return n > 0 ? FromWide(buffer, static_cast<size_t>(n)) : Text();
+}
+
 }  // namespace prereq::win32

@@ -30,6 +30,13 @@ class LocalBuffer {
   wchar_t* buffer_ = nullptr;
 };
 
+// Exports that older Windows lacks: looked up by name, never imported.
+LateBound<BOOL(WINAPI*)(HANDLE, PBOOL)> g_isWow64Process{L"kernel32.dll", "IsWow64Process"};
+LateBound<BOOL(WINAPI*)(PVOID*)> g_disableRedirection{L"kernel32.dll",
+                                                      "Wow64DisableWow64FsRedirection"};
+LateBound<BOOL(WINAPI*)(PVOID)> g_revertRedirection{L"kernel32.dll",
+                                                    "Wow64RevertWow64FsRedirection"};
+
 }  // namespace
 
 LocalTime Win32SystemInfo::GetLocalTime() {
@@ -80,18 +87,8 @@ OsVersionRecord Win32SystemInfo::GetVersionEx() {
 
 uint32_t Win32SystemInfo::GetVersion() { return ::GetVersion(); }
 
-void* Win32SystemInfo::Resolve(LazyExport& slot, const char* name) {
-  if (!slot.lookedUp) {
-    slot.lookedUp = true;
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel != nullptr) slot.address = ProcAddress<void*>(kernel, name);
-  }
-  return slot.address;
-}
-
 bool Win32SystemInfo::IsWow64Process(bool* wow64) {
-  using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
-  auto function = reinterpret_cast<IsWow64ProcessFn>(Resolve(isWow64Process_, "IsWow64Process"));
+  auto function = g_isWow64Process.Get();
   BOOL answer = FALSE;
   if (function == nullptr || function(GetCurrentProcess(), &answer) == FALSE) return false;
   *wow64 = answer != FALSE;
@@ -112,16 +109,12 @@ bool Win32SystemInfo::GetLocaleInfo(uint32_t locale, uint32_t type, Text* text) 
 }
 
 bool Win32SystemInfo::DisableWow64FsRedirection(void** oldValue) {
-  using DisableFn = BOOL(WINAPI*)(PVOID*);
-  auto function =
-      reinterpret_cast<DisableFn>(Resolve(disableRedirection_, "Wow64DisableWow64FsRedirection"));
+  auto function = g_disableRedirection.Get();
   return function != nullptr && function(oldValue) != FALSE;
 }
 
 bool Win32SystemInfo::RevertWow64FsRedirection(void* oldValue) {
-  using RevertFn = BOOL(WINAPI*)(PVOID);
-  auto function =
-      reinterpret_cast<RevertFn>(Resolve(revertRedirection_, "Wow64RevertWow64FsRedirection"));
+  auto function = g_revertRedirection.Get();
   return function != nullptr && function(oldValue) != FALSE;
 }
 

@@ -16,18 +16,6 @@ class Win32SystemInfo final : public SystemInfo {
   bool RevertWow64FsRedirection(void* oldValue) override;
   bool FormatMessage(uint32_t code, uint32_t language, Text* text) override;
   std::string ToAnsi(TextView text, bool* exact) override;
-
- private:
-  // An export of kernel32 looked up by name once; null when this Windows lacks it.
-  struct LazyExport {
-    bool lookedUp = false;
-    void* address = nullptr;
-  };
-  static void* Resolve(LazyExport& slot, const char* name);
-
-  LazyExport isWow64Process_;
-  LazyExport disableRedirection_;
-  LazyExport revertRedirection_;
 };
 
 }  // namespace prereq::win32

@@ -14,7 +14,7 @@
 #define _UNICODE
 #endif
 
-// <windows.h> first: the others build on it.
+// <windows.h> first: the others build on it (clang-format would sort it after <msi.h>).
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/types.h"
+#include "platform/win32/late_bound.h"
 
 // The undecorated names of the families' operations (CreateFile, DeleteFile, ...) must stay
 // methods, not the macros <windows.h> makes of them.
@@ -45,6 +46,7 @@
 #undef RemoveDirectory
 #undef ShellExecute
 #undef PathIsDirectory
+#undef LoadString
 #undef CreateEvent
 #undef MoveFile
 #undef FtpOpenFile
@@ -72,32 +74,6 @@ template <typename Function>
 Function ProcAddress(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
-
-// A function of a system library bound at its first call rather than at start-up: loading
-// shell32, shlwapi and wininet costs every run start-up time that most runs never use. The
-// library stays loaded for the run. Made with constant initialisation, so a file-scope object
-// needs no guard; two threads racing on the first call bind the same address.
-template <typename Function>
-class LateBound {
- public:
-  constexpr LateBound(const wchar_t* library, const char* name) : library_(library), name_(name) {}
-  // Null when the library or the function cannot be had; the caller fails as the call would.
-  Function Get() {
-    void* address = InterlockedCompareExchangePointer(&address_, nullptr, nullptr);
-    if (address == nullptr && !InterlockedCompareExchange(&lookedUp_, 1, 0)) {
-      HMODULE module = LoadLibraryW(library_);
-      address = module ? reinterpret_cast<void*>(GetProcAddress(module, name_)) : nullptr;
-      InterlockedExchangePointer(&address_, address);
-    }
-    return reinterpret_cast<Function>(address);
-  }
-
- private:
-  const wchar_t* library_;
-  const char* name_;
-  void* volatile address_ = nullptr;
-  volatile LONG lookedUp_ = 0;
-};
 
 // Owns a HANDLE; closes it once.
 class OwnedHandle {
@@ -212,6 +188,8 @@ static_assert(prereq::win::kInstallStateAbsent == INSTALLSTATE_ABSENT);
 static_assert(prereq::win::kInstallStateLocal == INSTALLSTATE_LOCAL);
 static_assert(prereq::win::kInstallStateSource == INSTALLSTATE_SOURCE);
 static_assert(prereq::win::kSwHide == SW_HIDE);
+static_assert(prereq::win::kSwShowNormal == SW_SHOWNORMAL);
+static_assert(prereq::win::kSwShow == SW_SHOW);
 static_assert(prereq::win::kShellExecuteErrorLimit == SE_ERR_DLLNOTFOUND);
 static_assert(prereq::win::kSeErrFileNotFound == SE_ERR_FNF);
 static_assert(prereq::win::kWcNoBestFitChars == WC_NO_BEST_FIT_CHARS);

@@ -8,10 +8,13 @@
 
 #include "platform/win32/win32_api.h"
 
-static void AppendQuoted(wchar_t* line, const wchar_t* arg) {
-  wcscat(line, L"\"");
+// Quotes only an argument that needs it: some programs (NSIS setups among them) do not take a
+// quoted switch such as "/S" for the switch.
+static void AppendArgument(wchar_t* line, const wchar_t* arg, bool always) {
+  const bool quote = always || arg[0] == 0 || wcspbrk(arg, L" \t") != NULL;
+  if (quote) wcscat(line, L"\"");
   wcscat(line, arg);
-  wcscat(line, L"\"");
+  if (quote) wcscat(line, L"\"");
 }
 
 extern "C" int wmain(int argc, wchar_t** argv) {
@@ -20,9 +23,10 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   line[0] = 0;
   for (int i = 3; i < argc; ++i) {
     if (i > 3) wcscat(line, L" ");
-    AppendQuoted(line, argv[i]);
+    AppendArgument(line, argv[i], i == 3);
   }
-  STARTUPINFOW si = {sizeof si};
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi;
   DWORD timeout = (DWORD)_wtoi(argv[2]);
   char text[64];

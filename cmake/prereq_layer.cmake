@@ -1,0 +1,21 @@
+# prereq_layer(NAME DEPS lower...) makes the library prereq_NAME from the *.cpp of the calling
+# folder (the Windows implementations, *_win32.cpp, excepted) and links the lower layers it uses.
+# A folder without sources yet is an interface library with the same links.
+function(prereq_layer name)
+  cmake_parse_arguments(LAYER "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*_win32\\.cpp$")
+  set(links)
+  foreach(dep ${LAYER_DEPS})
+    list(APPEND links prereq_${dep})
+  endforeach()
+  if(sources)
+    add_library(prereq_${name} STATIC ${sources})
+    target_link_libraries(prereq_${name} PUBLIC ${links})
+    target_compile_options(prereq_${name} PRIVATE ${PREREQ_LAYER_OPTIONS})
+  else()
+    add_library(prereq_${name} INTERFACE)
+    target_link_libraries(prereq_${name} INTERFACE ${links})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PREREQ_LAYERS prereq_${name})
+endfunction()

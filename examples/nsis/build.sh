@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the example main setup from build/win32/prereq.exe (run ./scripts/build.sh first).
+#   examples/nsis/build.sh [--chainer EXE] [--config FILE.utf8] [--out SETUP.exe]
+# The configuration is written in UTF-8 here and carried as UTF-16LE with a byte-order mark and
+# CR LF line ends, once as it is (for a silent run of the main setup, /S) and once with the mode
+# letter "b" in place of "q" (for an interactive run).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+chainer=$root/build/win32/prereq.exe
+config=$here/prereq.ini.utf8
+out=$root/build/nsis/prereq-example-setup.exe
+while [ $# -gt 0 ]; do
+  case $1 in
+    --chainer) chainer=$2; shift 2 ;;
+    --config) config=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+[ -f "$chainer" ] || { echo "no chainer at $chainer: run ./scripts/build.sh first" >&2; exit 1; }
+command -v makensis >/dev/null || { echo "makensis is missing: run ./scripts/install-deps.sh" >&2; exit 1; }
+
+mkdir -p "$(dirname "$out")"
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+stage=$(mktemp -d "${out%.exe}.stage.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/payload"
+cp -r "$here/package/." "$stage/payload/"
+cp "$chainer" "$stage/payload/prereq.exe"
+
+/usr/bin/python3 - "$config" "$stage" <<'PY'
+import pathlib
+import sys
+
+source, stage = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+
+
+def crlf(text):
+    return text.replace("\r\n", "\n").replace("\n", "\r\n")
+
+
+def utf16(path, text):
+    path.write_bytes(b"\xff\xfe" + crlf(text).encode("utf-16-le"))
+
+
+def interactive(text):
+    """The same configuration with the progress window ("b") instead of silence ("q")."""
+    lines, section = [], None
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped.startswith("[") and stripped.endswith("]"):
+            section = stripped[1:-1]
+        elif section == "GeneralOptions" and line.split("=", 1)[0].strip() == "Options":
+            key, value = line.split("=", 1)
+            line = key + "=" + value.replace("q", "b")
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+text = source.read_text(encoding="utf-8")
+utf16(stage / "prereq-silent.ini", text)
+utf16(stage / "prereq-interactive.ini", interactive(text))
+# Batch files want CR LF as well.
+for script in (stage / "payload").rglob("*.cmd"):
+    script.write_bytes(crlf(script.read_text(encoding="utf-8")).encode("utf-8"))
+PY
+
+makensis -V2 -DSTAGE="$stage" -DOUTFILE="$out" "$here/setup.nsi"
+echo "built $out"

@@ -1,0 +1,98 @@
+#include "base/paths.h"
+
+namespace prereq {
+namespace {
+
+constexpr TextView kLongPathPrefix = u"\\\\?\\";
+constexpr TextView kForbiddenInFileNames = u"<>:\"/\\|?*";
+
+bool StartsWithTwoBackslashes(TextView path) {
+  return path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\';
+}
+
+// Removes the trailing run of blanks and dots, which Windows ignores in a file name.
+TextView WithoutTrailingBlanksAndDots(TextView component) {
+  size_t end = component.size();
+  while (end > 0 && (component[end - 1] == u' ' || component[end - 1] == u'.')) --end;
+  return component.substr(0, end);
+}
+
+}  // namespace
+
+Text EnsureTrailingBackslash(TextView path) {
+  Text result(path);
+  if (!result.empty() && result.back() != u'\\') result.push_back(u'\\');
+  return result;
+}
+
+Text FolderOfPath(TextView path) {
+  size_t slash = path.rfind(u'\\');
+  if (slash == TextView::npos) return Text();
+  return Text(path.substr(0, slash));
+}
+
+Text TempFolderPath(Files& files) { return EnsureTrailingBackslash(files.TempPath()); }
+
+bool HasLongPathPrefix(TextView path) { return path.substr(0, 4) == kLongPathPrefix; }
+
+TextView StripLongPathPrefix(TextView path) {
+  return HasLongPathPrefix(path) ? path.substr(kLongPathPrefix.size()) : path;
+}
+
+bool IsUncPath(TextView path) {
+  return path.size() > 2 && StartsWithTwoBackslashes(path) && path[2] != u'?';
+}
+
+bool IsAbsolutePath(TextView path) {
+  return path.size() >= 2 && (StartsWithTwoBackslashes(path) || path[1] == u':');
+}
+
+std::vector<Text> SplitPath(TextView path) {
+  const bool prefixed = HasLongPathPrefix(path);
+  TextView rest = StripLongPathPrefix(path);
+  const size_t firstEnd = rest.find(u'\\', IsUncPath(rest) ? 2 : 0);
+
+  std::vector<Text> components;
+  Text first = prefixed ? Text(kLongPathPrefix) : Text();
+  first.append(rest.substr(0, firstEnd));
+  if (!first.empty()) components.push_back(first);
+  if (firstEnd == TextView::npos) return components;
+
+  rest.remove_prefix(firstEnd + 1);
+  while (!rest.empty()) {
+    const size_t slash = rest.find(u'\\');
+    components.emplace_back(rest.substr(0, slash));
+    if (slash == TextView::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return components;
+}
+
+Text NormalizePath(TextView path) {
+  Text result;
+  bool first = true;
+  for (const Text& component : SplitPath(path)) {
+    if (!first && (result.empty() || result.back() != u']')) {
+      result = EnsureTrailingBackslash(result);
+    }
+    result.append(WithoutTrailingBlanksAndDots(component));
+    first = false;
+  }
+  return result;
+}
+
+Text SanitizeFileName(TextView name) {
+  Text result(name);
+  for (char16_t& c : result) {
+    if (kForbiddenInFileNames.find(c) != TextView::npos) c = u'_';
+  }
+  return result;
+}
+
+Text DownloadTargetPath(TextView name, TextView folder) {
+  if (name.find(u':', 1) != TextView::npos) return Text(name);
+  if (folder.empty()) return Text(name);
+  return EnsureTrailingBackslash(folder) + Text(name);
+}
+
+}  // namespace prereq

@@ -1,0 +1,29 @@
+#include "engine/internet_shortcut.h"
+
+#include <string>
+
+namespace prereq {
+
+void OpenUrlInBrowser(Platform& platform, TextView url) {
+  const Text tempFolder = platform.files.TempPath();
+  if (tempFolder.empty()) return;
+  const Text unique = platform.files.TempFileName(tempFolder, u"URL", 0, nullptr);
+  if (unique.empty()) return;
+  // The unique name reserved the place; the shortcut takes it with its own extension.
+  platform.files.DeleteFile(unique);
+  const Text shortcut = unique + u".url";
+  uint32_t error = 0;
+  auto file = platform.files.CreateFile(shortcut, win::kGenericWrite, 0, win::kCreateAlways,
+                                        win::kFileAttributeNormal, &error);
+  if (!file) return;
+  bool exact = false;
+  const std::string text =
+      "[InternetShortcut]\r\nURL=" + platform.systemInfo.ToAnsi(url, &exact) + "\r\n";
+  uint32_t written = 0;
+  const bool ok = file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
+                  written == text.size();
+  file.reset();
+  if (ok) platform.shell.ShellExecute(u"open", shortcut, u"", u"", win::kSwShow);
+}
+
+}  // namespace prereq

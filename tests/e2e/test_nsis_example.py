@@ -1,0 +1,84 @@
+"""The NSIS main setup of examples/nsis, built from the real prereq.exe and run silently (/S)."""
+import subprocess
+
+import pytest
+
+import wine
+
+EXAMPLE = wine.ROOT / "examples" / "nsis"
+RUNTIME_KEY = "HKCU\\Software\\Prereq Example\\Runtime"
+APP_KEY = "HKCU\\Software\\Prereq Example"
+RUN_ONCE_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"
+MISSING_RESULT = "Search result:No acceptable version found. It must be installed from package."
+
+
+def build_setup(out, config=None, chainer=None):
+    args = [str(EXAMPLE / "build.sh"), "--out", str(out)]
+    args += ["--config", str(config)] if config else []
+    args += ["--chainer", str(chainer)] if chainer else []
+    subprocess.run(args, check=True, timeout=120, stdout=subprocess.DEVNULL)
+    return out
+
+
+@pytest.fixture(scope="module")
+def setups(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("nsis")
+    # The mandatory runtime's setup is not carried: it stays missing whatever the chainer does.
+    text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
+    assert "SetupFile=runtime\\setup.cmd" in text
+    uncarried = folder / "uncarried.ini.utf8"
+    uncarried.write_text(text.replace("runtime\\setup.cmd", "runtime\\not-carried.exe"),
+                         encoding="utf-8")
+    # A stand-in for the chainer that reports a restart under way.
+    restarting = folder / "restarting.exe"
+    source = folder / "restarting.c"
+    source.write_text("int main(void) { return -1; }\n")
+    subprocess.run(["i686-w64-mingw32-gcc", "-s", "-static", str(source), "-o", str(restarting)],
+                   check=True, timeout=60)
+    return {
+        "example": build_setup(folder / "example.exe"),
+        "uncarried": build_setup(folder / "uncarried.exe", config=uncarried),
+        "restarting": build_setup(folder / "restarting-setup.exe", chainer=restarting),
+    }
+
+
+def run_setup(prefix, setup):
+    target = prefix.unix("C:\\dist\\setup.exe")
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_bytes(setup.read_bytes())
+    return prefix.run("C:\\dist\\setup.exe", "/S", timeout=120)
+
+
+def user_file(prefix, relative):
+    """A file in a folder of the user's profile, such as AppData/Local/x or Temp/x."""
+    found = list((prefix.path / "drive_c" / "users").glob(f"*/**/{relative}"))
+    return found[0] if found else None
+
+
+def chainer_log(prefix):
+    """The copy of the chainer's log that the main setup keeps in its temporary folder."""
+    path = user_file(prefix, "Prereq Example prerequisites.log")
+    return path.read_bytes()[2:].decode("utf-16-le") if path else ""
+
+
+def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, setups):
+    assert run_setup(prefix, setups["uncarried"]) == 2
+    assert MISSING_RESULT in chainer_log(prefix)
+    assert user_file(prefix, "Prereq Example/installed.txt") is None
+    assert prefix.reg_query(APP_KEY, "InstallFolder") is None
+
+
+def test_with_the_prerequisite_present_the_main_setup_installs(prefix, setups):
+    prefix.reg_add(RUNTIME_KEY, "Version", "REG_SZ", "2.5")
+    assert run_setup(prefix, setups["example"]) == 0
+    assert "Search result:An acceptable version was found." in chainer_log(prefix)
+    marker = user_file(prefix, "Prereq Example/installed.txt")
+    assert marker is not None and marker.read_text().startswith("Prereq Example is installed.")
+    assert prefix.reg_query(APP_KEY, "InstallFolder").endswith("Prereq Example")
+    assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
+
+
+def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, setups):
+    assert run_setup(prefix, setups["restarting"]) == 3010
+    assert user_file(prefix, "Prereq Example/installed.txt") is None
+    assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") == '"C:\\dist\\setup.exe" /S'

@@ -1,0 +1,51 @@
+#include "engine/internet_shortcut.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_platform.h"
+
+namespace prereq {
+namespace {
+
+class InternetShortcutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world.files.AddFolder(u"C:\\Temp"); }
+  fake::FakePlatform world;
+};
+
+TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameAndOpensIt) {
+  world.files.tempPath = u"C:\\Temp\\";
+  OpenUrlInBrowser(world.Get(), u"http://example.test/get?id=3");
+  ASSERT_EQ(world.shell.executed.size(), 1u);
+  const fake::ShellExecuteCall call =
+      world.shell.executed[0];  // a copy: the next call moves the record
+  EXPECT_EQ(call.operation, u"open");
+  EXPECT_EQ(call.show, win::kSwShow);
+  EXPECT_TRUE(call.parameters.empty());
+  EXPECT_TRUE(call.directory.empty());
+  ASSERT_GT(call.file.size(), 4u);
+  EXPECT_EQ(call.file.substr(0, 11), u"C:\\Temp\\URL");
+  EXPECT_EQ(call.file.substr(call.file.size() - 8), u".tmp.url");
+  // Exactly these bytes: no terminating zero, CR LF line ends.
+  EXPECT_EQ(world.files.Contents(call.file),
+            "[InternetShortcut]\r\nURL=http://example.test/get?id=3\r\n");
+  // The reserved name itself is gone; the shortcut stays.
+  EXPECT_FALSE(world.files.Exists(call.file.substr(0, call.file.size() - 4)));
+  OpenUrlInBrowser(world.Get(), u"http://second.test/");
+  ASSERT_EQ(world.shell.executed.size(), 2u);
+  EXPECT_NE(world.shell.executed[1].file, call.file) << "one shortcut per page";
+}
+
+TEST_F(InternetShortcutTest, AnyFailureSkipsThePageSilently) {
+  world.files.tempPath = u"";  // no temporary folder
+  OpenUrlInBrowser(world.Get(), u"http://a.test/");
+  world.files.tempPath = u"C:\\Temp\\";
+  world.files.FailTempFileName(5);  // no unique name
+  OpenUrlInBrowser(world.Get(), u"http://b.test/");
+  world.files.tempPath = u"C:\\NoSuchFolder\\";
+  OpenUrlInBrowser(world.Get(), u"http://c.test/");
+  EXPECT_TRUE(world.shell.executed.empty());
+}
+
+}  // namespace
+}  // namespace prereq
