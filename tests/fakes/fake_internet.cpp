@@ -320,7 +320,8 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
   sent.headers = Text(headers);
   requests.push_back(sent);
   if (server.certificateError != 0 &&
-      request.acceptedCertificateErrors.count(server.certificateError) == 0) {
+      (server.certificateErrorPersists ||
+       request.acceptedCertificateErrors.count(server.certificateError) == 0)) {
     return server.certificateError;
   }
   request.answered = true;

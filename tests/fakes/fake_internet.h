@@ -45,8 +45,10 @@ struct HttpResource {
 
 struct FakeHttpServer {
   std::map<Text, HttpResource> resources;  // by object name (path and extra part)
-  // Sends fail with this certificate error until InternetErrorDlg accepted it for the request.
+  // Sends fail with this certificate error until InternetErrorDlg accepted it for the request
+  // (for ever, when it persists).
   uint32_t certificateError = 0;
+  bool certificateErrorPersists = false;
 };
 
 struct FakeFtpServer {

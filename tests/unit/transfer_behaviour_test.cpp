@@ -331,6 +331,18 @@ fake::HttpReply NotFound() {
   return reply;
 }
 
+TEST(TransferCertificate, AcceptingAnErrorThatStaysAsksABoundedNumberOfTimes) {
+  TransferWorld world;
+  world.File(443);
+  fake::FakeHttpServer& server = world.platform.internet.HttpServer(TransferWorld::kHost, 443);
+  server.certificateError = 12045;
+  server.certificateErrorPersists = true;
+  world.platform.internet.errorDialogAnswer = 0;
+  EXPECT_EQ(world.Run(u"https://dl.example.test/f.bin"), 12045u);
+  EXPECT_EQ(world.platform.internet.errorDialogs.size(), 4u);
+  EXPECT_EQ(world.Requests().size(), 5u);
+}
+
 TEST(TransferLastSystemError, IsTheLastErrorReadNotTheResult) {
   const struct {
     const char* name;
@@ -339,8 +351,8 @@ TEST(TransferLastSystemError, IsTheLastErrorReadNotTheResult) {
     uint32_t lastSystemError;
   } cases[] = {
       {"completed", [](TransferWorld& w) { w.File(); }, 0, 0},
-      {"not found", [](TransferWorld& w) { w.File().replies.push_back(NotFound()); }, TransferNotFound,
-       0},
+      {"not found", [](TransferWorld& w) { w.File().replies.push_back(NotFound()); },
+       TransferNotFound, 0},
       {"declined", [](TransferWorld& w) { w.File().user = u"u"; }, TransferAuthFailed, 0},
       {"disk full",
        [](TransferWorld& w) {
