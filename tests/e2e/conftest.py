@@ -4,6 +4,8 @@ import pytest
 
 import wine
 from msi import installed_msi  # noqa: F401  (a fixture for every test module)
+from servers.fixtures import (  # noqa: F401  (fixtures for every test module)
+    fault_server, ftp_server, nginx, proxy, squid, test_ca, trusted_ca)
 
 
 def pytest_sessionstart(session):

@@ -81,6 +81,15 @@ HINTERNET SettleHandle(HINTERNET handle) {
   return reinterpret_cast<HINTERNET>(asyncResult.dwResult);
 }
 
+// Wine takes the receive timeout from the request handle, not from the session's.
+void SetTimeouts(HINTERNET handle) {
+  if (options.timeoutMs == 0) return;
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    InternetSetOptionW(handle, option, &options.timeoutMs, sizeof options.timeoutMs);
+  }
+}
+
 bool Fail(const char* call) {
   outcome.error = GetLastError();
   outcome.call = call;
@@ -142,6 +151,7 @@ bool FetchHttp(HINTERNET session, const URL_COMPONENTSW& url, HANDLE file) {
       SettleHandle(HttpOpenRequestW(connection, L"GET", path, nullptr, nullptr, nullptr, flags,
                                     kContext));
   if (request == nullptr) return Fail("HttpOpenRequestW");
+  SetTimeouts(request);
   wchar_t headers[128] = L"";
   if (options.range >= 0) swprintf(headers, 128, L"Range: bytes=%lld-\r\n", options.range);
   bool askedServer = false, askedProxy = false;
@@ -225,12 +235,7 @@ bool Fetch() {
   if (options.async && InternetSetStatusCallbackW(session, OnStatus) == INTERNET_INVALID_STATUS_CALLBACK) {
     return Fail("InternetSetStatusCallbackW");
   }
-  if (options.timeoutMs != 0) {
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                         INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-      InternetSetOptionW(session, option, &options.timeoutMs, sizeof options.timeoutMs);
-    }
-  }
+  SetTimeouts(session);
   wchar_t host[1024], path[4096], extra[4096], user[256], password[256];
   URL_COMPONENTSW url = {};
   url.dwStructSize = sizeof url;

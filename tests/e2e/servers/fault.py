@@ -298,9 +298,9 @@ class FaultServer:
             behaviour = route.next_behaviour() if route and not over else None
         return request, route, behaviour, over
 
-    def _finish(self, request, status, sent, outcome):
+    def _finish(self, request, status, outcome):
         with self._changed:
-            request.status, request.sent, request.outcome = status, sent, outcome
+            request.status, request.outcome = status, outcome
             self._changed.notify_all()
 
     def _answer(self, conn, number, head):
@@ -313,23 +313,23 @@ class FaultServer:
             return False, False
         if route is None:
             self._send_simple(conn, 404, {}, b"no such path\n", keep, method)
-            self._finish(request, 404, 0, "complete")
+            self._finish(request, 404, "complete")
             return keep, False
         if b.stall is not None and b.stall[0] is None:
             self._pause(b.stall[1])
         if b.auth is not None and request.credentials != tuple(b.auth):
             extra = {"WWW-Authenticate": f'Basic realm="{b.realm}"'}
             self._send_simple(conn, 401, extra, b"authentication required\n", keep, method)
-            self._finish(request, 401, 0, "complete")
+            self._finish(request, 401, "complete")
             return keep, False
         if b.status == 304:
             self._send_head(conn, 304, {**b.headers}, keep)
-            self._finish(request, 304, 0, "complete")
+            self._finish(request, 304, "complete")
             return keep, False
         if b.status != 200:
             body = f"{b.status} {REASONS.get(b.status, 'Status')}\n".encode()
             self._send_simple(conn, b.status, b.headers, body, keep, method)
-            self._finish(request, b.status, 0, "complete")
+            self._finish(request, b.status, "complete")
             return keep, False
         return self._send_body(conn, request, route.body, b, keep, method)
 
@@ -341,7 +341,7 @@ class FaultServer:
         if wanted == "unsatisfiable":
             extra["Content-Range"] = f"bytes */{size}"
             self._send_simple(conn, 416, extra, b"", keep, method)
-            self._finish(request, 416, 0, "complete")
+            self._finish(request, 416, "complete")
             return keep, False
         if wanted is not None:
             status, (start, end) = 206, wanted
@@ -357,34 +357,33 @@ class FaultServer:
             extra["Content-Length"] = str(len(body))
         self._send_head(conn, status, extra, keep and not closes)
         if method == "HEAD":
-            self._finish(request, status, 0, "complete")
+            self._finish(request, status, "complete")
             return keep and not closes, False
-        sent = 0
         try:
-            sent = self._send_paced(conn, body[:limit], b)
+            self._send_paced(conn, request, body[:limit], b)
         except _Stopped:
-            self._finish(request, status, sent, "stopped")
+            self._finish(request, status, "stopped")
             raise
         except OSError:
-            self._finish(request, status, sent, "aborted")
+            self._finish(request, status, "aborted")
             return False, False
         if limit < len(body):
             if b.cut == "reset":
                 conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 conn.close()
-                self._finish(request, status, sent, "reset")
+                self._finish(request, status, "reset")
                 return False, True
             self._close_gently(conn)
-            self._finish(request, status, sent, "cut")
+            self._finish(request, status, "cut")
             return False, True
-        self._finish(request, status, sent, "complete")
+        self._finish(request, status, "complete")
         if closes:
             self._close_gently(conn)
             return False, True
         return keep, False
 
-    def _send_paced(self, conn, body, b):
-        """Sends the body at the behaviour's rate with its stall; returns the bytes sent."""
+    def _send_paced(self, conn, request, body, b):
+        """Sends the body at the behaviour's rate with its stall, counting in request.sent."""
         sent = 0
         began = time.monotonic()
         stall_at = b.stall[0] if b.stall is not None else None
@@ -407,9 +406,9 @@ class FaultServer:
                 step = min(step, stall_at - sent)
             conn.sendall(body[sent:sent + step])
             sent += min(step, total - sent)
+            request.sent = sent
         if stall_at is not None and stall_at >= total:
             self._pause(b.stall[1])
-        return sent
 
     def _pause(self, seconds):
         if self._stop.wait(max(0.0, seconds)):
