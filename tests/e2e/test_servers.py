@@ -104,3 +104,29 @@ def test_a_reset_or_stall_while_waiting_is_an_error(prefix, fault_server, behavi
     assert fetched.bytes == received
     (request,) = fault_server.wait_for(1)
     assert request.sent == received
+
+
+def test_the_fault_server_switches_reach_wininet(prefix, fault_server):
+    srv = fault_server
+    for status in (304, 403, 404, 410, 500):
+        fetched = wininet_fetch(prefix, srv.serve(f"/s{status}", BODY, status=status))
+        assert (fetched.exit_code, fetched.responses) == (0, [status])
+    cases = [
+        # path, behaviour, client options, (responses, length, bytes received)
+        ("/auth", {"auth": ("joe", "pw"), "realm": "Files"}, {"user": "joe", "password": "pw"},
+         ([401, 200], len(BODY), len(BODY))),
+        ("/no-range", {"ranges": False}, {"range_from": 1000}, ([200], len(BODY), len(BODY))),
+        ("/no-length", {"content_length": False}, {"range_from": 1000},
+         ([206], -1, len(BODY) - 1000)),
+        ("/short", {"short_by": 10}, {}, ([200], len(BODY), len(BODY) - 10)),
+    ]
+    for path, behaviour, options, expected in cases:
+        fetched = wininet_fetch(prefix, srv.serve(path, BODY, **behaviour), **options)
+        assert (fetched.responses, fetched.length, fetched.bytes) == expected, path
+        start = options.get("range_from", 0) if fetched.status == 206 else 0
+        assert fetched.data() == BODY[start:start + fetched.bytes], path
+    challenge = [r for r in srv.requests_for("/auth") if not r.authorization]
+    assert challenge and srv.requests_for("/auth")[-1].credentials == ("joe", "pw")
+    assert [r.range for r in srv.requests_for("/no-range")] == ["bytes=1000-"]
+    slow = wininet_fetch(prefix, srv.serve("/slow", BODY[:100_000], rate=50_000))
+    assert slow.bytes == 100_000 and slow.ms >= 1500

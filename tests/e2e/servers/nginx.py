@@ -160,7 +160,7 @@ def main():
     folder, docroot = Path(sys.argv[1]), Path(sys.argv[2])
     server = Nginx(folder, docroot).start()
     (folder / "port").write_text(str(server.http_port))
-    signal.signal(signal.SIGTERM, lambda *_: (server.stop(), sys.exit(0)))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))  # the finally below stops nginx
     try:
         server.process.wait()
     finally:
