@@ -5,19 +5,19 @@
 #     download job's driver when it has been built;
 #  2. MD5 of the same file with md5sum (the reference for the job's digest);
 #  3. peak memory (maximum resident set of the Wine process) for 1 MiB and 512 MiB.
-# Prints figures; asserts nothing. Needs the win32 build (scripts/build.sh).
+# Prints figures; asserts nothing. Needs the test helpers (scripts/build.sh --tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${PREREQ_BENCH_RUNS:-3}
 big_mib=${PREREQ_BENCH_MIB:-512}
-fetch=build/win32/helpers/wininet_fetch.exe
+fetch=build/win32-tests/helpers/wininet_fetch.exe
 [ -f "$fetch" ] || { echo "build first: $fetch is missing" >&2; exit 1; }
 
 # The download job's driver, built elsewhere; its row is printed only when it exists.
 driver=${PREREQ_DOWNLOAD_DRIVER:-}
 if [ -z "$driver" ]; then
   for candidate in build/win32-tests/download_driver.exe build/win32-tests/tests/download_driver.exe \
-                   build/win32/helpers/download_driver.exe build/win32/download_driver.exe; do
+                   build/win32-tests/helpers/download_driver.exe build/win32/download_driver.exe; do
     if [ -f "$candidate" ]; then driver=$candidate; break; fi
   done
 fi
@@ -38,7 +38,7 @@ wineserver -w
 rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/bench"
-cp build/win32/helpers/*.exe "$c/bench/"
+cp build/win32-tests/helpers/*.exe "$c/bench/"
 [ -n "$driver" ] && cp "$driver" "$c/bench/download_driver.exe"
 wineserver -p  # keep the server running between runs, as on a machine in use
 

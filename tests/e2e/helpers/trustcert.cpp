@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "platform/win32/win32_api.h"
-
+// The certificate store API builds on the types of <windows.h>.
 #include <wincrypt.h>
 
 extern "C" int wmain(int argc, wchar_t** argv) {
@@ -22,8 +22,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   CloseHandle(file);
-  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                   CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+  HCERTSTORE store =
+      CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
   if (store == nullptr) {
     fprintf(stderr, "CertOpenStore: %lu\n", GetLastError());
     return 1;

@@ -27,8 +27,8 @@ struct Options {
   const wchar_t* password = nullptr;
   const wchar_t* proxyUser = nullptr;
   const wchar_t* proxyPassword = nullptr;
-  DWORD timeoutMs = 0;      // 0: WinINet's own timeouts
-  DWORD waitMs = 120000;    // the longest wait for one asynchronous call
+  DWORD timeoutMs = 0;    // 0: WinINet's own timeouts
+  DWORD waitMs = 120000;  // the longest wait for one asynchronous call
 };
 
 struct Outcome {
@@ -147,9 +147,8 @@ bool FetchHttp(HINTERNET session, const URL_COMPONENTSW& url, HANDLE file) {
   swprintf(path, 4096, L"%.*ls%.*ls", static_cast<int>(url.dwUrlPathLength), url.lpszUrlPath,
            static_cast<int>(url.dwExtraInfoLength), url.lpszExtraInfo);
   ResetEvent(completed);
-  HINTERNET request =
-      SettleHandle(HttpOpenRequestW(connection, L"GET", path, nullptr, nullptr, nullptr, flags,
-                                    kContext));
+  HINTERNET request = SettleHandle(
+      HttpOpenRequestW(connection, L"GET", path, nullptr, nullptr, nullptr, flags, kContext));
   if (request == nullptr) return Fail("HttpOpenRequestW");
   SetTimeouts(request);
   wchar_t headers[128] = L"";
@@ -188,8 +187,8 @@ bool FetchHttp(HINTERNET session, const URL_COMPONENTSW& url, HANDLE file) {
 
 bool SendFtpCommand(HINTERNET connection, const wchar_t* command) {
   ResetEvent(completed);
-  return Settle(FtpCommandW(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, command, kContext,
-                            nullptr));
+  return Settle(
+      FtpCommandW(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, command, kContext, nullptr));
 }
 
 bool FetchFtp(HINTERNET session, const URL_COMPONENTSW& url, HANDLE file) {
@@ -202,10 +201,9 @@ bool FetchFtp(HINTERNET session, const URL_COMPONENTSW& url, HANDLE file) {
     swprintf(password, 256, L"%.*ls", static_cast<int>(url.dwPasswordLength), url.lpszPassword);
   }
   ResetEvent(completed);
-  HINTERNET connection = SettleHandle(
-      InternetConnectW(session, url.lpszHostName, url.nPort, user[0] ? user : nullptr,
-                       user[0] ? password : nullptr, INTERNET_SERVICE_FTP, INTERNET_FLAG_PASSIVE,
-                       kContext));
+  HINTERNET connection = SettleHandle(InternetConnectW(
+      session, url.lpszHostName, url.nPort, user[0] ? user : nullptr, user[0] ? password : nullptr,
+      INTERNET_SERVICE_FTP, INTERNET_FLAG_PASSIVE, kContext));
   if (connection == nullptr) return Fail("InternetConnectW");
   if (options.range >= 0) {
     wchar_t rest[64];
@@ -232,7 +230,8 @@ bool Fetch() {
   HINTERNET session =
       InternetOpenW(L"wininet_fetch", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, flags);
   if (session == nullptr) return Fail("InternetOpenW");
-  if (options.async && InternetSetStatusCallbackW(session, OnStatus) == INTERNET_INVALID_STATUS_CALLBACK) {
+  if (options.async &&
+      InternetSetStatusCallbackW(session, OnStatus) == INTERNET_INVALID_STATUS_CALLBACK) {
     return Fail("InternetSetStatusCallbackW");
   }
   SetTimeouts(session);
@@ -278,13 +277,20 @@ bool ParseArguments(int argc, wchar_t** argv) {
     }
     if (value == nullptr) return false;
     ++i;
-    if (!wcscmp(a, L"--range")) options.range = _wtoi64(value);
-    else if (!wcscmp(a, L"--user")) options.user = value;
-    else if (!wcscmp(a, L"--pass")) options.password = value;
-    else if (!wcscmp(a, L"--proxy-user")) options.proxyUser = value;
-    else if (!wcscmp(a, L"--proxy-pass")) options.proxyPassword = value;
-    else if (!wcscmp(a, L"--timeout")) options.timeoutMs = static_cast<DWORD>(_wtoi(value));
-    else return false;
+    if (!wcscmp(a, L"--range"))
+      options.range = _wtoi64(value);
+    else if (!wcscmp(a, L"--user"))
+      options.user = value;
+    else if (!wcscmp(a, L"--pass"))
+      options.password = value;
+    else if (!wcscmp(a, L"--proxy-user"))
+      options.proxyUser = value;
+    else if (!wcscmp(a, L"--proxy-pass"))
+      options.proxyPassword = value;
+    else if (!wcscmp(a, L"--timeout"))
+      options.timeoutMs = static_cast<DWORD>(_wtoi(value));
+    else
+      return false;
   }
   return true;
 }
@@ -293,8 +299,9 @@ bool ParseArguments(int argc, wchar_t** argv) {
 
 extern "C" int wmain(int argc, wchar_t** argv) {
   if (!ParseArguments(argc, argv)) {
-    fprintf(stderr, "usage: wininet_fetch URL OUTFILE [--async] [--range N] [--user U --pass P]"
-                    " [--proxy-user U --proxy-pass P] [--timeout MS]\n");
+    fprintf(stderr,
+            "usage: wininet_fetch URL OUTFILE [--async] [--range N] [--user U --pass P]"
+            " [--proxy-user U --proxy-pass P] [--timeout MS]\n");
     return 2;
   }
   completed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
