@@ -72,32 +72,37 @@ best() {
   echo "$best_ms"
 }
 
-# The bare loop also reports its own time, from InternetOpen to the end of the body.
-best_inner() {
-  local best_ms=""
+# The bare loop's best run by wall clock, with the time it reports itself (from InternetOpen to
+# the end of the body, without Wine's start-up): "WALL_MS OWN_MS".
+best_fetch() {
+  local best_ms="" own=""
   for _ in $(seq "$runs"); do
     rm -f "$c/out.bin"
-    local ms
+    local t0 t1 ms
+    t0=$(ms_now)
     ms=$(wine 'C:\bench\wininet_fetch.exe' "$url/big.bin" 'C:\out.bin' "$@" | tr -d '\r' |
          sed -n 's/.* ms=\([0-9]*\) .*/\1/p')
-    if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
+    t1=$(ms_now)
+    if [ -z "$best_ms" ] || [ $((t1 - t0)) -lt "$best_ms" ]; then best_ms=$((t1 - t0)); own=$ms; fi
   done
   rm -f "$c/out.bin"
-  echo "$best_ms"
+  echo "$best_ms $own"
 }
 
 row() { printf '  %-44s %8s ms %7s MiB/s\n' "$1" "$2" "$(mib_per_s "$big_bytes" "$2")"; }
+fetch_row() {
+  local wall own
+  read -r wall own < <(best_fetch "${@:2}")
+  printf '  %-44s %8s ms %7s MiB/s   (its own time %s ms, %s MiB/s)\n' "$1" "$wall" \
+    "$(mib_per_s "$big_bytes" "$wall")" "$own" "$(mib_per_s "$big_bytes" "$own")"
+}
 
 wine 'C:\bench\wininet_fetch.exe' "$url/small.bin" 'C:\warm.bin' >/dev/null  # warm the prefix
 
 echo
 echo "throughput on $big_mib MiB from nginx on loopback (best of $runs, wall clock):"
-row "bare WinINet loop, synchronous" \
-  "$(best "$c/out.bin" wine 'C:\bench\wininet_fetch.exe' "$url/big.bin" 'C:\out.bin')"
-row "bare WinINet loop, asynchronous" \
-  "$(best "$c/out.bin" wine 'C:\bench\wininet_fetch.exe' "$url/big.bin" 'C:\out.bin' --async)"
-row "  the same, its own time (sync)" "$(best_inner)"
-row "  the same, its own time (async)" "$(best_inner --async)"
+fetch_row "bare WinINet loop, synchronous"
+fetch_row "bare WinINet loop, asynchronous" --async
 row "native curl" "$(best "$c/out.bin" curl -s -o "$c/out.bin" "$url/big.bin")"
 if [ -n "$driver" ]; then
   # SLOT: the download job's driver. Adjust this line to its command line.

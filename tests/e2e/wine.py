@@ -26,6 +26,10 @@ RUN_TIMEOUT = 60
 def wine_env(prefix, extra=None):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    # Wine's WinINet takes a proxy from these when the prefix names none: loopback stays direct.
+    for name in ("http_proxy", "https_proxy", "ftp_proxy", "no_proxy"):
+        env.pop(name, None)
+        env.pop(name.upper(), None)
     env.update(BASE_ENV)
     env["WINEPREFIX"] = str(prefix)
     env.update(extra or {})

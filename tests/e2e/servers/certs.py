@@ -59,5 +59,5 @@ def certificate_set(state_folder, run_id):
                 shutil.rmtree(old, ignore_errors=True)
             _make(folder)
     return CertificateSet(folder=folder, ca_pem=folder / "ca.pem", ca_der=folder / "ca.der",
-                            cert_pem=folder / "localhost.pem", key_pem=folder / "localhost.key",
-                            chain_pem=folder / "chain.pem")
+                          cert_pem=folder / "localhost.pem", key_pem=folder / "localhost.key",
+                          chain_pem=folder / "chain.pem")

@@ -240,7 +240,7 @@ class FaultServer:
                 keep, closed_by_us = self._answer(conn, number, head)
                 if not keep or self._stop.is_set():
                     break
-        except (OSError, _Stopped):
+        except (OSError, ValueError, _Stopped):  # ValueError: a malformed Content-Length
             pass
         finally:
             with self._lock:

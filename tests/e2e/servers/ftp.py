@@ -82,7 +82,7 @@ class Ftp:
         return self.url(name)
 
     def url(self, name, login=False, user=None, password=None):
-        """ftp://127.0.0.1:PORT/name; with `login` (or a user or password given) the login goes in it."""
+        """ftp://127.0.0.1:PORT/name; with `login`, or a user or password given, the login in it."""
         credentials = ""
         if login or user is not None or password is not None:
             u = urllib.parse.quote(user if user is not None else self.user, safe="")

@@ -98,9 +98,9 @@ class Nginx:
                                       http_port=self.http_port, https=https,
                                       log_format=LOG_FORMAT))
         log = open(self.folder / "stderr.log", "ab")
-        self.process = subprocess.Popen(
-            ["nginx", "-p", str(self.folder), "-c", str(conf), "-e", str(self.folder / "error.log")],
-            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        command = [ports.program("nginx") or "nginx", "-p", str(self.folder), "-c", str(conf),
+                   "-e", str(self.folder / "error.log")]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
         wanted = [p for p in (self.http_port, self.https_port) if p]
         end = time.monotonic() + START_TIMEOUT

@@ -1,6 +1,13 @@
-"""Ports chosen at run time: several test runs share this machine."""
+"""Ports chosen at run time (several test runs share this machine), and the server programs."""
+import os
 import random
+import shutil
 import socket
+
+
+def program(name):
+    """The path of a server program, looked for in the sbin folders too (not on every PATH)."""
+    return shutil.which(name, path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
 
 
 def free_port():

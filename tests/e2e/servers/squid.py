@@ -97,8 +97,8 @@ class Squid:
                                       realm=self.realm))
         self._hand_over()
         log = open(self.folder / "stderr.log", "ab")
-        self.process = subprocess.Popen(["squid", "-N", "-n", self.service, "-f", str(conf)],
-                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        command = [ports.program("squid") or "squid", "-N", "-n", self.service, "-f", str(conf)]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         log.close()
         end = time.monotonic() + START_TIMEOUT
         while time.monotonic() < end:
