@@ -77,9 +77,8 @@ def test_squid_asks_for_proxy_credentials_then_passes_the_request(prefix, nginx,
     assert [e[2] for e in nginx.access_log()] == [200]
 
 
-@pytest.mark.parametrize("cut", ["close", "reset"])
-def test_a_cut_body_ends_as_a_silent_truncation(prefix, fault_server, cut):
-    url = fault_server.serve("/cut.bin", BODY, cut_at=100_000, cut=cut)
+def test_a_body_cut_by_a_close_ends_as_a_silent_truncation(prefix, fault_server):
+    url = fault_server.serve("/cut.bin", BODY, cut_at=100_000)
     fetched = wininet_fetch(prefix, url)
     # Wine ends the read without an error: only the length tells the body is short.
     assert (fetched.exit_code, fetched.error, fetched.responses) == (0, 0, [200])
@@ -87,9 +86,11 @@ def test_a_cut_body_ends_as_a_silent_truncation(prefix, fault_server, cut):
     assert fetched.data() == BODY[:100_000]
     (request,) = fault_server.requests
     assert (request.path, request.range, request.sent, request.outcome) == (
-        "/cut.bin", None, 100_000, {"close": "cut", "reset": "reset"}[cut])
+        "/cut.bin", None, 100_000, "cut")
 
 
+# A reset right after the last byte races the client's reads (bytes not yet read are lost with
+# it); the pause before it makes the client wait in a read when it comes.
 @pytest.mark.parametrize("behaviour,call,error,received", [
     ({"cut_at": 100_000, "cut": "reset", "stall": (100_000, 1.0)},
      "InternetQueryDataAvailable", 10054, 100_000),

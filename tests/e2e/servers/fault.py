@@ -35,7 +35,8 @@ class Behaviour:
     ranges: bool = True         # False: a Range request gets 200 and the whole body
     content_length: bool = True  # False: no Content-Length; the close ends the body
     cut_at: int = None          # stop after this many body bytes of this response...
-    cut: str = "close"          # ...with "close" (FIN) or "reset" (RST, SO_LINGER 0)
+    cut: str = "close"          # ...with "close" (FIN) or "reset" (RST, SO_LINGER 0; the peer
+                                # may lose what it had not read yet: pause with `stall` first)
     short_by: int = 0           # announce the full length, send this many bytes fewer, close
     rate: int = None            # body bytes per second
     stall: tuple = None         # (body offset, seconds): nothing is sent for that long there;
