@@ -48,6 +48,8 @@ class Sync {
   virtual uint32_t CurrentThreadId() = 0;
   // InitializeCriticalSection on a new lock; cannot fail.
   virtual std::unique_ptr<Lock> CreateLock() = 0;
+  // Sleep: the calling thread waits that long without dispatching window messages.
+  virtual void Sleep(uint32_t milliseconds) = 0;
 };
 
 }  // namespace prereq

@@ -16,6 +16,7 @@ class FakeSystemInfo final : public SystemInfo {
 
   // Builders.
   void SetTime(const LocalTime& time) { time_ = time; }
+  void SetUtcTime(const LocalTime& time) { utcTime_ = time; }
   void SetVersion(const OsVersionRecord& version) { version_ = version; }
   // The extended version query fails: the basic one answers, without the four extended items.
   void FailExtendedQuery() { extendedFails_ = true; }
@@ -47,6 +48,7 @@ class FakeSystemInfo final : public SystemInfo {
   void* lastRevertValue = nullptr;
 
   LocalTime GetLocalTime() override { return time_; }
+  LocalTime GetSystemTime() override { return utcTime_; }
   OsVersionRecord GetVersionEx() override;
   uint32_t GetVersion() override;
   bool IsWow64Process(bool* wow64) override;
@@ -60,6 +62,7 @@ class FakeSystemInfo final : public SystemInfo {
 
  private:
   LocalTime time_;
+  LocalTime utcTime_;
   OsVersionRecord version_;
   bool extendedFails_ = false;
   bool versionFails_ = false;

@@ -3,6 +3,27 @@
 #include "platform/win32/win32_api.h"
 
 namespace prereq::win32 {
+namespace {
+
+using SnapshotFn = decltype(&CreateToolhelp32Snapshot);
+using WalkFn = decltype(&Process32FirstW);
+
+// Owns a module from LoadLibraryW; frees it once.
+class OwnedLibrary {
+ public:
+  explicit OwnedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
+  ~OwnedLibrary() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  OwnedLibrary(const OwnedLibrary&) = delete;
+  OwnedLibrary& operator=(const OwnedLibrary&) = delete;
+  HMODULE Get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+}  // namespace
 
 Text Win32Process::ModulePath() {
   // A path of 260 characters or more is truncated by the system; such chainer paths are not
@@ -17,6 +38,54 @@ Text Win32Process::LoadString(uint32_t id) {
   wchar_t buffer[512];
   const int n = LoadStringW(GetModuleHandleW(nullptr), id, buffer, 512);
   return n > 0 ? FromWide(buffer, static_cast<size_t>(n)) : Text();
+}
+
+bool Win32Process::ListProcesses(std::vector<ProcessEntry>* entries) {
+  // The first Windows NT versions lack the tool-help functions: they are looked up, not linked.
+  OwnedLibrary kernel(L"kernel32.dll");
+  if (kernel.Get() == nullptr) return false;
+  auto snapshot = ProcAddress<SnapshotFn>(kernel.Get(), "CreateToolhelp32Snapshot");
+  auto first = ProcAddress<WalkFn>(kernel.Get(), "Process32FirstW");
+  auto next = ProcAddress<WalkFn>(kernel.Get(), "Process32NextW");
+  if (snapshot == nullptr) return false;
+  OwnedHandle list(snapshot(TH32CS_SNAPPROCESS, 0));
+  if (list.Get() == INVALID_HANDLE_VALUE) return false;
+  std::vector<ProcessEntry> found;
+  if (first != nullptr && next != nullptr) {
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = first(list.Get(), &entry); more; more = next(list.Get(), &entry)) {
+      found.push_back({entry.th32ProcessID, FromWide(entry.szExeFile, wcslen(entry.szExeFile))});
+    }
+  }
+  *entries = std::move(found);
+  return true;
+}
+
+bool Win32Process::TerminateProcess(uint32_t processId, uint32_t exitCode) {
+  OwnedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
+  return process.Get() != nullptr && ::TerminateProcess(process.Get(), exitCode) != 0;
+}
+
+uint32_t Win32Process::EnablePrivilege(TextView name) {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &opened)) {
+    return GetLastError();
+  }
+  OwnedHandle token(opened);
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueW(nullptr, Wide(name).c_str(), &privileges.Privileges[0].Luid)) {
+    return GetLastError();
+  }
+  // It succeeds also when the token lacks the privilege; only the last error tells.
+  AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
+  return GetLastError();
+}
+
+bool Win32Process::ExitWindowsEx(uint32_t flags, uint32_t reason) {
+  return ::ExitWindowsEx(flags, reason) != 0;
 }
 
 }  // namespace prereq::win32

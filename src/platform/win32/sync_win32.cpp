@@ -47,4 +47,6 @@ uint32_t Win32Sync::CurrentThreadId() { return GetCurrentThreadId(); }
 
 std::unique_ptr<Lock> Win32Sync::CreateLock() { return std::make_unique<Win32Lock>(); }
 
+void Win32Sync::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
 }  // namespace prereq::win32

@@ -12,6 +12,7 @@ class Win32Sync final : public Sync {
   bool ReleaseMutex(KernelObject& mutex) override;
   uint32_t CurrentThreadId() override;
   std::unique_ptr<Lock> CreateLock() override;
+  void Sleep(uint32_t milliseconds) override;
 };
 
 }  // namespace prereq::win32
