@@ -75,8 +75,9 @@ class Registry {
   // missing key or value), *data untouched.
   virtual uint32_t QueryValueA(RegistryRoot root, const std::string& subKey,
                                const std::string& name, std::string* data) = 0;
-  // RegCreateKeyA, then RegSetValueExA of a REG_SZ holding exactly the bytes of text, without a
-  // terminating NUL: 0 or the system error of the call that failed.
+  // RegCreateKeyA, then RegSetValueExA of a REG_SZ given exactly the bytes of text, without a
+  // terminating NUL: 0 or the system error of the call that failed. The system counts the NUL
+  // that follows a non-empty text in memory, so the value is stored with its terminator.
   virtual uint32_t SetTextA(RegistryRoot root, const std::string& subKey, const std::string& name,
                             const std::string& text) = 0;
   // RegOpenKeyExA (KEY_SET_VALUE) and RegDeleteValueA: 0 or the system error (2 when the key or

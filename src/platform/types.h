@@ -39,6 +39,7 @@ constexpr uint32_t kErrorUnknownProperty = 1608;
 constexpr uint32_t kErrorResourceDataNotFound = 1812;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
 constexpr uint32_t kErrorNotAllAssigned = 1300;
+constexpr uint32_t kErrorNoSuchPrivilege = 1313;
 constexpr uint32_t kErrorInternetInvalidUrl = 12005;
 constexpr uint32_t kErrorInternetUnrecognizedScheme = 12006;
 

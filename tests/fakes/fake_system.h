@@ -35,7 +35,7 @@ class FakeProcess final : public Process {
   // What terminating and the privilege do, and what was asked.
   std::set<uint32_t> unkillable;  // processes that cannot be opened for ending
   std::vector<uint32_t> terminated;
-  uint32_t privilegeError = 0;  // for instance kErrorNotAllAssigned
+  uint32_t privilegeError = 0;  // of the known privileges; for instance kErrorNotAllAssigned
   std::vector<Text> privilegeRequests;
   // Whether Windows accepts a restart, and every request as (flags, reason).
   bool exitWindowsAccepted = true;
@@ -47,8 +47,12 @@ class FakeProcess final : public Process {
     return true;
   }
   bool TerminateProcess(uint32_t processId, uint32_t) override;
+  // Only the privileges a restart and a debugger use are known to the system.
   uint32_t EnablePrivilege(TextView name) override {
     privilegeRequests.emplace_back(name);
+    if (name != u"SeShutdownPrivilege" && name != u"SeDebugPrivilege") {
+      return win::kErrorNoSuchPrivilege;
+    }
     return privilegeError;
   }
   bool ExitWindowsEx(uint32_t flags, uint32_t reason) override {

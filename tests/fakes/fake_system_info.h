@@ -10,7 +10,8 @@ namespace prereq::fake {
 
 class FakeSystemInfo final : public SystemInfo {
  public:
-  // Defaults: what a fresh 64-bit Wine prefix reports to a 32-bit program (6.1.7601, Service
+  // Defaults: local time 2013-05-07 14:02:09, two hours ahead of UTC; what a fresh 64-bit Wine
+  // prefix reports to a 32-bit program (6.1.7601, Service
   // Pack 1, workstation, WOW64, language 1033, both redirection functions present).
   FakeSystemInfo();
 

@@ -29,7 +29,7 @@ class StoreTest : public ::testing::Test {
   InterbootContextStore store{world.registry, world.systemInfo, kInterbootContextKey};
 };
 
-TEST_F(StoreTest, NumbersAreKeptAsSignedDecimalTextsWithoutATerminator) {
+TEST_F(StoreTest, NumbersAreKeptAsSignedDecimalTexts) {
   const struct {
     int32_t number;
     const char* text;
@@ -49,7 +49,7 @@ TEST_F(StoreTest, NumbersAreKeptAsSignedDecimalTextsWithoutATerminator) {
     const fake::FakeRegistry::Value* raw = Raw(name);
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(raw->type, win::kRegSz);
-    EXPECT_EQ(raw->bytes, testing::Utf16File(testing::U(c.text), false)) << "no NUL stored";
+    EXPECT_EQ(raw->bytes, testing::Utf16File(testing::U(c.text) + u'\0', false));
     int32_t back = 0;
     EXPECT_EQ(store.GetNumber(name, &back), kStoreDone);
     EXPECT_EQ(back, c.number);
@@ -110,9 +110,9 @@ TEST_F(StoreTest, WhatCannotBeReadReadsAsMissing) {
   EXPECT_EQ(text, "untouched");
   world.registry.FailOpen(kRoot, kKey, win::kErrorAccessDenied);
   EXPECT_EQ(store.GetText(u"RetVal", &text), kStoreUnreadable);
-  // A text stored by others with its terminator reads up to it.
-  world.registry.SetString(kRoot, kKey, u"Terminated", u"12");
-  EXPECT_EQ(Text8(u"Terminated"), "12");
+  // Whatever follows a NUL is not part of the text.
+  world.registry.AddValue(kRoot, kKey, u"Terminated", win::kRegSz, std::string("1\0\0\0" "2\0", 6));
+  EXPECT_EQ(Text8(u"Terminated"), "1");
 }
 
 TEST_F(StoreTest, WideNamesAreWrittenInTheAnsiCodePage) {

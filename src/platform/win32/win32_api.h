@@ -111,6 +111,7 @@ static_assert(prereq::win::kErrorDirectory == ERROR_DIRECTORY);
 static_assert(prereq::win::kErrorResourceDataNotFound == ERROR_RESOURCE_DATA_NOT_FOUND);
 static_assert(prereq::win::kErrorResourceTypeNotFound == ERROR_RESOURCE_TYPE_NOT_FOUND);
 static_assert(prereq::win::kErrorNotAllAssigned == ERROR_NOT_ALL_ASSIGNED);
+static_assert(prereq::win::kErrorNoSuchPrivilege == ERROR_NO_SUCH_PRIVILEGE);
 static_assert(prereq::win::kErrorInternetInvalidUrl == ERROR_INTERNET_INVALID_URL);
 static_assert(prereq::win::kErrorInternetUnrecognizedScheme == ERROR_INTERNET_UNRECOGNIZED_SCHEME);
 static_assert(prereq::win::kGenericRead == GENERIC_READ);
