@@ -17,8 +17,7 @@ bool PausesAfter(uint32_t exitCode) {
 
 }  // namespace
 
-LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_t k,
-                         bool silent) {
+LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_t k, bool silent) {
   if (!LaunchPrerequisite(services, list, k)) return LaunchOutcome::NotStarted;
   if (!list.items[k].rebootAfter) return LaunchOutcome::GoOn;
   // Logged and flagged before the question, so a refusal still shows that a restart was due.

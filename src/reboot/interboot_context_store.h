@@ -18,9 +18,9 @@ constexpr const char* kInterbootContextKey = "InterbootContext";
 // What the store's operations return; DeleteValue gives the system's error instead.
 enum StoreResult : uint32_t {
   kStoreDone = 0,
-  kStoreUnreadable = 1,   // the key or the value cannot be read
-  kStoreNotANumber = 2,   // the text is not a signed decimal number
-  kStoreAlreadySet = 3,   // a value of that name exists and was left as it is
+  kStoreUnreadable = 1,  // the key or the value cannot be read
+  kStoreNotANumber = 2,  // the text is not a signed decimal number
+  kStoreAlreadySet = 3,  // a value of that name exists and was left as it is
 };
 
 // One value of the store, in the ANSI code page as the registry holds it.

@@ -37,8 +37,7 @@ bool WriteRunValue(Registry& registry, TextView commandPath, TextView parameters
 
 }  // namespace
 
-bool RegisterForResume(Platform& platform, OsFacts& os, TextView commandPath,
-                       TextView parameters) {
+bool RegisterForResume(Platform& platform, OsFacts& os, TextView commandPath, TextView parameters) {
   // Without a command there is nothing to run at logon: a task or Run value would be empty.
   if (commandPath.empty()) return false;
   if (os.WindowsAtLeast(6, 0, 0, 0) && SaveTask(platform, commandPath, parameters)) return true;

@@ -15,8 +15,7 @@ constexpr char16_t kTaskSchedulerService[] = u"Schedule";
 // An empty command path registers nothing and gives false. Otherwise true when the task was
 // saved or the Run value exists or was written. Nothing registered here is ever removed; a later
 // registration of the same command updates the task and leaves an existing Run value.
-bool RegisterForResume(Platform& platform, OsFacts& os, TextView commandPath,
-                       TextView parameters);
+bool RegisterForResume(Platform& platform, OsFacts& os, TextView commandPath, TextView parameters);
 
 // The pieces of the registration, each decided once here.
 // The task: the command path made a file name, then ".job".

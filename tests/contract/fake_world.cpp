@@ -99,10 +99,9 @@ class FakeWorld final : public World {
     platform_.files.AddFolder(u"C:\\Program Files");
     platform_.registry.AddKey(RegistryRoot::LocalMachine, u"Software");
     platform_.files.AddFile(HelperProgram(u"exitwith.exe"), "MZ");
-    platform_.shell.SetProgram(HelperProgram(u"exitwith.exe"),
-                               [this](const ShellExecuteInfo& request) {
-                                 return ExitWith(platform_.files, request);
-                               });
+    platform_.shell.SetProgram(
+        HelperProgram(u"exitwith.exe"),
+        [this](const ShellExecuteInfo& request) { return ExitWith(platform_.files, request); });
     // This process as the process list of NT names it; its user.
     platform_.process.processes = {{4, u"services.exe"}, {0x2C, u"contract_tests.exe"}};
     platform_.environment.userName = u"u";

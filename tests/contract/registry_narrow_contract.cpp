@@ -93,10 +93,9 @@ TEST_F(RegistryNarrowContract, ValuesEnumerateAndDeleteOneByOne) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const NarrowValue& value : values) listed.emplace_back(value.name, value.data);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
-                        {"", std::string("0\0", 2)},
-                        {"RetA", std::string("3010\0", 5)},
-                        {"RetB", ""}}));
+  EXPECT_EQ(listed,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"", std::string("0\0", 2)}, {"RetA", std::string("3010\0", 5)}, {"RetB", ""}}));
 
   EXPECT_EQ(registry.DeleteValueA(kRoot, kKey, "reta"), 0u);
   EXPECT_EQ(registry.DeleteValueA(kRoot, kKey, "RetA"), win::kErrorFileNotFound);

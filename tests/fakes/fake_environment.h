@@ -15,7 +15,7 @@ class FakeEnvironment final : public Environment {
 
   Text systemDirectory = u"C:\\windows\\system32";  // empty: the call fails
   Text windowsDirectory = u"C:\\windows";           // empty: the call fails
-  Text userName = u"u";                              // empty: the call fails
+  Text userName = u"u";                             // empty: the call fails
   int variableCalls = 0;
 
   bool Variable(TextView name, Text* value) override {

@@ -111,7 +111,10 @@ TEST_F(StoreTest, WhatCannotBeReadReadsAsMissing) {
   world.registry.FailOpen(kRoot, kKey, win::kErrorAccessDenied);
   EXPECT_EQ(store.GetText(u"RetVal", &text), kStoreUnreadable);
   // Whatever follows a NUL is not part of the text.
-  world.registry.AddValue(kRoot, kKey, u"Terminated", win::kRegSz, std::string("1\0\0\0" "2\0", 6));
+  world.registry.AddValue(kRoot, kKey, u"Terminated", win::kRegSz,
+                          std::string("1\0\0\0"
+                                      "2\0",
+                                      6));
   EXPECT_EQ(Text8(u"Terminated"), "1");
 }
 
@@ -129,7 +132,8 @@ TEST_F(StoreTest, ValuesEnumerateDeleteAndGoWithTheKey) {
   store.SetNumber(u"B", -2);
   store.SetText(u"", "d");
   std::vector<std::pair<std::string, std::string>> listed;
-  for (const StoredValue& value : store.EnumerateValues()) listed.emplace_back(value.name, value.text);
+  for (const StoredValue& value : store.EnumerateValues())
+    listed.emplace_back(value.name, value.text);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed,
             (std::vector<std::pair<std::string, std::string>>{{"", "d"}, {"A", "1"}, {"B", "-2"}}));

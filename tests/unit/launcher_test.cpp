@@ -31,8 +31,8 @@ TEST(ShellLaunchAndWaitTest, AsksTheShellToOpenTheFileInItsFolderAndWait) {
       {u"C:\\pkg\\setup.exe", u"/q /norestart", false, u"C:\\pkg\\setup.exe", u"C:\\pkg", 1},
       {u"\\\\?\\C:\\pkg\\sub\\setup.msi", u"", true, u"C:\\pkg\\sub\\setup.msi", u"C:\\pkg\\sub",
        0},
-      {u"\\\\server\\share\\s.exe", u"-x", false, u"\\\\server\\share\\s.exe",
-       u"\\\\server\\share", 1},
+      {u"\\\\server\\share\\s.exe", u"-x", false, u"\\\\server\\share\\s.exe", u"\\\\server\\share",
+       1},
       {u"setup.exe", u"", false, u"setup.exe", u"", 1},
   };
   for (const auto& c : cases) {

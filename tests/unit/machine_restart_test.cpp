@@ -59,8 +59,8 @@ TEST_F(RestartTest, OutsideSilentModeOnlyAnExplicitYesRestarts) {
   world.process.exitWindowsRequests.clear();
   // No, a question closed otherwise or never shown, and no window to ask in at all.
   ScriptedQuestion noAnswer(false);
-  for (RebootQuestion* question : {static_cast<RebootQuestion*>(&noAnswer),
-                                   static_cast<RebootQuestion*>(nullptr)}) {
+  for (RebootQuestion* question :
+       {static_cast<RebootQuestion*>(&noAnswer), static_cast<RebootQuestion*>(nullptr)}) {
     refused = false;
     EXPECT_FALSE(RequestReboot(Services(question), false, &refused));
     EXPECT_TRUE(refused);

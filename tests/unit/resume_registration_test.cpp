@@ -115,8 +115,8 @@ TEST_F(RegisterTest, OnVistaAndLaterAHiddenAtLogonTaskIsSaved) {
   EXPECT_EQ(task.account, u"PC\\maker");
   EXPECT_EQ(task.flags, 0x2200u) << "only when logged on, hidden";
   EXPECT_EQ(task.maxRunTimeMs, 0xFFFFFFFFu);
-  EXPECT_EQ(std::vector<int>({task.beginYear, task.beginMonth, task.beginDay, task.startHour,
-                              task.startMinute}),
+  EXPECT_EQ(std::vector<int>(
+                {task.beginYear, task.beginMonth, task.beginDay, task.startHour, task.startMinute}),
             std::vector<int>({2024, 2, 29, 23, 59}))
       << "the UTC date and time";
   EXPECT_EQ(RunValue(u"C:\\My App\\setup.exe"), u"(none)");
@@ -145,8 +145,8 @@ TEST_F(RegisterTest, ATaskThatCannotBeSavedFallsBackToTheRunKey) {
     const fake::FakeRegistry::Value* value =
         fresh.registry.Find(kRoot, kRunKey, u"C:\\app\\setup.exe");
     ASSERT_NE(value, nullptr) << c.why;
-    EXPECT_EQ(value->bytes, testing::Utf16File(u"C:\\app\\setup.exe /resume", false) +
-                                std::string(2, '\0'))
+    EXPECT_EQ(value->bytes,
+              testing::Utf16File(u"C:\\app\\setup.exe /resume", false) + std::string(2, '\0'))
         << c.why;
   }
 }
@@ -193,7 +193,8 @@ TEST_F(RegisterTest, AnEmptyCommandRegistersNothing) {
   EXPECT_FALSE(Register(u"", u"/resume"));
   EXPECT_TRUE(world.com.startedServices.empty());
   EXPECT_TRUE(world.com.tasks.empty());
-  EXPECT_FALSE(world.registry.KeyExistsA(kRoot, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  EXPECT_FALSE(
+      world.registry.KeyExistsA(kRoot, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ class Win32RegistryKey final : public RegistryKey {
   }
 
   uint32_t SetValue(TextView name, uint32_t type, const void* data, uint32_t size) override {
-    return static_cast<uint32_t>(RegSetValueExW(key_, Wide(name).c_str(), 0, type,
-                                                static_cast<const BYTE*>(data), size));
+    return static_cast<uint32_t>(
+        RegSetValueExW(key_, Wide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size));
   }
 
  private:

@@ -24,7 +24,8 @@ static void Record(const wchar_t* path) {
   wchar_t folder[MAX_PATH];
   DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
   const wchar_t* arguments = Arguments(GetCommandLineW());
-  HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE out =
+      CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (out == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(out, folder, length * sizeof(wchar_t), &written, NULL);
