@@ -25,10 +25,9 @@ class Process {
   // such string.
   virtual Text LoadString(uint32_t id) = 0;
   // CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS), Process32FirstW and Process32NextW, each looked
-  // up by name in "kernel32.dll" (LoadLibraryW, GetProcAddress) at every call; the snapshot and
-  // the library are released again. True and *entries every process in the list's order (none
-  // when a walking function is missing); false, *entries untouched, when
-  // CreateToolhelp32Snapshot is missing or the snapshot fails.
+  // up by name in "kernel32.dll" on first use and kept; the snapshot is closed again. True and
+  // *entries every process in the list's order (none when a walking function is missing); false,
+  // *entries untouched, when CreateToolhelp32Snapshot is missing or the snapshot fails.
   virtual bool ListProcesses(std::vector<ProcessEntry>* entries) = 0;
   // OpenProcess(PROCESS_TERMINATE) and TerminateProcess with the exit code: true when the process
   // was told to end.

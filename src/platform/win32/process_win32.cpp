@@ -5,23 +5,11 @@
 namespace prereq::win32 {
 namespace {
 
-using SnapshotFn = decltype(&CreateToolhelp32Snapshot);
-using WalkFn = decltype(&Process32FirstW);
-
-// Owns a module from LoadLibraryW; frees it once.
-class OwnedLibrary {
- public:
-  explicit OwnedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
-  ~OwnedLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  OwnedLibrary(const OwnedLibrary&) = delete;
-  OwnedLibrary& operator=(const OwnedLibrary&) = delete;
-  HMODULE Get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
+// The first Windows NT versions lack the tool-help functions: they are looked up, not imported.
+LateBound<decltype(&CreateToolhelp32Snapshot)> g_snapshot{L"kernel32.dll",
+                                                          "CreateToolhelp32Snapshot"};
+LateBound<decltype(&Process32FirstW)> g_firstProcess{L"kernel32.dll", "Process32FirstW"};
+LateBound<decltype(&Process32NextW)> g_nextProcess{L"kernel32.dll", "Process32NextW"};
 
 }  // namespace
 
@@ -41,12 +29,9 @@ Text Win32Process::LoadString(uint32_t id) {
 }
 
 bool Win32Process::ListProcesses(std::vector<ProcessEntry>* entries) {
-  // The first Windows NT versions lack the tool-help functions: they are looked up, not linked.
-  OwnedLibrary kernel(L"kernel32.dll");
-  if (kernel.Get() == nullptr) return false;
-  auto snapshot = ProcAddress<SnapshotFn>(kernel.Get(), "CreateToolhelp32Snapshot");
-  auto first = ProcAddress<WalkFn>(kernel.Get(), "Process32FirstW");
-  auto next = ProcAddress<WalkFn>(kernel.Get(), "Process32NextW");
+  auto snapshot = g_snapshot.Get();
+  auto first = g_firstProcess.Get();
+  auto next = g_nextProcess.Get();
   if (snapshot == nullptr) return false;
   OwnedHandle list(snapshot(TH32CS_SNAPPROCESS, 0));
   if (list.Get() == INVALID_HANDLE_VALUE) return false;
