@@ -61,7 +61,8 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
 }  // namespace
 
 int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher) {
-  InterbootContextStore store(app.GetPlatform().registry, kInterbootContextKey);
+  InterbootContextStore store(app.GetPlatform().registry, app.GetPlatform().systemInfo,
+                              kInterbootContextKey);
   int32_t result = kResultDone;
   bool keepContext = false;
 

@@ -16,6 +16,9 @@ class Environment {
   virtual Text SystemDirectory() = 0;
   // GetWindowsDirectoryW, without a trailing backslash; empty on failure.
   virtual Text WindowsDirectory() = 0;
+  // GetUserNameW into a buffer of 100 characters: true and *name the user's logon name; false,
+  // *name untouched, when it fails (a longer name does not fit).
+  virtual bool UserName(Text* name) = 0;
 };
 
 }  // namespace prereq

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -31,6 +32,15 @@ class RegistryKey {
   // RegEnumKeyExW with a name buffer of 260 characters: 0 and *name the subkey at that index;
   // otherwise the system error (259 past the last subkey), *name untouched.
   virtual uint32_t EnumKey(uint32_t index, Text* name) = 0;
+  // RegSetValueExW of size bytes of data under the name ("" is the default value): 0 or the
+  // system error code. The key must have been opened with KEY_SET_VALUE.
+  virtual uint32_t SetValue(TextView name, uint32_t type, const void* data, uint32_t size) = 0;
+};
+
+// One value of a key as the narrow calls see it: the name and the data in the ANSI code page.
+struct NarrowValue {
+  std::string name;
+  std::string data;
 };
 
 class Registry {
@@ -52,6 +62,33 @@ class Registry {
   virtual uint32_t CreateKeyA(RegistryRoot root, const std::string& subKey) = 0;
   // RegOpenKeyExA (KEY_READ) then RegCloseKey: true when the key exists.
   virtual bool KeyExistsA(RegistryRoot root, const std::string& subKey) = 0;
+  // RegCreateKeyExW (non-volatile, the access mask), the key made when missing. Same result rule
+  // as OpenKey.
+  virtual std::unique_ptr<RegistryKey> CreateKeyEx(RegistryRoot root, TextView subKey,
+                                                   uint32_t access, uint32_t* error) = 0;
+
+  // The narrow calls: names and data in the ANSI code page; the system keeps them as UTF-16, so
+  // a wide read of a narrow write gives the same text.
+  // RegOpenKeyExA (KEY_QUERY_VALUE) and RegQueryValueExA, first into 260 bytes and again with
+  // the size the registry asks for: 0 and *data exactly the bytes delivered (a text's
+  // terminating NUL included when it was stored with one); otherwise the system error (2 for a
+  // missing key or value), *data untouched.
+  virtual uint32_t QueryValueA(RegistryRoot root, const std::string& subKey,
+                               const std::string& name, std::string* data) = 0;
+  // RegCreateKeyA, then RegSetValueExA of a REG_SZ given exactly the bytes of text, without a
+  // terminating NUL: 0 or the system error of the call that failed. The system counts the NUL
+  // that follows a non-empty text in memory, so the value is stored with its terminator.
+  virtual uint32_t SetTextA(RegistryRoot root, const std::string& subKey, const std::string& name,
+                            const std::string& text) = 0;
+  // RegOpenKeyExA (KEY_SET_VALUE) and RegDeleteValueA: 0 or the system error (2 when the key or
+  // the value is missing).
+  virtual uint32_t DeleteValueA(RegistryRoot root, const std::string& subKey,
+                                const std::string& name) = 0;
+  // RegOpenKeyExA (KEY_READ), the value count from RegQueryInfoKeyW, and RegEnumValueA for each
+  // index below it: 0 and *values every value in the registry's order; otherwise the error of
+  // the open or of the count, *values untouched. A value that cannot be read is left out.
+  virtual uint32_t EnumValuesA(RegistryRoot root, const std::string& subKey,
+                               std::vector<NarrowValue>* values) = 0;
 };
 
 }  // namespace prereq

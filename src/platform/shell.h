@@ -1,4 +1,5 @@
-// Shell services: special folders, the shfolder library, shell library versions, opening files.
+// Shell services: special folders, the shfolder library, shell library versions, opening files,
+// starting a program and waiting for its end.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,17 @@ class ShfolderLibrary {
   virtual bool FolderPath(int32_t csidl, Text* path) = 0;
 };
 
+// The members of SHELLEXECUTEINFOW that a caller chooses; cbSize is the structure's size and
+// every other member (the owner window included) is zero.
+struct ShellExecuteInfo {
+  uint32_t mask = 0;
+  Text verb;
+  Text file;
+  Text parameters;  // empty: none
+  Text directory;   // empty: none, the current folder
+  int32_t show = 0;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -47,6 +59,14 @@ class Shell {
   // otherwise the error (kSeErrFileNotFound for a missing file).
   virtual uint32_t ShellExecute(TextView operation, TextView file, TextView parameters,
                                 TextView directory, int32_t show) = 0;
+  // ShellExecuteExW with those members. When it fails: false, *lastError = GetLastError() right
+  // after the call, *exitCode untouched. When it succeeds: true; if the shell returned a process
+  // handle (it does with SEE_MASK_NOCLOSEPROCESS unless no new process was needed), waits for
+  // that process without a time limit and without dispatching window messages, reads its exit
+  // code with GetExitCodeProcess into *exitCode and closes the handle. Without a process handle,
+  // or when the exit code cannot be read, *exitCode is not touched.
+  virtual bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                                     uint32_t* lastError) = 0;
 };
 
 }  // namespace prereq

@@ -78,7 +78,7 @@ class Sync {
   // thread's exit code. Null on failure (the body never runs), and *lastError is GetLastError().
   virtual std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
                                                uint32_t* lastError) = 0;
-  // Sleep: gives up the processor for at least the time.
+  // Sleep: the calling thread waits that long without dispatching window messages.
   virtual void Sleep(uint32_t milliseconds) = 0;
 };
 

@@ -9,7 +9,7 @@
 
 namespace prereq {
 
-// SYSTEMTIME as GetLocalTime fills it.
+// SYSTEMTIME as GetLocalTime (local time) or GetSystemTime (UTC) fills it.
 struct LocalTime {
   uint16_t year = 0;
   uint16_t month = 0;
@@ -43,6 +43,8 @@ class SystemInfo {
   virtual ~SystemInfo() = default;
   // GetLocalTime; cannot fail.
   virtual LocalTime GetLocalTime() = 0;
+  // GetSystemTime: the same record in UTC; cannot fail.
+  virtual LocalTime GetSystemTime() = 0;
   // GetVersionExW with OSVERSIONINFOEXW (284 bytes); when that fails, again with OSVERSIONINFOW
   // (276 bytes) and extended false. When both fail the record stays all zero and empty.
   virtual OsVersionRecord GetVersionEx() = 0;

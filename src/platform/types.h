@@ -41,6 +41,8 @@ constexpr uint32_t kErrorUnknownProduct = 1605;
 constexpr uint32_t kErrorUnknownProperty = 1608;
 constexpr uint32_t kErrorResourceDataNotFound = 1812;
 constexpr uint32_t kErrorResourceTypeNotFound = 1813;
+constexpr uint32_t kErrorNotAllAssigned = 1300;
+constexpr uint32_t kErrorNoSuchPrivilege = 1313;
 constexpr uint32_t kErrorInternetInvalidUrl = 12005;
 constexpr uint32_t kErrorInternetUnrecognizedScheme = 12006;
 
@@ -93,7 +95,9 @@ constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegMultiSz = 7;
 constexpr uint32_t kKeyQueryValue = 0x0001;
+constexpr uint32_t kKeySetValue = 0x0002;
 constexpr uint32_t kKeyRead = 0x00020019u;
+constexpr uint32_t kKeyAllAccess = 0x000F003Fu;
 constexpr uint32_t kKeyWow6464Key = 0x0100;
 
 // Shell folder identifiers (CSIDL).
@@ -121,6 +125,9 @@ constexpr int32_t kInstallStateSource = 4;
 constexpr int32_t kSwHide = 0;
 constexpr int32_t kSwShowNormal = 1;
 constexpr int32_t kSwShow = 5;
+// SHELLEXECUTEINFOW masks.
+constexpr uint32_t kSeeMaskNoCloseProcess = 0x40;
+constexpr uint32_t kSeeMaskFlagNoUi = 0x400;
 // ShellExecuteW reports success with a value above this one (its largest error,
 // SE_ERR_DLLNOTFOUND).
 constexpr uint32_t kShellExecuteErrorLimit = 32;
@@ -129,6 +136,19 @@ constexpr uint32_t kWcNoBestFitChars = 0x400;
 
 constexpr int32_t kSOk = 0;
 constexpr int32_t kSFalse = 1;
+constexpr int32_t kEInvalidArg = static_cast<int32_t>(0x80070057u);
+constexpr int32_t kCoENotInitialized = static_cast<int32_t>(0x800401F0u);
+
+// ExitWindowsEx flags and shutdown reasons.
+constexpr uint32_t kEwxReboot = 0x2;
+constexpr uint32_t kEwxForce = 0x4;
+constexpr uint32_t kShtdnReasonFlagPlanned = 0x80000000u;
+constexpr uint32_t kShtdnReasonMajorApplication = 0x00040000u;
+constexpr uint32_t kShtdnReasonMinorInstallation = 0x2;
+
+// Task Scheduler 1.0 task flags.
+constexpr uint32_t kTaskFlagHidden = 0x200;
+constexpr uint32_t kTaskFlagRunOnlyIfLoggedOn = 0x2000;
 }  // namespace win
 
 }  // namespace prereq

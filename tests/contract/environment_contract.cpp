@@ -65,5 +65,16 @@ TEST(EnvironmentContract, AVariableSetToEmptyIsSetAndEmpty) {
   EXPECT_EQ(value, u"");
 }
 
+TEST(EnvironmentContract, TheUserNameIsTheOneTheEnvironmentNames) {
+  Environment& environment = CurrentWorld().Get().environment;
+  Text name;
+  ASSERT_TRUE(environment.UserName(&name));
+  EXPECT_FALSE(name.empty());
+  EXPECT_EQ(name.find(u'\0'), Text::npos);
+  Text variable;
+  ASSERT_TRUE(environment.Variable(u"USERNAME", &variable));
+  EXPECT_EQ(Folded(name), Folded(variable));
+}
+
 }  // namespace
 }  // namespace prereq::contract

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "contract/contract_version.h"
 #include "contract/world.h"
@@ -30,6 +33,52 @@ const struct {
     {win::kCsidlProgramFilesCommon, u"C:\\Program Files (x86)\\Common Files"},
 };
 
+// The program's arguments split at blanks, double quotes grouping (enough for the tests' own).
+std::vector<Text> SplitArguments(TextView line) {
+  std::vector<Text> arguments;
+  Text current;
+  bool quoted = false;
+  bool any = false;
+  for (char16_t c : line) {
+    if (c == u'"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == u' ' && !quoted) {
+      if (any) arguments.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current.push_back(c);
+      any = true;
+    }
+  }
+  if (any) arguments.push_back(current);
+  return arguments;
+}
+
+std::string Utf16Bytes(TextView text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+// What tests/e2e/helpers/exitwith.exe does: records how it was started, ends with its code.
+uint32_t ExitWith(fake::FakeFiles& files, const ShellExecuteInfo& request) {
+  const std::vector<Text> arguments = SplitArguments(request.parameters);
+  if (arguments.empty()) return 2;
+  if (arguments.size() >= 2) {
+    TextView tail = request.parameters;
+    while (!tail.empty() && tail[0] == u' ') tail.remove_prefix(1);
+    const Text folder = request.directory.empty() ? files.CurrentDirectory() : request.directory;
+    files.AddFile(arguments[1], Utf16Bytes(folder + u"\r\n" + Text(tail)));
+  }
+  const std::string digits(arguments[0].begin(), arguments[0].end());
+  return static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 0));
+}
+
 class FakeWorld final : public World {
  public:
   FakeWorld() {
@@ -52,6 +101,15 @@ class FakeWorld final : public World {
     platform_.registry.SetString(RegistryRoot::LocalMachine,
                                  u"Software\\Microsoft\\Internet Explorer", u"Version",
                                  u"9.11.9600.18376");
+    platform_.files.AddFile(HelperProgram(u"exitwith.exe"), "MZ");
+    platform_.shell.SetProgram(
+        HelperProgram(u"exitwith.exe"),
+        [this](const ShellExecuteInfo& request) { return ExitWith(platform_.files, request); });
+    // This process as the process list of NT names it; its user.
+    platform_.process.processes = {{4, u"services.exe"}, {0x2C, u"contract_tests.exe"}};
+    platform_.environment.userName = u"u";
+    platform_.environment.SetVariable(u"USERNAME", u"u");
+
     // The test program and its version resource, as contract_tests.rc gives them.
     platform_.process.modulePath = u"C:\\tests\\contract_tests.exe";
     platform_.files.SetFileVersion(
@@ -62,6 +120,7 @@ class FakeWorld final : public World {
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }
   bool RunsPrograms() const override { return false; }
+  Text HelperProgram(TextView name) override { return u"C:\\tools\\" + Text(name); }
   void SetVariable(TextView name, TextView value) override {
     platform_.environment.SetVariable(name, value);
   }

@@ -63,5 +63,30 @@ TEST(SystemInfoContract, LocalTimeIsAPlausibleCalendarTime) {
   EXPECT_LT(t.milliseconds, 1000);
 }
 
+int MinuteOfTheYear(const LocalTime& t) {
+  static const int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const bool leap = t.year % 4 == 0 && (t.year % 100 != 0 || t.year % 400 == 0);
+  const int day = kDaysBefore[(t.month - 1) % 12] + (leap && t.month > 2 ? 1 : 0) + t.day - 1;
+  return (day * 24 + t.hour) * 60 + t.minute;
+}
+
+TEST(SystemInfoContract, UtcTimeIsTheLocalTimeWithoutItsZoneOffset) {
+  SystemInfo& system = CurrentWorld().Get().systemInfo;
+  const LocalTime local = system.GetLocalTime();
+  const LocalTime utc = system.GetSystemTime();
+  EXPECT_GE(utc.year, 2013);
+  EXPECT_GE(utc.month, 1);
+  EXPECT_LE(utc.month, 12);
+  EXPECT_LT(utc.hour, 24);
+  EXPECT_LT(utc.minute, 60);
+  if (utc.year != local.year) return;  // the turn of a year lies between them
+  // Zones lie at most 14 hours from UTC, in quarter hours; a minute may pass between the calls.
+  const int offset = MinuteOfTheYear(local) - MinuteOfTheYear(utc);
+  EXPECT_LE(offset, 14 * 60 + 1);
+  EXPECT_GE(offset, -14 * 60 - 1);
+  const int rest = ((offset % 15) + 15) % 15;
+  EXPECT_TRUE(rest <= 1 || rest == 14) << offset;
+}
+
 }  // namespace
 }  // namespace prereq::contract

@@ -50,6 +50,16 @@ class RealWorld final : public World {
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return win32::FromWide(folder_.data(), folder_.size()); }
   bool RunsPrograms() const override { return true; }
+  Text HelperProgram(TextView name) override {
+    wchar_t module[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring beside(module, n);
+    beside = beside.substr(0, beside.rfind(L'\\') + 1) + win32::Wide(name);
+    if (GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return win32::FromWide(beside.data(), beside.size());
+    }
+    return u"C:\\tools\\" + Text(name);
+  }
   void SetVariable(TextView name, TextView value) override {
     SetEnvironmentVariableW(win32::Wide(name).c_str(), win32::Wide(value).c_str());
   }

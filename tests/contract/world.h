@@ -25,6 +25,10 @@ class World {
   virtual Text ScratchFolder() = 0;
   // Whether files opened through the shell really run (the fakes only record the request).
   virtual bool RunsPrograms() const = 0;
+  // The full path of a program of tests/e2e/helpers (for instance "exitwith.exe"): on Windows
+  // beside the test program or in C:\tools, where the e2e bench puts them; the fakes know what
+  // exitwith.exe does.
+  virtual Text HelperProgram(TextView name) = 0;
 
   // Test support that the product never needs, done outside the families.
   // SetEnvironmentVariableW in this process.

@@ -4,6 +4,9 @@ import pytest
 
 import wine
 from msi import installed_msi  # noqa: F401  (a fixture for every test module)
+from servers import ports
+from servers.fixtures import (  # noqa: F401  (fixtures for every test module)
+    fault_server, ftp_server, nginx, proxy, squid, test_ca, trusted_ca)
 
 
 def pytest_sessionstart(session):
@@ -12,6 +15,10 @@ def pytest_sessionstart(session):
         raise pytest.UsageError(f"build first, missing: {', '.join(map(str, missing))}")
     if shutil.which("wixl") is None:
         raise pytest.UsageError("the MSI tests need wixl (Debian package wixl)")
+    absent = [tool for tool in ("nginx", "squid", "openssl") if ports.program(tool) is None]
+    if absent:
+        raise pytest.UsageError(f"the download tests' servers need {', '.join(absent)} "
+                                "(scripts/install-deps.sh)")
 
 
 @pytest.fixture(scope="session")

@@ -26,6 +26,10 @@ RUN_TIMEOUT = 60
 def wine_env(prefix, extra=None):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    # Wine's WinINet takes a proxy from these when the prefix names none: loopback stays direct.
+    for name in ("http_proxy", "https_proxy", "ftp_proxy", "no_proxy"):
+        env.pop(name, None)
+        env.pop(name.upper(), None)
     env.update(BASE_ENV)
     env["WINEPREFIX"] = str(prefix)
     env.update(extra or {})
@@ -61,12 +65,16 @@ def _make_template(path):
     tmp.rename(path)
 
 
+def run_id():
+    """The same for every xdist worker of one test run, and new for the next run."""
+    return os.environ.get("PYTEST_XDIST_TESTRUNUID") or os.environ.setdefault(
+        "PREREQ_E2E_RUN", uuid.uuid4().hex)
+
+
 def template_prefix():
     """One template per test run, shared by the xdist workers."""
-    run_id = os.environ.get("PYTEST_XDIST_TESTRUNUID") or os.environ.setdefault(
-        "PREREQ_E2E_RUN", uuid.uuid4().hex)
     E2E_STATE.mkdir(parents=True, exist_ok=True)
-    path = E2E_STATE / f"template-{run_id}"
+    path = E2E_STATE / f"template-{run_id()}"
     with open(E2E_STATE / "template.lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not path.exists():

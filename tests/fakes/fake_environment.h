@@ -15,6 +15,7 @@ class FakeEnvironment final : public Environment {
 
   Text systemDirectory = u"C:\\windows\\system32";  // empty: the call fails
   Text windowsDirectory = u"C:\\windows";           // empty: the call fails
+  Text userName = u"u";                             // empty: the call fails
   int variableCalls = 0;
 
   bool Variable(TextView name, Text* value) override {
@@ -26,6 +27,11 @@ class FakeEnvironment final : public Environment {
   }
   Text SystemDirectory() override { return systemDirectory; }
   Text WindowsDirectory() override { return windowsDirectory; }
+  bool UserName(Text* name) override {
+    if (userName.empty() || userName.size() >= 100) return false;
+    *name = userName;
+    return true;
+  }
 
  private:
   std::map<Text, Text> variables_;  // keyed by the case-folded name

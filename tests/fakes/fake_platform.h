@@ -19,7 +19,7 @@ class FakePlatform {
   FakeProcess process;
   FakeSync sync;
   FakeRegistry registry;
-  FakeCom com;
+  FakeCom com{&files};
   FakeSystemInfo systemInfo;
   FakeEnvironment environment;
   FakeShell shell{&files};

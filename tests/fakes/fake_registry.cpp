@@ -15,6 +15,36 @@ Text Widened(const std::string& narrow) {
 
 Text QueryKey(const Text& keyName, TextView name) { return keyName + u'\0' + Folded(name); }
 
+std::string Utf16Bytes(const std::string& narrow) {
+  std::string bytes;
+  for (char c : narrow) {
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+bool IsTextType(uint32_t type) {
+  return type == win::kRegSz || type == win::kRegExpandSz || type == win::kRegMultiSz;
+}
+
+std::string Narrowed(TextView text) {
+  std::string narrow;
+  for (char16_t c : text) narrow.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+  return narrow;
+}
+
+// What a narrow read delivers: a text type turned back into single bytes, anything else as it is.
+std::string NarrowData(const FakeRegistry::Value& value) {
+  if (!IsTextType(value.type)) return value.bytes;
+  Text text;
+  for (size_t i = 0; i + 1 < value.bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(value.bytes[i]) |
+                                         static_cast<unsigned char>(value.bytes[i + 1]) << 8));
+  }
+  return Narrowed(text);
+}
+
 // The first component of a path and the rest after its backslash.
 std::pair<TextView, TextView> FirstAndRest(TextView path) {
   const size_t slash = path.find(u'\\');
@@ -34,6 +64,10 @@ class FakeKey final : public RegistryKey {
   }
   uint32_t EnumKey(uint32_t index, Text* name) override {
     return registry_.Enum(keyName_, index, name);
+  }
+  uint32_t SetValue(TextView name, uint32_t type, const void* data, uint32_t size) override {
+    return registry_.Set(keyName_, name, type,
+                         std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
   }
 
  private:
@@ -102,6 +136,7 @@ void FakeRegistry::AddValue(RegistryRoot root, TextView path, TextView name, uin
                             std::string bytes) {
   AddKey(root, path);
   Value& value = keys_[KeyName(root, BuilderPath(root, path))].values[Folded(name)];
+  if (value.name.empty()) value.name = Text(name);
   value.type = type;
   value.bytes = std::move(bytes);
 }
@@ -163,10 +198,8 @@ std::unique_ptr<RegistryKey> FakeRegistry::Open(RegistryRoot root, TextView subK
                                                 uint32_t* error) {
   openRequests.emplace_back(subKey);
   Text name = KeyName(root, InView(root, subKey, view64));
-  auto failure = failOpen_.find(name);
-  if (failure != failOpen_.end()) {
-    *error = failure->second;
-    failOpen_.erase(failure);
+  if (const uint32_t failure = TakeOpenFailure(name)) {
+    *error = failure;
     return nullptr;
   }
   if (!subKey.empty() && Find(name) == nullptr) {
@@ -181,6 +214,103 @@ std::unique_ptr<RegistryKey> FakeRegistry::OpenKeyEx(RegistryRoot root, TextView
                                                      uint32_t access, uint32_t* error) {
   lastAccess = access;
   return Open(root, subKey, (access & win::kKeyWow6464Key) != 0, error);
+}
+
+uint32_t FakeRegistry::TakeOpenFailure(const Text& keyName) {
+  auto failure = failOpen_.find(keyName);
+  if (failure == failOpen_.end()) return 0;
+  const uint32_t error = failure->second;
+  failOpen_.erase(failure);
+  return error;
+}
+
+Text FakeRegistry::NarrowKeyName(RegistryRoot root, const std::string& subKey) {
+  return KeyName(root, InView(root, Widened(subKey), false));
+}
+
+const FakeRegistry::Value* FakeRegistry::Find(RegistryRoot root, TextView path,
+                                              TextView name) const {
+  auto key = keys_.find(KeyName(root, InView(root, path, false)));
+  if (key == keys_.end()) return nullptr;
+  auto value = key->second.values.find(Folded(name));
+  return value == key->second.values.end() ? nullptr : &value->second;
+}
+
+std::unique_ptr<RegistryKey> FakeRegistry::CreateKeyEx(RegistryRoot root, TextView subKey,
+                                                       uint32_t access, uint32_t* error) {
+  lastAccess = access;
+  const Text path = InView(root, subKey, (access & win::kKeyWow6464Key) != 0);
+  Text name = KeyName(root, path);
+  if (const uint32_t failure = TakeOpenFailure(name)) {
+    *error = failure;
+    return nullptr;
+  }
+  AddKeyAt(root, path);
+  *error = win::kErrorSuccess;
+  return std::make_unique<FakeKey>(*this, std::move(name));
+}
+
+uint32_t FakeRegistry::Set(const Text& keyName, TextView name, uint32_t type, std::string bytes) {
+  Key* key = Find(keyName);
+  if (key == nullptr) return win::kErrorKeyDeleted;
+  Value& value = key->values[Folded(name)];
+  if (value.name.empty()) value.name = Text(name);
+  value.type = type;
+  value.bytes = std::move(bytes);
+  return win::kErrorSuccess;
+}
+
+uint32_t FakeRegistry::QueryValueA(RegistryRoot root, const std::string& subKey,
+                                   const std::string& name, std::string* data) {
+  const Text keyName = NarrowKeyName(root, subKey);
+  if (const uint32_t failure = TakeOpenFailure(keyName)) return failure;
+  auto failure = failQuery_.find(QueryKey(keyName, Widened(name)));
+  if (failure != failQuery_.end()) {
+    const uint32_t error = failure->second;
+    failQuery_.erase(failure);
+    return error;
+  }
+  Key* key = Find(keyName);
+  if (key == nullptr) return win::kErrorFileNotFound;
+  auto it = key->values.find(Folded(Widened(name)));
+  if (it == key->values.end()) return win::kErrorFileNotFound;
+  *data = NarrowData(it->second);
+  return win::kErrorSuccess;
+}
+
+uint32_t FakeRegistry::SetTextA(RegistryRoot root, const std::string& subKey,
+                                const std::string& name, const std::string& text) {
+  const Text keyName = NarrowKeyName(root, subKey);
+  if (const uint32_t failure = TakeOpenFailure(keyName)) return failure;
+  AddKeyAt(root, InView(root, Widened(subKey), false));
+  // The system counts the terminator that follows a text not counted with it.
+  return Set(keyName, Widened(name), win::kRegSz,
+             Utf16Bytes(text.empty() ? text : text + std::string(1, '\0')));
+}
+
+uint32_t FakeRegistry::DeleteValueA(RegistryRoot root, const std::string& subKey,
+                                    const std::string& name) {
+  const Text keyName = NarrowKeyName(root, subKey);
+  if (const uint32_t failure = TakeOpenFailure(keyName)) return failure;
+  Key* key = Find(keyName);
+  if (key == nullptr || key->values.erase(Folded(Widened(name))) == 0) {
+    return win::kErrorFileNotFound;
+  }
+  return win::kErrorSuccess;
+}
+
+uint32_t FakeRegistry::EnumValuesA(RegistryRoot root, const std::string& subKey,
+                                   std::vector<NarrowValue>* values) {
+  const Text keyName = NarrowKeyName(root, subKey);
+  if (const uint32_t failure = TakeOpenFailure(keyName)) return failure;
+  Key* key = Find(keyName);
+  if (key == nullptr) return win::kErrorFileNotFound;
+  std::vector<NarrowValue> found;
+  for (const auto& entry : key->values) {
+    found.push_back({Narrowed(entry.second.name), NarrowData(entry.second)});
+  }
+  *values = std::move(found);
+  return win::kErrorSuccess;
 }
 
 uint32_t FakeRegistry::Enum(const Text& keyName, uint32_t index, Text* name) {

@@ -25,6 +25,7 @@ class FakeRegistry final : public Registry {
   struct Value {
     uint32_t type = 0;
     std::string bytes;
+    Text name;  // as first written
   };
 
   // Builders. Parent keys are created as needed. They write as a 32-bit program naming no view
@@ -60,11 +61,30 @@ class FakeRegistry final : public Registry {
                                        uint32_t* error) override;
   std::unique_ptr<RegistryKey> OpenKeyEx(RegistryRoot root, TextView subKey, uint32_t access,
                                          uint32_t* error) override;
+  std::unique_ptr<RegistryKey> CreateKeyEx(RegistryRoot root, TextView subKey, uint32_t access,
+                                           uint32_t* error) override;
+  // The narrow calls keep texts as UTF-16 (each byte of the narrow text one code unit, code page
+  // 1252 read as Latin-1) and turn them back on reading; values enumerate in the order of their
+  // upper-cased names, as Wine lists them. A FailOpen of the key applies to them as well.
+  uint32_t QueryValueA(RegistryRoot root, const std::string& subKey, const std::string& name,
+                       std::string* data) override;
+  uint32_t SetTextA(RegistryRoot root, const std::string& subKey, const std::string& name,
+                    const std::string& text) override;
+  uint32_t DeleteValueA(RegistryRoot root, const std::string& subKey,
+                        const std::string& name) override;
+  uint32_t EnumValuesA(RegistryRoot root, const std::string& subKey,
+                       std::vector<NarrowValue>* values) override;
+
+  // The value a 32-bit program naming no view reads, or null; for tests that look at what was
+  // written.
+  const Value* Find(RegistryRoot root, TextView path, TextView name) const;
 
   // For the open keys: the query of one value of a key by its folded name.
   uint32_t Query(const Text& keyName, TextView name, uint32_t* type, void* data, uint32_t* size);
   // For the open keys: the index-th subkey.
   uint32_t Enum(const Text& keyName, uint32_t index, Text* name);
+  // For the open keys: a value written.
+  uint32_t Set(const Text& keyName, TextView name, uint32_t type, std::string bytes);
 
  private:
   struct Key {
@@ -80,6 +100,10 @@ class FakeRegistry final : public Registry {
   void AddKeyAt(RegistryRoot root, TextView path);
   uint32_t DeleteKeyAt(RegistryRoot root, TextView path);
   Key* Find(const Text& keyName);
+  // The error of a failing open of the key (consumed), or 0.
+  uint32_t TakeOpenFailure(const Text& keyName);
+  // The KeyName of a key the narrow calls name, which see the 32-bit view.
+  static Text NarrowKeyName(RegistryRoot root, const std::string& subKey);
   std::unique_ptr<RegistryKey> Open(RegistryRoot root, TextView subKey, bool view64,
                                     uint32_t* error);
 

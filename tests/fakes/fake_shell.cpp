@@ -72,4 +72,23 @@ uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView par
   return shellExecuteResult;
 }
 
+bool FakeShell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                                      uint32_t* lastError) {
+  launched.push_back(info);
+  const Text key = Folded(info.file);
+  auto refusal = launchErrors_.find(key);
+  if (refusal != launchErrors_.end()) {
+    *lastError = refusal->second;
+    return false;
+  }
+  if (files_ != nullptr && !files_->Exists(info.file)) {
+    *lastError = win::kErrorFileNotFound;
+    return false;
+  }
+  if (noProcess_.count(key) != 0) return true;
+  auto program = programs_.find(key);
+  *exitCode = program == programs_.end() ? 0 : program->second(info);
+  return true;
+}
+
 }  // namespace prereq::fake

@@ -2,6 +2,7 @@
 // record of the files it was asked to open.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ struct ShellExecuteCall {
   Text directory;
   int32_t show = -1;
 };
+
+// What a program started through ShellExecuteExAndWait does: its exit code, given the request.
+using FakeProgram = std::function<uint32_t(const ShellExecuteInfo& request)>;
 
 class FakeShell final : public Shell {
  public:
@@ -52,17 +56,36 @@ class FakeShell final : public Shell {
   // What ShellExecute returns for a file that exists (or for any file without a file system).
   uint32_t shellExecuteResult = 42;
 
+  // ShellExecuteExAndWait: a file the file system holds (any file without one) runs the program
+  // set for it, or exits with 0; a missing one fails with ERROR_FILE_NOT_FOUND.
+  void SetProgram(TextView path, FakeProgram program) { programs_[Folded(path)] = program; }
+  void SetExitCode(TextView path, uint32_t code) {
+    SetProgram(path, [code](const ShellExecuteInfo&) { return code; });
+  }
+  // The shell accepts the file but hands back no process (a document an open program took).
+  void SetNoProcess(TextView path) { noProcess_[Folded(path)] = true; }
+  // The shell refuses the file with this error (access denied, no association).
+  void SetLaunchError(TextView path, uint32_t error) { launchErrors_[Folded(path)] = error; }
+  // Every ShellExecuteExAndWait request in order, refused ones included.
+  std::vector<ShellExecuteInfo> launched;
+
   std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
   std::unique_ptr<ShfolderLibrary> LoadShfolder() override;
   uint32_t LibraryMajorVersion(TextView name) override;
   uint32_t ShellExecute(TextView operation, TextView file, TextView parameters, TextView directory,
                         int32_t show) override;
+  bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                             uint32_t* lastError) override;
 
  private:
   const FakeFiles* files_;
   std::map<int32_t, std::optional<Text>> folders_;  // no path: the conversion fails
   std::map<int32_t, Text> shfolderFolders_;
   std::map<Text, uint32_t> majors_;  // keyed by the case-folded library name
+  // Keyed by the case-folded path.
+  std::map<Text, FakeProgram> programs_;
+  std::map<Text, bool> noProcess_;
+  std::map<Text, uint32_t> launchErrors_;
 };
 
 }  // namespace prereq::fake

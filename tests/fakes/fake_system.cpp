@@ -153,7 +153,31 @@ std::unique_ptr<Thread> FakeSync::CreateThread(std::function<uint32_t()> body,
 }
 
 void FakeSync::Sleep(uint32_t milliseconds) {
+  sleeps.push_back(milliseconds);
   clock.Pass(milliseconds, [] { return false; });
+}
+
+bool FakeProcess::TerminateProcess(uint32_t processId, uint32_t) {
+  if (unkillable.count(processId) != 0) return false;
+  for (auto it = processes.begin(); it != processes.end(); ++it) {
+    if (it->processId != processId) continue;
+    processes.erase(it);
+    terminated.push_back(processId);
+    return true;
+  }
+  return false;  // no such process
+}
+
+int32_t FakeCom::SaveLogonTask(const LogonTask& task) {
+  if (depth_ == 0) return win::kCoENotInitialized;
+  if (rejectsDottedNames && task.name.find(u'.') != Text::npos) return win::kEInvalidArg;
+  if (saveResult != win::kSOk) {
+    deletedTasks.push_back(task.name);
+    return saveResult;
+  }
+  tasks[task.name] = task;
+  if (files_ != nullptr) files_->AddFile(windowsFolder + u"\\Tasks\\" + task.name + u".job", "");
+  return win::kSOk;
 }
 
 std::unique_ptr<Lock> FakeSync::CreateLock() {

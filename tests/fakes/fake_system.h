@@ -7,8 +7,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fakes/fake_files.h"
 #include "fakes/fake_registry.h"
 #include "fakes/fake_strings.h"
 #include "fakes/fake_text.h"
@@ -27,6 +29,37 @@ class FakeProcess final : public Process {
   Text LoadString(uint32_t id) override {
     auto it = strings.find(id);
     return it == strings.end() ? Text() : it->second.substr(0, 511);
+  }
+
+  // The process list; without the snapshot function (or a failing snapshot) there is none.
+  std::vector<ProcessEntry> processes;
+  bool snapshotWorks = true;
+  // What terminating and the privilege do, and what was asked.
+  std::set<uint32_t> unkillable;  // processes that cannot be opened for ending
+  std::vector<uint32_t> terminated;
+  uint32_t privilegeError = 0;  // of the known privileges; for instance kErrorNotAllAssigned
+  std::vector<Text> privilegeRequests;
+  // Whether Windows accepts a restart, and every request as (flags, reason).
+  bool exitWindowsAccepted = true;
+  std::vector<std::pair<uint32_t, uint32_t>> exitWindowsRequests;
+
+  bool ListProcesses(std::vector<ProcessEntry>* entries) override {
+    if (!snapshotWorks) return false;
+    *entries = processes;
+    return true;
+  }
+  bool TerminateProcess(uint32_t processId, uint32_t) override;
+  // Only the privileges a restart and a debugger use are known to the system.
+  uint32_t EnablePrivilege(TextView name) override {
+    privilegeRequests.emplace_back(name);
+    if (name != u"SeShutdownPrivilege" && name != u"SeDebugPrivilege") {
+      return win::kErrorNoSuchPrivilege;
+    }
+    return privilegeError;
+  }
+  bool ExitWindowsEx(uint32_t flags, uint32_t reason) override {
+    exitWindowsRequests.emplace_back(flags, reason);
+    return exitWindowsAccepted;
   }
 };
 
@@ -84,18 +117,25 @@ class FakeSync final : public Sync {
                                      uint32_t* lastError) override;
   std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
                                        uint32_t* lastError) override;
-  void Sleep(uint32_t milliseconds) override;
 
   int locksCreated = 0;
   std::atomic<int> liveLocks{0};
+
+  // Sleeps take no real time: each one lets the clock's time pass and is recorded, in order.
+  std::vector<uint32_t> sleeps;
+  void Sleep(uint32_t milliseconds) override;
 
  private:
   std::map<Text, uint32_t> mutexes_;
   uint32_t openError_ = 0;
 };
 
+// COM, and a Task Scheduler that behaves as Wine's: it rejects every task name with a dot in it,
+// and saving writes "<Windows folder>\Tasks\<name>.job" when there is a file system.
 class FakeCom final : public Com {
  public:
+  explicit FakeCom(FakeFiles* files = nullptr) : files_(files) {}
+
   int32_t initializeResult = win::kSOk;
   int initializeCalls = 0;
   int uninitializeCalls = 0;
@@ -112,7 +152,20 @@ class FakeCom final : public Com {
     if (depth_ > 0) --depth_;
   }
 
+  // False: the scheduler accepts dotted names, as Windows does.
+  bool rejectsDottedNames = true;
+  // Saving fails with this HRESULT (the task is deleted again then).
+  int32_t saveResult = win::kSOk;
+  std::map<Text, LogonTask> tasks;  // saved, by name
+  std::vector<Text> deletedTasks;
+  std::vector<Text> startedServices;  // every StartServiceIfStopped, in order
+  Text windowsFolder = u"C:\\windows";
+
+  void StartServiceIfStopped(TextView name) override { startedServices.emplace_back(name); }
+  int32_t SaveLogonTask(const LogonTask& task) override;
+
  private:
+  FakeFiles* files_;
   int depth_ = 0;
 };
 

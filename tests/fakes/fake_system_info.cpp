@@ -10,6 +10,8 @@ FakeSystemInfo::FakeSystemInfo() {
   time_.hour = 14;
   time_.minute = 2;
   time_.second = 9;
+  utcTime_ = time_;
+  utcTime_.hour = 12;  // two hours ahead of UTC
   version_.queried = true;
   version_.extended = true;
   version_.majorVersion = 6;

@@ -10,12 +10,14 @@ namespace prereq::fake {
 
 class FakeSystemInfo final : public SystemInfo {
  public:
-  // Defaults: what a fresh 64-bit Wine prefix reports to a 32-bit program (6.1.7601, Service
+  // Defaults: local time 2013-05-07 14:02:09, two hours ahead of UTC; what a fresh 64-bit Wine
+  // prefix reports to a 32-bit program (6.1.7601, Service
   // Pack 1, workstation, WOW64, language 1033, both redirection functions present).
   FakeSystemInfo();
 
   // Builders.
   void SetTime(const LocalTime& time) { time_ = time; }
+  void SetUtcTime(const LocalTime& time) { utcTime_ = time; }
   void SetVersion(const OsVersionRecord& version) { version_ = version; }
   // The extended version query fails: the basic one answers, without the four extended items.
   void FailExtendedQuery() { extendedFails_ = true; }
@@ -47,6 +49,7 @@ class FakeSystemInfo final : public SystemInfo {
   void* lastRevertValue = nullptr;
 
   LocalTime GetLocalTime() override { return time_; }
+  LocalTime GetSystemTime() override { return utcTime_; }
   OsVersionRecord GetVersionEx() override;
   uint32_t GetVersion() override;
   bool IsWow64Process(bool* wow64) override;
@@ -60,6 +63,7 @@ class FakeSystemInfo final : public SystemInfo {
 
  private:
   LocalTime time_;
+  LocalTime utcTime_;
   OsVersionRecord version_;
   bool extendedFails_ = false;
   bool versionFails_ = false;

@@ -33,7 +33,7 @@ class EngineTest : public ::testing::Test {
  protected:
   fake::FakePlatform world;
   ChainerLog log{world.files, world.systemInfo, world.sync};
-  InterbootContextStore store{world.registry, kInterbootContextKey};
+  InterbootContextStore store{world.registry, world.systemInfo, kInterbootContextKey};
   PrereqList list;
   ScriptedSearch search{list};
 

@@ -154,6 +154,9 @@ class GrowingKey final : public RegistryKey {
     return win::kErrorSuccess;
   }
   uint32_t EnumKey(uint32_t, Text*) override { return win::kErrorFileNotFound; }
+  uint32_t SetValue(TextView, uint32_t, const void*, uint32_t) override {
+    return win::kErrorAccessDenied;
+  }
 };
 
 TEST(ReadRegistryTextGrowthTest, RetriesAsLongAsMoreRoomIsAskedFor) {

@@ -23,6 +23,7 @@ using testing::Narrow;
 class SteadySystemInfo final : public SystemInfo {
  public:
   LocalTime GetLocalTime() override { return LocalTime(); }
+  LocalTime GetSystemTime() override { return LocalTime(); }
   OsVersionRecord GetVersionEx() override {
     OsVersionRecord v;
     v.queried = v.extended = true;
@@ -60,6 +61,7 @@ class SteadyEnvironment final : public Environment {
   }
   Text SystemDirectory() override { return u"C:\\windows\\system32"; }
   Text WindowsDirectory() override { return u"C:\\windows"; }
+  bool UserName(Text*) override { return false; }
 };
 
 // An old shell: no special folders of its own, shfolder knows the program folder only, and the
@@ -72,6 +74,10 @@ class OldShell final : public Shell {
   }
   uint32_t LibraryMajorVersion(TextView) override { return 4; }
   uint32_t ShellExecute(TextView, TextView, TextView, TextView, int32_t) override { return 0; }
+  bool ShellExecuteExAndWait(const ShellExecuteInfo&, uint32_t*, uint32_t* error) override {
+    *error = win::kErrorFileNotFound;
+    return false;
+  }
 
  private:
   class ProgramFilesOnly final : public ShfolderLibrary {

@@ -42,4 +42,12 @@ Text Win32Environment::WindowsDirectory() {
   return FromWide(buffer, n);
 }
 
+bool Win32Environment::UserName(Text* name) {
+  wchar_t buffer[100];
+  DWORD length = 100;  // in characters; out with the terminator counted
+  if (!GetUserNameW(buffer, &length) || length == 0) return false;
+  *name = FromWide(buffer, length - 1);
+  return true;
+}
+
 }  // namespace prereq::win32

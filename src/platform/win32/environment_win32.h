@@ -9,6 +9,7 @@ class Win32Environment final : public Environment {
   bool Variable(TextView name, Text* value) override;
   Text SystemDirectory() override;
   Text WindowsDirectory() override;
+  bool UserName(Text* name) override;
 };
 
 }  // namespace prereq::win32

@@ -8,6 +8,9 @@ namespace prereq::win32 {
 namespace {
 
 static_assert(sizeof(DLLVERSIONINFO) == 20, "the version record DllGetVersion expects");
+#ifndef _WIN64
+static_assert(sizeof(SHELLEXECUTEINFOW) == 60, "the launch request of a 32-bit program");
+#endif
 
 LateBound<decltype(&SHGetMalloc)> g_shGetMalloc{L"shell32.dll", "SHGetMalloc"};
 LateBound<decltype(&SHGetPathFromIDListW)> g_shGetPathFromIdList{L"shell32.dll",
@@ -15,6 +18,7 @@ LateBound<decltype(&SHGetPathFromIDListW)> g_shGetPathFromIdList{L"shell32.dll",
 LateBound<decltype(&SHGetSpecialFolderLocation)> g_shGetSpecialFolderLocation{
     L"shell32.dll", "SHGetSpecialFolderLocation"};
 LateBound<decltype(&ShellExecuteW)> g_shellExecute{L"shell32.dll", "ShellExecuteW"};
+LateBound<decltype(&ShellExecuteExW)> g_shellExecuteEx{L"shell32.dll", "ShellExecuteExW"};
 
 class Win32ItemIdList final : public ItemIdList {
  public:
@@ -144,6 +148,38 @@ uint32_t Win32Shell::ShellExecute(TextView operation, TextView file, TextView pa
                                   directory.empty() ? nullptr : wideDirectory.c_str(), show);
   // Not a module handle: a number kept in one for compatibility with 16-bit Windows.
   return static_cast<uint32_t>(reinterpret_cast<INT_PTR>(result));
+}
+
+bool Win32Shell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                                       uint32_t* lastError) {
+  const std::wstring verb = Wide(info.verb);
+  const std::wstring file = Wide(info.file);
+  const std::wstring parameters = Wide(info.parameters);
+  const std::wstring directory = Wide(info.directory);
+  SHELLEXECUTEINFOW request = {};
+  request.cbSize = sizeof request;
+  request.fMask = info.mask;
+  request.lpVerb = verb.c_str();
+  request.lpFile = file.c_str();
+  request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  request.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+  request.nShow = info.show;
+  auto shellExecuteEx = g_shellExecuteEx.Get();
+  if (shellExecuteEx == nullptr) {
+    *lastError = ERROR_PROC_NOT_FOUND;
+    return false;
+  }
+  if (!shellExecuteEx(&request)) {
+    *lastError = GetLastError();
+    return false;
+  }
+  OwnedHandle process(request.hProcess);
+  if (process.Get() != nullptr) {
+    WaitForSingleObject(process.Get(), INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.Get(), &code)) *exitCode = code;
+  }
+  return true;
 }
 
 }  // namespace prereq::win32

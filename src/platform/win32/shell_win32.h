@@ -11,6 +11,8 @@ class Win32Shell final : public Shell {
   uint32_t LibraryMajorVersion(TextView name) override;
   uint32_t ShellExecute(TextView operation, TextView file, TextView parameters, TextView directory,
                         int32_t show) override;
+  bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                             uint32_t* lastError) override;
 };
 
 }  // namespace prereq::win32

@@ -39,9 +39,9 @@ LateBound<BOOL(WINAPI*)(PVOID)> g_revertRedirection{L"kernel32.dll",
 
 }  // namespace
 
-LocalTime Win32SystemInfo::GetLocalTime() {
-  SYSTEMTIME t;
-  ::GetLocalTime(&t);
+namespace {
+
+LocalTime TimeRecord(const SYSTEMTIME& t) {
   LocalTime time;
   time.year = t.wYear;
   time.month = t.wMonth;
@@ -52,6 +52,20 @@ LocalTime Win32SystemInfo::GetLocalTime() {
   time.second = t.wSecond;
   time.milliseconds = t.wMilliseconds;
   return time;
+}
+
+}  // namespace
+
+LocalTime Win32SystemInfo::GetLocalTime() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  return TimeRecord(t);
+}
+
+LocalTime Win32SystemInfo::GetSystemTime() {
+  SYSTEMTIME t;
+  ::GetSystemTime(&t);
+  return TimeRecord(t);
 }
 
 OsVersionRecord Win32SystemInfo::GetVersionEx() {

@@ -7,6 +7,7 @@ namespace prereq::win32 {
 class Win32SystemInfo final : public SystemInfo {
  public:
   LocalTime GetLocalTime() override;
+  LocalTime GetSystemTime() override;
   OsVersionRecord GetVersionEx() override;
   uint32_t GetVersion() override;
   bool IsWow64Process(bool* wow64) override;

@@ -20,10 +20,12 @@
 // clang-format on
 
 #include <msi.h>
+#include <mstask.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <tlhelp32.h>
 #include <wininet.h>
 #include <winver.h>
 
@@ -119,6 +121,8 @@ static_assert(prereq::win::kErrorDirNotEmpty == ERROR_DIR_NOT_EMPTY);
 static_assert(prereq::win::kErrorDirectory == ERROR_DIRECTORY);
 static_assert(prereq::win::kErrorResourceDataNotFound == ERROR_RESOURCE_DATA_NOT_FOUND);
 static_assert(prereq::win::kErrorResourceTypeNotFound == ERROR_RESOURCE_TYPE_NOT_FOUND);
+static_assert(prereq::win::kErrorNotAllAssigned == ERROR_NOT_ALL_ASSIGNED);
+static_assert(prereq::win::kErrorNoSuchPrivilege == ERROR_NO_SUCH_PRIVILEGE);
 static_assert(prereq::win::kErrorInternetInvalidUrl == ERROR_INTERNET_INVALID_URL);
 static_assert(prereq::win::kErrorInternetUnrecognizedScheme == ERROR_INTERNET_UNRECOGNIZED_SCHEME);
 static_assert(prereq::win::kGenericRead == GENERIC_READ);
@@ -167,7 +171,9 @@ static_assert(prereq::win::kRegBinary == REG_BINARY);
 static_assert(prereq::win::kRegDword == REG_DWORD);
 static_assert(prereq::win::kRegMultiSz == REG_MULTI_SZ);
 static_assert(prereq::win::kKeyQueryValue == KEY_QUERY_VALUE);
+static_assert(prereq::win::kKeySetValue == KEY_SET_VALUE);
 static_assert(prereq::win::kKeyRead == KEY_READ);
+static_assert(prereq::win::kKeyAllAccess == KEY_ALL_ACCESS);
 static_assert(prereq::win::kKeyWow6464Key == KEY_WOW64_64KEY);
 static_assert(prereq::win::kCsidlPrograms == CSIDL_PROGRAMS);
 static_assert(prereq::win::kCsidlFavorites == CSIDL_FAVORITES);
@@ -190,8 +196,19 @@ static_assert(prereq::win::kInstallStateSource == INSTALLSTATE_SOURCE);
 static_assert(prereq::win::kSwHide == SW_HIDE);
 static_assert(prereq::win::kSwShowNormal == SW_SHOWNORMAL);
 static_assert(prereq::win::kSwShow == SW_SHOW);
+static_assert(prereq::win::kSeeMaskNoCloseProcess == SEE_MASK_NOCLOSEPROCESS);
+static_assert(prereq::win::kSeeMaskFlagNoUi == SEE_MASK_FLAG_NO_UI);
 static_assert(prereq::win::kShellExecuteErrorLimit == SE_ERR_DLLNOTFOUND);
 static_assert(prereq::win::kSeErrFileNotFound == SE_ERR_FNF);
 static_assert(prereq::win::kWcNoBestFitChars == WC_NO_BEST_FIT_CHARS);
 static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);
+static_assert(prereq::win::kEInvalidArg == E_INVALIDARG);
+static_assert(prereq::win::kCoENotInitialized == CO_E_NOTINITIALIZED);
+static_assert(prereq::win::kEwxReboot == EWX_REBOOT);
+static_assert(prereq::win::kEwxForce == EWX_FORCE);
+static_assert(prereq::win::kShtdnReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);
+static_assert(prereq::win::kShtdnReasonMajorApplication == SHTDN_REASON_MAJOR_APPLICATION);
+static_assert(prereq::win::kShtdnReasonMinorInstallation == SHTDN_REASON_MINOR_INSTALLATION);
+static_assert(prereq::win::kTaskFlagHidden == TASK_FLAG_HIDDEN);
+static_assert(prereq::win::kTaskFlagRunOnlyIfLoggedOn == TASK_FLAG_RUN_ONLY_IF_LOGGED_ON);

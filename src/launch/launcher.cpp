@@ -1,0 +1,49 @@
+#include "launch/launcher.h"
+
+#include "launch/shell_launch.h"
+#include "log/log_line.h"
+
+namespace prereq {
+namespace {
+
+void Log(ChainerLog& log, const LogLine& line) {
+  if (log.IsLoggingOn()) log.WriteEntry(line);
+}
+
+bool PausesAfter(uint32_t exitCode) {
+  return exitCode == kExitCodeRebootRequired ||
+         (exitCode & kExitCodeSeverityMask) == kExitCodeSeverityMask;
+}
+
+}  // namespace
+
+LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_t k, bool silent) {
+  if (!LaunchPrerequisite(services, list, k)) return LaunchOutcome::NotStarted;
+  if (!list.items[k].rebootAfter) return LaunchOutcome::GoOn;
+  // Logged and flagged before the question, so a refusal still shows that a restart was due.
+  Log(services.log, LogLine().Add(u"Rebooting machine..."));
+  list.rebootInitiated = true;
+  services.hooks.RequestReboot(silent, list);
+  return LaunchOutcome::RebootRequested;
+}
+
+bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t k) {
+  const LaunchItem& item = list.items[k];
+  Log(services.log, LogLine().Add(u"Launching file:").Add(item.path));
+  uint32_t exitCode = 0;
+  uint32_t lastError = 0;
+  const Text commandLine = services.formatter.FormatValue(item.commandLine);
+  const bool started = ShellLaunchAndWait(services.shell, item.path, commandLine,
+                                          /*hidden=*/false, &exitCode, &lastError);
+  if (!started) {
+    list.lastLaunchError = lastError;
+    Log(services.log,
+        LogLine().Add(u"Launch failed. Error:").Add(services.log.ErrorText(lastError)));
+  }
+  Log(services.log, LogLine().Add(u"Return code of launched file:").Add(exitCode));
+  services.hooks.RecordExitCode(item.retValPropName, exitCode);
+  if (PausesAfter(exitCode)) services.sync.Sleep(kPauseAfterLaunchMs);
+  return started;
+}
+
+}  // namespace prereq

@@ -1,0 +1,254 @@
+#include "launch/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/launch_wiring.h"
+#include "fakes/fake_platform.h"
+#include "launch/shell_launch.h"
+#include "reboot/interboot_context_store.h"
+#include "unit/log_lines.h"
+#include "unit/text_util.h"
+
+namespace prereq {
+namespace {
+
+using testing::Narrow;
+
+constexpr char16_t kLogPath[] = u"C:\\logs\\run.log";
+
+TEST(ShellLaunchAndWaitTest, AsksTheShellToOpenTheFileInItsFolderAndWait) {
+  const struct {
+    const char16_t* path;
+    const char16_t* commandLine;
+    bool hidden;
+    const char16_t* file;
+    const char16_t* directory;
+    int32_t show;
+  } cases[] = {
+      {u"C:\\pkg\\setup.exe", u"/q /norestart", false, u"C:\\pkg\\setup.exe", u"C:\\pkg", 1},
+      {u"\\\\?\\C:\\pkg\\sub\\setup.msi", u"", true, u"C:\\pkg\\sub\\setup.msi", u"C:\\pkg\\sub",
+       0},
+      {u"\\\\server\\share\\s.exe", u"-x", false, u"\\\\server\\share\\s.exe", u"\\\\server\\share",
+       1},
+      {u"setup.exe", u"", false, u"setup.exe", u"", 1},
+  };
+  for (const auto& c : cases) {
+    fake::FakeShell shell;
+    uint32_t exitCode = 0;
+    uint32_t error = 0;
+    EXPECT_TRUE(ShellLaunchAndWait(shell, c.path, c.commandLine, c.hidden, &exitCode, &error));
+    ASSERT_EQ(shell.launched.size(), 1u);
+    const ShellExecuteInfo& request = shell.launched[0];
+    EXPECT_EQ(request.mask, 0x440u) << "no error dialog, keep the process";
+    EXPECT_EQ(request.verb, u"open");
+    EXPECT_EQ(request.file, c.file) << Narrow(c.path);
+    EXPECT_EQ(request.parameters, c.commandLine) << Narrow(c.path);
+    EXPECT_EQ(request.directory, c.directory) << Narrow(c.path);
+    EXPECT_EQ(request.show, c.show) << Narrow(c.path);
+  }
+}
+
+TEST(ShellLaunchAndWaitTest, TheExitCodeComesFromTheProcessOrStaysAsTheCallerSetIt) {
+  fake::FakeShell shell;
+  shell.SetExitCode(u"C:\\a.exe", 0xC0000005u);
+  shell.SetNoProcess(u"C:\\doc.txt");
+  shell.SetLaunchError(u"C:\\locked.exe", win::kErrorAccessDenied);
+  uint32_t exitCode = 77;
+  uint32_t error = 0;
+  EXPECT_TRUE(ShellLaunchAndWait(shell, u"C:\\a.exe", u"", false, &exitCode, &error));
+  EXPECT_EQ(exitCode, 0xC0000005u);
+  exitCode = 77;
+  EXPECT_TRUE(ShellLaunchAndWait(shell, u"C:\\doc.txt", u"", false, &exitCode, &error));
+  EXPECT_EQ(exitCode, 77u) << "no process to wait for";
+  EXPECT_FALSE(ShellLaunchAndWait(shell, u"C:\\locked.exe", u"", false, &exitCode, &error));
+  EXPECT_EQ(error, win::kErrorAccessDenied);
+  EXPECT_EQ(exitCode, 77u);
+}
+
+// Records what a launch hands on, and whether the reboot flag was set when the restart was
+// asked for.
+class RecordingHooks final : public LaunchHooks {
+ public:
+  std::vector<std::pair<Text, uint32_t>> recorded;
+  std::vector<bool> rebootRequests;  // the silent flag of each
+  bool initiatedWhenAsked = false;
+  bool refuse = false;
+
+  void RecordExitCode(TextView name, uint32_t exitCode) override {
+    recorded.emplace_back(Text(name), exitCode);
+  }
+  bool RequestReboot(bool silent, LaunchList& list) override {
+    rebootRequests.push_back(silent);
+    initiatedWhenAsked = list.rebootInitiated;
+    if (refuse) list.rebootRefused = true;
+    return !refuse;
+  }
+};
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  LauncherTest() {
+    world.files.AddFolder(u"C:\\logs");
+    log.EnableLogging(kLogPath);
+  }
+
+  // A setup on disk that exits with the code.
+  size_t AddItem(TextView path, uint32_t exitCode, bool rebootAfter = false,
+                 TextView retValPropName = u"RetA", TextView commandLine = u"") {
+    world.files.AddFile(path, "MZ");
+    world.shell.SetExitCode(path, exitCode);
+    LaunchItem item;
+    item.path = Text(path);
+    item.commandLine = Text(commandLine);
+    item.name = u"Prerequisite";
+    item.rebootAfter = rebootAfter;
+    item.retValPropName = Text(retValPropName);
+    list.items.push_back(item);
+    return list.items.size() - 1;
+  }
+  std::vector<Text> Messages() const { return testing::LogMessages(world.files, kLogPath); }
+
+  fake::FakePlatform world;
+  ChainerLog log{world.files, world.systemInfo, world.sync};
+  ValueFormatter formatter{world.Get()};
+  RecordingHooks hooks;
+  LaunchServices services{world.shell, world.sync, log, formatter, hooks};
+  LaunchList list;
+};
+
+TEST_F(LauncherTest, AStartedSetupIsLoggedRecordedAndPausedAfterByItsExitCode) {
+  const struct {
+    uint32_t exitCode;
+    const char16_t* logged;
+    bool pause;
+  } cases[] = {
+      {0, u"0", false},
+      {3010, u"3010", true},  // restart required
+      {3011, u"3011", false},
+      {1641, u"1641", false},
+      {0xC0000005u, u"3221225477", true},  // both top bits: a crash
+      {0xC0000000u, u"3221225472", true},
+      {0x80000000u, u"2147483648", false},  // one top bit only
+      {0x40000000u, u"1073741824", false},
+      {0xFFFFFFFFu, u"4294967295", true},
+  };
+  for (const auto& c : cases) {
+    const size_t k = AddItem(u"C:\\pkg\\setup.exe", c.exitCode);
+    world.sync.sleeps.clear();
+    hooks.recorded.clear();
+    const size_t before = Messages().size();
+
+    EXPECT_TRUE(LaunchPrerequisite(services, list, k));
+
+    const std::vector<Text> lines = Messages();
+    ASSERT_EQ(lines.size(), before + 2) << c.exitCode;
+    EXPECT_EQ(lines[before], u"Launching file:C:\\pkg\\setup.exe");
+    EXPECT_EQ(lines[before + 1], u"Return code of launched file:" + Text(c.logged));
+    EXPECT_EQ(hooks.recorded, (std::vector<std::pair<Text, uint32_t>>{{u"RetA", c.exitCode}}));
+    EXPECT_EQ(world.sync.sleeps, c.pause ? std::vector<uint32_t>{2000} : std::vector<uint32_t>{})
+        << c.exitCode;
+  }
+  EXPECT_EQ(list.lastLaunchError, 0u);
+}
+
+TEST_F(LauncherTest, ASetupThatCannotStartLogsTheReasonAndRecordsZero) {
+  LaunchItem missing;
+  missing.path = u"\\\\?\\C:\\pkg\\missing.exe";
+  missing.retValPropName = u"";
+  list.items.push_back(missing);
+
+  EXPECT_EQ(LaunchNext(services, list, 0, true), LaunchOutcome::NotStarted);
+
+  // The system text ends in its own line break.
+  EXPECT_EQ(Messages(), (std::vector<Text>{u"Launching file:\\\\?\\C:\\pkg\\missing.exe",
+                                           u"Launch failed. Error:File not found.",
+                                           u"Return code of launched file:0"}));
+  EXPECT_EQ(list.lastLaunchError, win::kErrorFileNotFound);
+  EXPECT_EQ(hooks.recorded, (std::vector<std::pair<Text, uint32_t>>{{u"", 0}}))
+      << "recorded under the empty name";
+  EXPECT_TRUE(world.sync.sleeps.empty());
+  EXPECT_FALSE(list.rebootInitiated);
+  EXPECT_EQ(world.shell.launched.at(0).file, u"C:\\pkg\\missing.exe");
+}
+
+TEST_F(LauncherTest, TheCommandLineIsResolvedWhenLaunched) {
+  world.environment.SetVariable(u"TEMP", u"C:\\Temp");
+  AddItem(u"C:\\pkg\\setup.exe", 0, false, u"RetA", u"/log \"%TEMP%\\setup.log\" /q");
+  AddItem(u"C:\\pkg\\other.exe", 0);
+  LaunchPrerequisite(services, list, 0);
+  LaunchPrerequisite(services, list, 1);
+  ASSERT_EQ(world.shell.launched.size(), 2u);
+  EXPECT_EQ(world.shell.launched[0].parameters, u"/log \"C:\\Temp\\setup.log\" /q");
+  EXPECT_EQ(world.shell.launched[1].parameters, u"") << "no parameters at all";
+}
+
+TEST_F(LauncherTest, TheRebootLetterEndsWithARestartRequestAfterTheLaunch) {
+  AddItem(u"C:\\pkg\\plain.exe", 0);
+  AddItem(u"C:\\pkg\\reboots.exe", 3010, true);
+  AddItem(u"C:\\pkg\\missing.exe", 0, true);
+  world.files.DeleteFile(u"C:\\pkg\\missing.exe");
+
+  EXPECT_EQ(LaunchNext(services, list, 0, true), LaunchOutcome::GoOn);
+  EXPECT_TRUE(hooks.rebootRequests.empty());
+
+  hooks.refuse = true;
+  EXPECT_EQ(LaunchNext(services, list, 1, false), LaunchOutcome::RebootRequested)
+      << "a refused restart still ends the pass";
+  EXPECT_EQ(hooks.rebootRequests, std::vector<bool>{false});
+  EXPECT_TRUE(hooks.initiatedWhenAsked) << "flagged before the question";
+  EXPECT_TRUE(list.rebootInitiated);
+  EXPECT_TRUE(list.rebootRefused);
+  const std::vector<Text> lines = Messages();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], u"Return code of launched file:3010");
+  EXPECT_EQ(lines.back(), u"Rebooting machine...");
+
+  EXPECT_EQ(LaunchNext(services, list, 2, true), LaunchOutcome::NotStarted)
+      << "no restart for a setup that never ran";
+  EXPECT_EQ(hooks.rebootRequests.size(), 1u);
+}
+
+// The launches as the install pass wires them: into the run's store and its restart.
+class WiredLauncherTest : public LauncherTest {
+ protected:
+  InterbootContextStore store{world.registry, world.systemInfo, kInterbootContextKey};
+  OsFacts os{world.systemInfo};
+  fake::FakeProcess& process = world.process;
+  RunLaunchHooks wired{store, RebootServices{world.process, os, formatter, nullptr}};
+  LaunchServices wiredServices{world.shell, world.sync, log, formatter, wired};
+
+  std::string Stored(TextView name) {
+    std::string text;
+    return store.GetText(name, &text) == kStoreDone ? text : "(none)";
+  }
+};
+
+TEST_F(WiredLauncherTest, ExitCodesGoToTheStoreFirstWriteWinningAndTheLetterRestartsSilently) {
+  AddItem(u"C:\\pkg\\crash.exe", 0xC0000005u, false, u"RetA");
+  AddItem(u"C:\\pkg\\fine.exe", 0, false, u"RetA");
+  AddItem(u"C:\\pkg\\reboot.exe", 3010, true, u"RetB");
+
+  EXPECT_EQ(LaunchNext(wiredServices, list, 0, true), LaunchOutcome::GoOn);
+  EXPECT_EQ(LaunchNext(wiredServices, list, 1, true), LaunchOutcome::GoOn);
+  EXPECT_EQ(LaunchNext(wiredServices, list, 2, true), LaunchOutcome::RebootRequested);
+
+  EXPECT_EQ(Stored(u"RetA"), "-1073741819") << "the first code of the name stays";
+  EXPECT_EQ(Stored(u"RetB"), "3010");
+  EXPECT_EQ(process.exitWindowsRequests,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{6u, 0x80040002u}}));
+  EXPECT_FALSE(list.rebootRefused);
+}
+
+TEST_F(WiredLauncherTest, OutsideSilentModeNoQuestionMeansNoRestart) {
+  AddItem(u"C:\\pkg\\reboot.exe", 0, true);
+  EXPECT_EQ(LaunchNext(wiredServices, list, 0, false), LaunchOutcome::RebootRequested);
+  EXPECT_TRUE(list.rebootInitiated);
+  EXPECT_TRUE(list.rebootRefused);
+  EXPECT_TRUE(process.exitWindowsRequests.empty());
+}
+
+}  // namespace
+}  // namespace prereq
