@@ -1,0 +1,21 @@
+// The dialog that asks for a user name and password: resizable, with a size grip and
+// "Remember my credentials".
+#pragma once
+
+#include "download/credentials_question.h"
+#include "platform/ui.h"
+
+namespace prereq {
+
+class CredentialsDialog final : public CredentialsQuestion {
+ public:
+  explicit CredentialsDialog(UserInterface& ui) : ui_(ui) {}
+  // Modal, owned by the thread's active window, else the foreground window. Ok hands out what
+  // was typed; Cancel, Escape and the close box decline.
+  bool Ask(TextView host, TextView realm, CredentialsAnswer* answer) override;
+
+ private:
+  UserInterface& ui_;
+};
+
+}  // namespace prereq
