@@ -1,0 +1,154 @@
+/* credentials_dialog OUT LAYOUT REQUEST...
+   Asks the run's credentials provider, through the real credentials dialog, for every REQUEST
+   (host:port:realm, with ":proxy" and/or ":rejected" appended as needed) in turn, and appends
+   one line per answer to OUT: "ok USER PASSWORD REMEMBERED" or "declined".
+   While a dialog is open, LAYOUT holds where its controls are, rewritten whenever they move:
+     origin X Y             the client area's top-left corner on the screen
+     client W H
+     item ID L T R B V      client coordinates; V is 1 when the control is visible
+   A test tool: it prints the passwords it is given. */
+#include "ui/credentials_dialog.h"
+
+#include <stdio.h>
+#include <wchar.h>
+
+#include <string>
+
+#include "download/shared_credentials_provider.h"
+#include "platform/win32/ui_win32.h"
+#include "platform/win32/win32_api.h"
+
+namespace {
+
+const wchar_t* g_layoutPath;
+DWORD g_mainThread;
+volatile LONG g_done;
+
+std::string Narrow(const prereq::Text& text) { return std::string(text.begin(), text.end()); }
+
+void Append(const wchar_t* path, const std::string& line) {
+  FILE* f = _wfopen(path, L"ab");
+  if (f == nullptr) return;
+  fputs((line + "\n").c_str(), f);
+  fclose(f);
+}
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[16];
+  if (IsWindowVisible(window) && GetClassNameW(window, name, 16) && wcscmp(name, L"#32770") == 0) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::string Layout(HWND dialog) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(dialog, &origin);
+  char line[128];
+  snprintf(line, sizeof line, "origin %ld %ld\nclient %ld %ld\n", origin.x, origin.y, client.right,
+           client.bottom);
+  std::string text = line;
+  const int ids[] = {1067, 1061, 1062, 1063, IDOK, IDCANCEL, 0xE801, 0xFFFF};
+  for (int id : ids) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) continue;
+    RECT r;
+    GetWindowRect(item, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    snprintf(line, sizeof line, "item %d %ld %ld %ld %ld %d\n", id, r.left, r.top, r.right,
+             r.bottom, IsWindowVisible(item) ? 1 : 0);
+    text += line;
+  }
+  return text;
+}
+
+// Rewrites LAYOUT whenever the open dialog's layout changes; replaced whole, never half written.
+DWORD WINAPI WatchLayout(void*) {
+  std::string last;
+  const std::wstring temp = std::wstring(g_layoutPath) + L".tmp";
+  while (!g_done) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(g_mainThread, FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    const std::string now = dialog ? Layout(dialog) : std::string();
+    if (now != last) {
+      FILE* f = _wfopen(temp.c_str(), L"wb");
+      if (f != nullptr) {
+        fputs(now.c_str(), f);
+        fclose(f);
+        MoveFileExW(temp.c_str(), g_layoutPath, MOVEFILE_REPLACE_EXISTING);
+        last = now;
+      }
+    }
+    Sleep(50);
+  }
+  return 0;
+}
+
+// host:port:realm[:proxy][:rejected]
+prereq::CredentialsRequest Parse(const wchar_t* text) {
+  std::wstring rest = text;
+  std::wstring parts[5];
+  int n = 0;
+  for (size_t colon; n < 4 && (colon = rest.find(L':')) != std::wstring::npos; ++n) {
+    parts[n] = rest.substr(0, colon);
+    rest = rest.substr(colon + 1);
+  }
+  parts[n++] = rest;
+  prereq::CredentialsRequest request;
+  request.host = prereq::win32::FromWide(parts[0].data(), parts[0].size());
+  request.port = static_cast<uint32_t>(_wtoi(parts[1].c_str()));
+  request.realm = prereq::win32::FromWide(parts[2].data(), parts[2].size());
+  for (int i = 3; i < n; ++i) {
+    if (parts[i] == L"proxy") request.isProxy = true;
+    if (parts[i] == L"rejected") request.previousRejected = true;
+  }
+  return request;
+}
+
+// Remembers whether the last answer came from the dialog's check box.
+class Recording final : public prereq::CredentialsQuestion {
+ public:
+  explicit Recording(prereq::CredentialsQuestion& inner) : inner_(inner) {}
+  bool Ask(prereq::TextView host, prereq::TextView realm,
+           prereq::CredentialsAnswer* answer) override {
+    asked = true;
+    const bool ok = inner_.Ask(host, realm, answer);
+    remember = ok && answer->remember;
+    return ok;
+  }
+  bool asked = false;
+  bool remember = false;
+
+ private:
+  prereq::CredentialsQuestion& inner_;
+};
+
+}  // namespace
+
+extern "C" int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) return 2;
+  const wchar_t* out = argv[1];
+  g_layoutPath = argv[2];
+  g_mainThread = GetCurrentThreadId();
+  HANDLE watcher = CreateThread(nullptr, 0, WatchLayout, nullptr, 0, nullptr);
+  prereq::win32::Win32UserInterface ui;
+  prereq::CredentialsDialog dialog(ui);
+  Recording question(dialog);
+  prereq::SharedCredentialsProvider provider(question);
+  for (int i = 3; i < argc; ++i) {
+    question.asked = question.remember = false;
+    prereq::Text user, password;
+    if (provider.GetCredentials(Parse(argv[i]), &user, &password)) {
+      Append(out, "ok " + Narrow(user) + " " + Narrow(password) + " " +
+                      (question.asked ? (question.remember ? "remember" : "once") : "remembered"));
+    } else {
+      Append(out, "declined");
+    }
+  }
+  InterlockedExchange(&g_done, 1);
+  WaitForSingleObject(watcher, 5000);
+  return 0;
+}
