@@ -121,6 +121,9 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       dialog->Procedure().OnSize(*dialog, wParam == SIZE_MAXIMIZED   ? SizeKind::Maximized
                                           : wParam == SIZE_MINIMIZED ? SizeKind::Minimized
                                                                      : SizeKind::Restored);
+      // A dialog does not clip its children: without a redraw of the whole window its
+      // background is painted over the controls that moved, and stretched texts keep old pieces.
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return TRUE;
     case WM_GETMINMAXINFO:
       return dialog->LimitTracking(reinterpret_cast<MINMAXINFO*>(lParam)) ? TRUE : FALSE;

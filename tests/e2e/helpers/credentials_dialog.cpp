@@ -1,7 +1,8 @@
 /* credentials_dialog OUT LAYOUT REQUEST...
    Asks the run's credentials provider, through the real credentials dialog, for every REQUEST
    (host:port:realm, with ":proxy" and/or ":rejected" appended as needed) in turn, and appends
-   one line per answer to OUT: "ok USER PASSWORD REMEMBERED" or "declined".
+   one line per answer to OUT: "ok", the user name, the password and how the answer came ("once", "remember" or
+   "remembered" without a question), separated by tabs; or "declined".
    While a dialog is open, LAYOUT holds where its controls are, rewritten whenever they move:
      origin X Y             the client area's top-left corner on the screen
      client W H
@@ -51,7 +52,7 @@ std::string Layout(HWND dialog) {
   snprintf(line, sizeof line, "origin %ld %ld\nclient %ld %ld\n", origin.x, origin.y, client.right,
            client.bottom);
   std::string text = line;
-  const int ids[] = {1067, 1061, 1062, 1063, IDOK, IDCANCEL, 0xE801, 0xFFFF};
+  const int ids[] = {1067, 1061, 1062, 1063, IDOK, IDCANCEL, 0xE801, -1};
   for (int id : ids) {
     HWND item = GetDlgItem(dialog, id);
     if (item == nullptr) continue;
@@ -142,7 +143,7 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     question.asked = question.remember = false;
     prereq::Text user, password;
     if (provider.GetCredentials(Parse(argv[i]), &user, &password)) {
-      Append(out, "ok " + Narrow(user) + " " + Narrow(password) + " " +
+      Append(out, "ok\t" + Narrow(user) + "\t" + Narrow(password) + "\t" +
                       (question.asked ? (question.remember ? "remember" : "once") : "remembered"));
     } else {
       Append(out, "declined");
