@@ -1,5 +1,6 @@
 // Windows user interface (user32): dialogs from the program's own resources driven by a
-// portable dialog procedure, string-table texts, and the windows a dialog is placed against.
+// portable dialog procedure, and the windows a dialog is placed against. The string table is
+// read through the process family.
 #pragma once
 
 #include <cstdint>
@@ -87,9 +88,6 @@ class UserInterface {
   // DialogBoxParamW with the program's own dialog resource: the code given to End, or -1 when
   // the dialog could not be made (no such resource, no display).
   virtual int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) = 0;
-  // LoadStringW from the program's own string table, at most 1300 characters; empty when there
-  // is no such string.
-  virtual Text LoadString(uint32_t id) = 0;
   // GetActiveWindow (of the calling thread) and GetForegroundWindow; 0 when none.
   virtual WindowId ActiveWindow() = 0;
   virtual WindowId ForegroundWindow() = 0;

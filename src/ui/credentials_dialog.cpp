@@ -17,14 +17,14 @@ constexpr uint32_t kFollowingCorner[] = {win::kIdOk, win::kIdCancel, kSizeGripId
 
 class CredentialsProcedure final : public DialogProcedure {
  public:
-  CredentialsProcedure(UserInterface& ui, TextView host, TextView realm)
-      : ui_(ui), host_(host), realm_(realm) {}
+  CredentialsProcedure(UserInterface& ui, Process& process, TextView host, TextView realm)
+      : ui_(ui), process_(process), host_(host), realm_(realm) {}
   const CredentialsAnswer& Answer() const { return answer_; }
 
   bool OnInit(Dialog& dialog) override {
-    dialog.SetCaption(FormatText(ui_.LoadString(IDS_CONNECT_TO), {host_}));
+    dialog.SetCaption(FormatText(process_.LoadString(IDS_CONNECT_TO), {host_}));
     dialog.SetItemText(IDC_CREDENTIALS_PROMPT,
-                       FormatText(ui_.LoadString(IDS_CREDENTIALS_PROMPT), {host_, realm_}));
+                       FormatText(process_.LoadString(IDS_CREDENTIALS_PROMPT), {host_, realm_}));
     CenterWindow(dialog, ui_);
     const Rect window = dialog.WindowRect();
     dialog.SetMinimumTrackSize(window.Width(), window.Height());
@@ -78,6 +78,7 @@ class CredentialsProcedure final : public DialogProcedure {
   }
 
   UserInterface& ui_;
+  Process& process_;
   TextView host_;
   TextView realm_;
   CredentialsAnswer answer_;
@@ -91,7 +92,7 @@ class CredentialsProcedure final : public DialogProcedure {
 bool CredentialsDialog::Ask(TextView host, TextView realm, CredentialsAnswer* answer) {
   WindowId owner = ui_.ActiveWindow();
   if (owner == 0) owner = ui_.ForegroundWindow();
-  CredentialsProcedure procedure(ui_, host, realm);
+  CredentialsProcedure procedure(ui_, process_, host, realm);
   if (ui_.RunModalDialog(IDD_CREDENTIALS, owner, procedure) != static_cast<int32_t>(win::kIdOk)) {
     return false;
   }

@@ -3,19 +3,22 @@
 #pragma once
 
 #include "download/credentials_question.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 namespace prereq {
 
 class CredentialsDialog final : public CredentialsQuestion {
  public:
-  explicit CredentialsDialog(UserInterface& ui) : ui_(ui) {}
+  // The texts come from the program's string table.
+  CredentialsDialog(UserInterface& ui, Process& process) : ui_(ui), process_(process) {}
   // Modal, owned by the thread's active window, else the foreground window. Ok hands out what
   // was typed; Cancel, Escape and the close box decline.
   bool Ask(TextView host, TextView realm, CredentialsAnswer* answer) override;
 
  private:
   UserInterface& ui_;
+  Process& process_;
 };
 
 }  // namespace prereq

@@ -117,7 +117,7 @@ class FakeWorld final : public World {
         platform_.process.modulePath, (CONTRACT_VERSION_MAJOR << 16) | CONTRACT_VERSION_MINOR,
         (CONTRACT_VERSION_BUILD << 16) | CONTRACT_VERSION_REVISION, u"" CONTRACT_PRODUCT_NAME,
         CONTRACT_LANGUAGE, CONTRACT_CODE_PAGE);
-    // Its dialog and string, laid out as Windows shows them.
+    // Its dialog, laid out as Windows shows it.
     fake::DialogLayout dialog;
     dialog.width = 308;
     dialog.height = 161;
@@ -125,7 +125,6 @@ class FakeWorld final : public World {
                     {CONTRACT_CHECK, {11, 49, 161, 65}},
                     {win::kIdOk, {210, 98, 285, 120}}};
     platform_.ui.AddDialog(CONTRACT_DIALOG, dialog);
-    platform_.ui.strings[CONTRACT_STRING] = u"" CONTRACT_STRING_TEXT;
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }

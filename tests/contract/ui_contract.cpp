@@ -40,11 +40,6 @@ class UiContract : public ::testing::Test {
   }
 };
 
-TEST_F(UiContract, StringsComeFromTheProgramsOwnTable) {
-  EXPECT_EQ(ui.LoadString(CONTRACT_STRING), u"Connect to %s");
-  EXPECT_EQ(ui.LoadString(399), u"") << "no such string";
-}
-
 TEST_F(UiContract, ADialogThatIsNotThereCannotBeShown) {
   Checking never([](Dialog&) { ADD_FAILURE() << "no dialog was made"; });
   EXPECT_EQ(ui.RunModalDialog(399, 0, never), -1);

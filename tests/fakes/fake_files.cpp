@@ -13,8 +13,7 @@ using Openings = FakeFiles::Openings;
 
 class FakeFile final : public FileHandle {
  public:
-  FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share, FakeFiles* owner,
-           Text key)
+  FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share, FakeFiles* owner, Text key)
       : bytes_(node.bytes),
         openings_(node.openings),
         handle_(openings_->next++),

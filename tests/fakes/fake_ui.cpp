@@ -124,11 +124,6 @@ int32_t FakeUserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
   return last->ended ? last->endCode : kDialogLeftOpen;
 }
 
-Text FakeUserInterface::LoadString(uint32_t id) {
-  auto it = strings.find(id);
-  return it == strings.end() ? Text() : it->second;
-}
-
 bool FakeUserInterface::VisibleWindowRect(WindowId window, Rect* rect) {
   auto it = visibleWindows.find(window);
   if (window == 0 || it == visibleWindows.end()) return false;

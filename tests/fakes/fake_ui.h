@@ -91,7 +91,6 @@ class FakeUserInterface final : public UserInterface {
   void AddDialog(uint32_t dialogId, DialogLayout layout) { layouts_[dialogId] = layout; }
 
   // The world the dialogs meet.
-  std::map<uint32_t, Text> strings;
   WindowId active = 0;
   WindowId foreground = 0;
   std::map<WindowId, Rect> visibleWindows;  // exist, are visible and are not minimised
@@ -110,7 +109,6 @@ class FakeUserInterface final : public UserInterface {
   std::unique_ptr<FakeDialog> last;
 
   int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) override;
-  Text LoadString(uint32_t id) override;
   WindowId ActiveWindow() override { return active; }
   WindowId ForegroundWindow() override { return foreground; }
   bool VisibleWindowRect(WindowId window, Rect* rect) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_system.h"
 #include "fakes/fake_ui.h"
 #include "resources/resource_ids.h"
 
@@ -29,14 +30,10 @@ fake::DialogLayout CredentialsLayout() {
 
 class CredentialsDialogTest : public ::testing::Test {
  protected:
-  CredentialsDialogTest() {
-    ui.AddDialog(IDD_CREDENTIALS, CredentialsLayout());
-    ui.strings[IDS_CONNECT_TO] = u"Connect to %s";
-    ui.strings[IDS_CREDENTIALS_PROMPT] =
-        u"The server %s at %s requires a username and password. Please enter them below.";
-  }
+  CredentialsDialogTest() { ui.AddDialog(IDD_CREDENTIALS, CredentialsLayout()); }
   fake::FakeUserInterface ui;
-  CredentialsDialog dialog{ui};
+  fake::FakeProcess process;  // the program's own string table
+  CredentialsDialog dialog{ui, process};
   CredentialsAnswer answer{u"untouched", u"untouched", true};
 
   bool Ask() { return dialog.Ask(u"files.test", u"Secure area", &answer); }
@@ -104,7 +101,7 @@ TEST_F(CredentialsDialogTest, CancelEscapeAndTheCloseBoxDecline) {
 
 TEST_F(CredentialsDialogTest, DialogThatCannotBeShownDeclines) {
   fake::FakeUserInterface bare;
-  CredentialsDialog without{bare};
+  CredentialsDialog without{bare, process};
   EXPECT_FALSE(without.Ask(u"h", u"r", &answer));
   EXPECT_EQ(answer.user, u"untouched");
 }

@@ -11,9 +11,6 @@ static_assert(prereq::win::kBnClicked == BN_CLICKED);
 namespace prereq::win32 {
 namespace {
 
-// A string-table text loaded for formatting is at most this long.
-constexpr int kStringCharacters = 1300;
-
 HWND Hwnd(WindowId window) { return reinterpret_cast<HWND>(window); }
 WindowId IdOf(HWND window) { return reinterpret_cast<WindowId>(window); }
 Rect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -140,12 +137,6 @@ int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
   const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId),
                                        Hwnd(owner), DialogProc, reinterpret_cast<LPARAM>(&dialog));
   return static_cast<int32_t>(code);
-}
-
-Text Win32UserInterface::LoadString(uint32_t id) {
-  wchar_t buffer[kStringCharacters + 1];
-  const int length = LoadStringW(GetModuleHandleW(nullptr), id, buffer, kStringCharacters + 1);
-  return length > 0 ? FromWide(buffer, static_cast<size_t>(length)) : Text();
 }
 
 WindowId Win32UserInterface::ActiveWindow() { return IdOf(GetActiveWindow()); }

@@ -7,7 +7,6 @@ namespace prereq::win32 {
 class Win32UserInterface final : public UserInterface {
  public:
   int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) override;
-  Text LoadString(uint32_t id) override;
   WindowId ActiveWindow() override;
   WindowId ForegroundWindow() override;
   bool VisibleWindowRect(WindowId window, Rect* rect) override;

@@ -1,13 +1,11 @@
 /* credentials_dialog OUT LAYOUT REQUEST...
    Asks the run's credentials provider, through the real credentials dialog, for every REQUEST
    (host:port:realm, with ":proxy" and/or ":rejected" appended as needed) in turn, and appends
-   one line per answer to OUT: "ok", the user name, the password and how the answer came ("once", "remember" or
-   "remembered" without a question), separated by tabs; or "declined".
-   While a dialog is open, LAYOUT holds where its controls are, rewritten whenever they move:
-     origin X Y             the client area's top-left corner on the screen
-     client W H
-     item ID L T R B V      client coordinates; V is 1 when the control is visible
-   A test tool: it prints the passwords it is given. */
+   one line per answer to OUT: "ok", the user name, the password and how the answer came ("once",
+   "remember" or "remembered" without a question), separated by tabs; or "declined". While a dialog
+   is open, LAYOUT holds where its controls are, rewritten whenever they move: origin X Y the client
+   area's top-left corner on the screen client W H item ID L T R B V      client coordinates; V is 1
+   when the control is visible A test tool: it prints the passwords it is given. */
 #include "ui/credentials_dialog.h"
 
 #include <stdio.h>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "download/shared_credentials_provider.h"
+#include "platform/win32/process_win32.h"
 #include "platform/win32/ui_win32.h"
 #include "platform/win32/win32_api.h"
 
@@ -136,7 +135,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   g_mainThread = GetCurrentThreadId();
   HANDLE watcher = CreateThread(nullptr, 0, WatchLayout, nullptr, 0, nullptr);
   prereq::win32::Win32UserInterface ui;
-  prereq::CredentialsDialog dialog(ui);
+  prereq::win32::Win32Process process;
+  prereq::CredentialsDialog dialog(ui, process);
   Recording question(dialog);
   prereq::SharedCredentialsProvider provider(question);
   for (int i = 3; i < argc; ++i) {
