@@ -125,7 +125,7 @@ for _ in $(seq "$runs"); do
   ms=${ms%.*}
   if [ -z "$own_ms" ] || [ "$ms" -lt "$own_ms" ]; then own_ms=$ms; fi
 done
-row "FileMd5Hex (its own time, without Wine's start-up)" "$own_ms"
+row "FileMd5Hex (its own time, no Wine start-up)" "$own_ms"
 rm -f "$c/big.bin"
 
 peak_kib() {
