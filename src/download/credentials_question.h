@@ -14,8 +14,10 @@ struct CredentialsAnswer {
 class CredentialsQuestion {
  public:
   virtual ~CredentialsQuestion() = default;
-  // Shows the question for the host and realm; false when the user cancelled.
-  virtual bool Ask(TextView host, TextView realm, CredentialsAnswer* answer) = 0;
+  // Shows the question for the host and realm, owned by owner (0: none given); false when the
+  // user cancelled.
+  virtual bool Ask(WindowHandle owner, TextView host, TextView realm,
+                   CredentialsAnswer* answer) = 0;
 };
 
 }  // namespace prereq

@@ -14,43 +14,46 @@ bool SameHost(TextView a, TextView b) {
                     [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-bool SameScope(const CredentialsRequest& a, const CredentialsRequest& b) {
-  return a.isProxy == b.isProxy && a.port == b.port && a.realm == b.realm &&
-         SameHost(a.host, b.host);
+bool SameScope(const CredentialsScope& a, const CredentialsScope& b) {
+  return a.proxy == b.proxy && a.port == b.port && a.realm == b.realm && SameHost(a.host, b.host);
 }
 
 }  // namespace
 
-SharedCredentialsProvider::Remembered* SharedCredentialsProvider::Find(
-    const CredentialsRequest& request) {
-  for (Remembered& entry : remembered_) {
-    if (SameScope(entry.scope, request)) return &entry;
+const SharedCredentialsProvider::Remembered* SharedCredentialsProvider::Find(
+    const CredentialsScope& scope) const {
+  for (const Remembered& entry : remembered_) {
+    if (SameScope(entry.scope, scope)) return &entry;
   }
   return nullptr;
 }
 
-void SharedCredentialsProvider::Forget(const CredentialsRequest& request) {
+void SharedCredentialsProvider::Forget(const CredentialsScope& scope) {
   remembered_.erase(
       std::remove_if(remembered_.begin(), remembered_.end(),
-                     [&](const Remembered& entry) { return SameScope(entry.scope, request); }),
+                     [&](const Remembered& entry) { return SameScope(entry.scope, scope); }),
       remembered_.end());
 }
 
-bool SharedCredentialsProvider::GetCredentials(const CredentialsRequest& request, Text* user,
-                                               Text* password) {
-  if (request.previousRejected) Forget(request);
-  if (const Remembered* entry = Find(request)) {
-    *user = entry->user;
-    *password = entry->password;
-    return true;
-  }
+bool SharedCredentialsProvider::GetRememberedCredentials(const CredentialsScope& scope, Text* user,
+                                                         Text* password) {
+  const Remembered* entry = Find(scope);
+  if (entry == nullptr) return false;
+  *user = entry->user;
+  *password = entry->password;
+  return true;
+}
+
+bool SharedCredentialsProvider::AskCredentials(TextView url, const CredentialsScope& scope,
+                                               WindowHandle owner, Text* user, Text* password) {
+  Forget(scope);
+  UrlParts parts;
+  const Text host = internet_.CrackUrl(url, &parts) == 0 ? parts.host : Text();
   CredentialsAnswer answer;
-  if (!question_.Ask(request.host, request.realm, &answer)) return false;
+  if (!question_.Ask(owner, host, scope.realm, &answer)) return false;
   // An empty user name is never remembered, as nothing was given to remember.
   if (answer.remember && !answer.user.empty()) {
-    Remembered entry{request, answer.user, answer.password};
-    entry.scope.previousRejected = false;
-    remembered_.push_back(std::move(entry));
+    remembered_.push_back({scope, answer.user, answer.password});
   }
   *user = std::move(answer.user);
   *password = std::move(answer.password);

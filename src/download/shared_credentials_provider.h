@@ -6,29 +6,37 @@
 
 #include "download/credentials_provider.h"
 #include "download/credentials_question.h"
+#include "platform/internet.h"
 
 namespace prereq {
 
 class SharedCredentialsProvider final : public CredentialsProvider {
  public:
-  explicit SharedCredentialsProvider(CredentialsQuestion& question) : question_(question) {}
+  SharedCredentialsProvider(Internet& internet, CredentialsQuestion& question)
+      : internet_(internet), question_(question) {}
   SharedCredentialsProvider(const SharedCredentialsProvider&) = delete;
   SharedCredentialsProvider& operator=(const SharedCredentialsProvider&) = delete;
 
-  // A pair remembered for the same host, port, realm and kind (server or proxy) is handed out
-  // without a question, unless the server has just refused it: then it is forgotten and the user
-  // is asked again.
-  bool GetCredentials(const CredentialsRequest& request, Text* user, Text* password) override;
+  void BeginAuthentication() override {}
+  // The pair remembered for the same host, port, realm and kind (server or proxy), if any.
+  bool GetRememberedCredentials(const CredentialsScope& scope, Text* user, Text* password) override;
+  void CredentialsApplied() override {}
+  // The question shows the host of the URL (empty when it cannot be split) and the realm. A pair
+  // remembered for the scope is forgotten first: the transfer asks for such a place only after
+  // the server refused that pair.
+  bool AskCredentials(TextView url, const CredentialsScope& scope, WindowHandle owner, Text* user,
+                      Text* password) override;
 
  private:
   struct Remembered {
-    CredentialsRequest scope;
+    CredentialsScope scope;
     Text user;
     Text password;
   };
-  Remembered* Find(const CredentialsRequest& request);
-  void Forget(const CredentialsRequest& request);
+  const Remembered* Find(const CredentialsScope& scope) const;
+  void Forget(const CredentialsScope& scope);
 
+  Internet& internet_;
   CredentialsQuestion& question_;
   std::vector<Remembered> remembered_;
 };

@@ -9,9 +9,6 @@
 
 namespace prereq {
 
-// A window handle (HWND) as an opaque number; 0 is no window.
-using WindowId = uintptr_t;
-
 namespace win {
 constexpr uint32_t kIdOk = 1;
 constexpr uint32_t kIdCancel = 2;
@@ -39,7 +36,7 @@ class Dialog {
  public:
   virtual ~Dialog() = default;
   // The owner window (GetWindow GW_OWNER); 0 when none.
-  virtual WindowId Owner() = 0;
+  virtual WindowHandle Owner() = 0;
   virtual void SetCaption(TextView text) = 0;
   virtual void SetItemText(uint32_t id, TextView text) = 0;
   // GetWindowTextLengthW then GetWindowTextW: false, with what was read, when fewer characters
@@ -87,13 +84,14 @@ class UserInterface {
   virtual ~UserInterface() = default;
   // DialogBoxParamW with the program's own dialog resource: the code given to End, or -1 when
   // the dialog could not be made (no such resource, no display).
-  virtual int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) = 0;
+  virtual int32_t RunModalDialog(uint32_t dialogId, WindowHandle owner,
+                                 DialogProcedure& procedure) = 0;
   // GetActiveWindow (of the calling thread) and GetForegroundWindow; 0 when none.
-  virtual WindowId ActiveWindow() = 0;
-  virtual WindowId ForegroundWindow() = 0;
+  virtual WindowHandle ActiveWindow() = 0;
+  virtual WindowHandle ForegroundWindow() = 0;
   // True with the window's rectangle (screen coordinates) when it exists, is visible and is not
   // minimised; *rect is not touched otherwise.
-  virtual bool VisibleWindowRect(WindowId window, Rect* rect) = 0;
+  virtual bool VisibleWindowRect(WindowHandle window, Rect* rect) = 0;
   // SystemParametersInfoW SPI_GETWORKAREA: the primary screen without the taskbar.
   virtual Rect WorkArea() = 0;
   // MessageBeep(0xFFFFFFFF): the simple beep.

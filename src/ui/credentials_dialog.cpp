@@ -89,8 +89,9 @@ class CredentialsProcedure final : public DialogProcedure {
 
 }  // namespace
 
-bool CredentialsDialog::Ask(TextView host, TextView realm, CredentialsAnswer* answer) {
-  WindowId owner = ui_.ActiveWindow();
+bool CredentialsDialog::Ask(WindowHandle owner, TextView host, TextView realm,
+                            CredentialsAnswer* answer) {
+  if (owner == 0) owner = ui_.ActiveWindow();
   if (owner == 0) owner = ui_.ForegroundWindow();
   CredentialsProcedure procedure(ui_, process_, host, realm);
   if (ui_.RunModalDialog(IDD_CREDENTIALS, owner, procedure) != static_cast<int32_t>(win::kIdOk)) {

@@ -12,9 +12,9 @@ class CredentialsDialog final : public CredentialsQuestion {
  public:
   // The texts come from the program's string table.
   CredentialsDialog(UserInterface& ui, Process& process) : ui_(ui), process_(process) {}
-  // Modal, owned by the thread's active window, else the foreground window. Ok hands out what
-  // was typed; Cancel, Escape and the close box decline.
-  bool Ask(TextView host, TextView realm, CredentialsAnswer* answer) override;
+  // Modal, owned by the given window, else the thread's active window, else the foreground
+  // window. Ok hands out what was typed; Cancel, Escape and the close box decline.
+  bool Ask(WindowHandle owner, TextView host, TextView realm, CredentialsAnswer* answer) override;
 
  private:
   UserInterface& ui_;

@@ -1,5 +1,5 @@
 """The real credentials dialog under Xvfb, shown by the run's credentials provider through
-credentials_dialog.exe and driven with xdotool: Ok with and without "Remember my credentials",
+ask_credentials.exe and driven with xdotool: Ok with and without "Remember my credentials",
 Cancel and Escape, and resizing by the size grip."""
 import time
 
@@ -11,14 +11,14 @@ SCREENSHOT = wine.E2E_STATE / "credentials-dialog.png"
 
 
 class Driver:
-    """credentials_dialog.exe asking for each request in turn; its answers and the open
+    """ask_credentials.exe asking for each request in turn; its answers and the open
     dialog's layout are read from the files it writes."""
 
     def __init__(self, prefix, display, *requests):
         self.display = display
         self.answers_file = prefix.unix("C:\\tools\\answers.txt")
         self.layout_file = prefix.unix("C:\\tools\\layout.txt")
-        self.process = prefix.start("C:\\tools\\credentials_dialog.exe", "C:\\tools\\answers.txt",
+        self.process = prefix.start("C:\\tools\\ask_credentials.exe", "C:\\tools\\answers.txt",
                                     "C:\\tools\\layout.txt", *requests, env=display.env)
 
     def answers(self):

@@ -4,7 +4,7 @@
 
 namespace prereq::fake {
 
-FakeDialog::FakeDialog(const DialogLayout& layout, WindowId owner, DialogProcedure& procedure,
+FakeDialog::FakeDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure& procedure,
                        FakeUserInterface& ui)
     : window{0, 0, layout.width, layout.height},
       layout_(layout),
@@ -113,7 +113,7 @@ void FakeDialog::End(int32_t code) {
   endCode = code;
 }
 
-int32_t FakeUserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
+int32_t FakeUserInterface::RunModalDialog(uint32_t dialogId, WindowHandle owner,
                                           DialogProcedure& procedure) {
   auto layout = layouts_.find(dialogId);
   if (layout == layouts_.end()) return -1;
@@ -124,7 +124,7 @@ int32_t FakeUserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
   return last->ended ? last->endCode : kDialogLeftOpen;
 }
 
-bool FakeUserInterface::VisibleWindowRect(WindowId window, Rect* rect) {
+bool FakeUserInterface::VisibleWindowRect(WindowHandle window, Rect* rect) {
   auto it = visibleWindows.find(window);
   if (window == 0 || it == visibleWindows.end()) return false;
   *rect = it->second;

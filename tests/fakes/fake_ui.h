@@ -38,7 +38,7 @@ class FakeDialog final : public Dialog {
     bool unreadable = false;  // GetItemText delivers only part of the text
   };
 
-  FakeDialog(const DialogLayout& layout, WindowId owner, DialogProcedure& procedure,
+  FakeDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure& procedure,
              FakeUserInterface& ui);
 
   // The user.
@@ -60,7 +60,7 @@ class FakeDialog final : public Dialog {
   bool ended = false;
   int32_t endCode = 0;
 
-  WindowId Owner() override { return owner_; }
+  WindowHandle Owner() override { return owner_; }
   void SetCaption(TextView text) override { caption = Text(text); }
   void SetItemText(uint32_t id, TextView text) override;
   bool GetItemText(uint32_t id, Text* text) override;
@@ -81,7 +81,7 @@ class FakeDialog final : public Dialog {
   Item* Find(uint32_t id);
 
   DialogLayout layout_;
-  WindowId owner_;
+  WindowHandle owner_;
   DialogProcedure& procedure_;
   FakeUserInterface& ui_;
 };
@@ -91,9 +91,9 @@ class FakeUserInterface final : public UserInterface {
   void AddDialog(uint32_t dialogId, DialogLayout layout) { layouts_[dialogId] = layout; }
 
   // The world the dialogs meet.
-  WindowId active = 0;
-  WindowId foreground = 0;
-  std::map<WindowId, Rect> visibleWindows;  // exist, are visible and are not minimised
+  WindowHandle active = 0;
+  WindowHandle foreground = 0;
+  std::map<WindowHandle, Rect> visibleWindows;  // exist, are visible and are not minimised
   Rect workArea{0, 0, 1024, 738};
   // Plays the user once OnInit has returned.
   std::function<void(FakeDialog&)> user;
@@ -101,17 +101,18 @@ class FakeUserInterface final : public UserInterface {
   // What happened.
   struct Shown {
     uint32_t dialogId;
-    WindowId owner;
+    WindowHandle owner;
   };
   std::vector<Shown> shown;
   int beeps = 0;
   // The last dialog shown, as it was when it ended.
   std::unique_ptr<FakeDialog> last;
 
-  int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) override;
-  WindowId ActiveWindow() override { return active; }
-  WindowId ForegroundWindow() override { return foreground; }
-  bool VisibleWindowRect(WindowId window, Rect* rect) override;
+  int32_t RunModalDialog(uint32_t dialogId, WindowHandle owner,
+                         DialogProcedure& procedure) override;
+  WindowHandle ActiveWindow() override { return active; }
+  WindowHandle ForegroundWindow() override { return foreground; }
+  bool VisibleWindowRect(WindowHandle window, Rect* rect) override;
   Rect WorkArea() override { return workArea; }
   void Beep() override { ++beeps; }
 

@@ -36,7 +36,9 @@ class CredentialsDialogTest : public ::testing::Test {
   CredentialsDialog dialog{ui, process};
   CredentialsAnswer answer{u"untouched", u"untouched", true};
 
-  bool Ask() { return dialog.Ask(u"files.test", u"Secure area", &answer); }
+  bool Ask(WindowHandle owner = 0) {
+    return dialog.Ask(owner, u"files.test", u"Secure area", &answer);
+  }
 };
 
 TEST_F(CredentialsDialogTest, ShowsHostAndRealmCentredOnItsOwnerWithEmptyFields) {
@@ -64,11 +66,17 @@ TEST_F(CredentialsDialogTest, ShowsHostAndRealmCentredOnItsOwnerWithEmptyFields)
   EXPECT_EQ(shown->items[kSizeGrip].rect, (Rect{372, 171, 389, 188})) << "grip in the corner";
 }
 
-TEST_F(CredentialsDialogTest, OwnedByTheForegroundWindowWhenThereIsNoActiveOne) {
+TEST_F(CredentialsDialogTest, OwnedByTheGivenWindowElseTheActiveElseTheForegroundOne) {
+  ui.active = 5;
   ui.foreground = 7;
+  Ask(3);
   Ask();
-  ASSERT_EQ(ui.shown.size(), 1u);
-  EXPECT_EQ(ui.shown[0].owner, 7u);
+  ui.active = 0;
+  Ask();
+  ASSERT_EQ(ui.shown.size(), 3u);
+  EXPECT_EQ(ui.shown[0].owner, 3u);
+  EXPECT_EQ(ui.shown[1].owner, 5u);
+  EXPECT_EQ(ui.shown[2].owner, 7u);
 }
 
 TEST_F(CredentialsDialogTest, OkHandsOutWhatWasTypedAndWhetherToRemember) {
@@ -102,7 +110,7 @@ TEST_F(CredentialsDialogTest, CancelEscapeAndTheCloseBoxDecline) {
 TEST_F(CredentialsDialogTest, DialogThatCannotBeShownDeclines) {
   fake::FakeUserInterface bare;
   CredentialsDialog without{bare, process};
-  EXPECT_FALSE(without.Ask(u"h", u"r", &answer));
+  EXPECT_FALSE(without.Ask(0, u"h", u"r", &answer));
   EXPECT_EQ(answer.user, u"untouched");
 }
 

@@ -11,8 +11,8 @@ static_assert(prereq::win::kBnClicked == BN_CLICKED);
 namespace prereq::win32 {
 namespace {
 
-HWND Hwnd(WindowId window) { return reinterpret_cast<HWND>(window); }
-WindowId IdOf(HWND window) { return reinterpret_cast<WindowId>(window); }
+HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle HandleOf(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 Rect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The open dialog: its window and the minimum size its procedure asked for.
@@ -29,7 +29,7 @@ class Win32Dialog final : public Dialog {
     return true;
   }
 
-  WindowId Owner() override { return IdOf(GetWindow(window_, GW_OWNER)); }
+  WindowHandle Owner() override { return HandleOf(GetWindow(window_, GW_OWNER)); }
   void SetCaption(TextView text) override { SetWindowTextW(window_, Wide(text).c_str()); }
   void SetItemText(uint32_t id, TextView text) override {
     SetDlgItemTextW(window_, static_cast<int>(id), Wide(text).c_str());
@@ -131,7 +131,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
+int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowHandle owner,
                                            DialogProcedure& procedure) {
   Win32Dialog dialog(procedure);
   const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId),
@@ -139,11 +139,11 @@ int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowId owner,
   return static_cast<int32_t>(code);
 }
 
-WindowId Win32UserInterface::ActiveWindow() { return IdOf(GetActiveWindow()); }
+WindowHandle Win32UserInterface::ActiveWindow() { return HandleOf(GetActiveWindow()); }
 
-WindowId Win32UserInterface::ForegroundWindow() { return IdOf(GetForegroundWindow()); }
+WindowHandle Win32UserInterface::ForegroundWindow() { return HandleOf(GetForegroundWindow()); }
 
-bool Win32UserInterface::VisibleWindowRect(WindowId window, Rect* rect) {
+bool Win32UserInterface::VisibleWindowRect(WindowHandle window, Rect* rect) {
   HWND h = Hwnd(window);
   if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h) || IsIconic(h)) return false;
   RECT r{};

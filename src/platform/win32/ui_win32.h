@@ -6,10 +6,11 @@ namespace prereq::win32 {
 
 class Win32UserInterface final : public UserInterface {
  public:
-  int32_t RunModalDialog(uint32_t dialogId, WindowId owner, DialogProcedure& procedure) override;
-  WindowId ActiveWindow() override;
-  WindowId ForegroundWindow() override;
-  bool VisibleWindowRect(WindowId window, Rect* rect) override;
+  int32_t RunModalDialog(uint32_t dialogId, WindowHandle owner,
+                         DialogProcedure& procedure) override;
+  WindowHandle ActiveWindow() override;
+  WindowHandle ForegroundWindow() override;
+  bool VisibleWindowRect(WindowHandle window, Rect* rect) override;
   Rect WorkArea() override;
   void Beep() override;
 };

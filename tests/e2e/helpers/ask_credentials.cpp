@@ -1,22 +1,25 @@
-/* credentials_dialog OUT LAYOUT REQUEST...
-   Asks the run's credentials provider, through the real credentials dialog, for every REQUEST
-   (host:port:realm, with ":proxy" and/or ":rejected" appended as needed) in turn, and appends
-   one line per answer to OUT: "ok", the user name, the password and how the answer came ("once",
-   "remember" or "remembered" without a question), separated by tabs; or "declined". While a dialog
-   is open, LAYOUT holds where its controls are, rewritten whenever they move: origin X Y the client
-   area's top-left corner on the screen client W H item ID L T R B V      client coordinates; V is 1
-   when the control is visible A test tool: it prints the passwords it is given. */
-#include "ui/credentials_dialog.h"
-
+/* ask_credentials OUT LAYOUT REQUEST...
+   Asks the run's credentials provider for every REQUEST (host:port:realm, with ":proxy" and/or
+   ":rejected" appended as needed) in turn as a transfer does: for a remembered pair first, then,
+   or when the server has just refused that pair, through the real credentials dialog. Appends
+   one line per answer to OUT: "ok", the user name, the password and how the answer came
+   ("once", "remember", or "remembered" without a question), separated by tabs; or "declined".
+   While a dialog is open, LAYOUT holds where its controls are, rewritten whenever they move:
+     origin X Y             the client area's top-left corner on the screen
+     client W H
+     item ID L T R B V      client coordinates; V is 1 when the control is visible
+   A test tool: it prints the passwords it is given. */
 #include <stdio.h>
 #include <wchar.h>
 
 #include <string>
 
 #include "download/shared_credentials_provider.h"
+#include "platform/win32/internet_win32.h"
 #include "platform/win32/process_win32.h"
 #include "platform/win32/ui_win32.h"
 #include "platform/win32/win32_api.h"
+#include "ui/credentials_dialog.h"
 
 namespace {
 
@@ -88,7 +91,13 @@ DWORD WINAPI WatchLayout(void*) {
 }
 
 // host:port:realm[:proxy][:rejected]
-prereq::CredentialsRequest Parse(const wchar_t* text) {
+struct Request {
+  prereq::CredentialsScope scope;
+  prereq::Text url;
+  bool rejected = false;
+};
+
+Request Parse(const wchar_t* text) {
   std::wstring rest = text;
   std::wstring parts[5];
   int n = 0;
@@ -97,13 +106,15 @@ prereq::CredentialsRequest Parse(const wchar_t* text) {
     rest = rest.substr(colon + 1);
   }
   parts[n++] = rest;
-  prereq::CredentialsRequest request;
-  request.host = prereq::win32::FromWide(parts[0].data(), parts[0].size());
-  request.port = static_cast<uint32_t>(_wtoi(parts[1].c_str()));
-  request.realm = prereq::win32::FromWide(parts[2].data(), parts[2].size());
+  Request request;
+  request.scope.host = prereq::win32::FromWide(parts[0].data(), parts[0].size());
+  request.scope.port = static_cast<uint16_t>(_wtoi(parts[1].c_str()));
+  request.scope.realm = prereq::win32::FromWide(parts[2].data(), parts[2].size());
+  const std::wstring url = L"http://" + parts[0] + L":" + parts[1] + L"/setup.exe";
+  request.url = prereq::win32::FromWide(url.data(), url.size());
   for (int i = 3; i < n; ++i) {
-    if (parts[i] == L"proxy") request.isProxy = true;
-    if (parts[i] == L"rejected") request.previousRejected = true;
+    if (parts[i] == L"proxy") request.scope.proxy = true;
+    if (parts[i] == L"rejected") request.rejected = true;
   }
   return request;
 }
@@ -112,14 +123,12 @@ prereq::CredentialsRequest Parse(const wchar_t* text) {
 class Recording final : public prereq::CredentialsQuestion {
  public:
   explicit Recording(prereq::CredentialsQuestion& inner) : inner_(inner) {}
-  bool Ask(prereq::TextView host, prereq::TextView realm,
+  bool Ask(prereq::WindowHandle owner, prereq::TextView host, prereq::TextView realm,
            prereq::CredentialsAnswer* answer) override {
-    asked = true;
-    const bool ok = inner_.Ask(host, realm, answer);
+    const bool ok = inner_.Ask(owner, host, realm, answer);
     remember = ok && answer->remember;
     return ok;
   }
-  bool asked = false;
   bool remember = false;
 
  private:
@@ -136,15 +145,19 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   HANDLE watcher = CreateThread(nullptr, 0, WatchLayout, nullptr, 0, nullptr);
   prereq::win32::Win32UserInterface ui;
   prereq::win32::Win32Process process;
+  prereq::win32::Win32Internet internet;
   prereq::CredentialsDialog dialog(ui, process);
   Recording question(dialog);
-  prereq::SharedCredentialsProvider provider(question);
+  prereq::SharedCredentialsProvider provider(internet, question);
   for (int i = 3; i < argc; ++i) {
-    question.asked = question.remember = false;
+    // As a transfer does: a remembered pair first, unless the server has just refused it.
+    const Request request = Parse(argv[i]);
     prereq::Text user, password;
-    if (provider.GetCredentials(Parse(argv[i]), &user, &password)) {
+    if (!request.rejected && provider.GetRememberedCredentials(request.scope, &user, &password)) {
+      Append(out, "ok\t" + Narrow(user) + "\t" + Narrow(password) + "\tremembered");
+    } else if (provider.AskCredentials(request.url, request.scope, 0, &user, &password)) {
       Append(out, "ok\t" + Narrow(user) + "\t" + Narrow(password) + "\t" +
-                      (question.asked ? (question.remember ? "remember" : "once") : "remembered"));
+                      (question.remember ? "remember" : "once"));
     } else {
       Append(out, "declined");
     }
