@@ -24,14 +24,20 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           DownloadFolderPath(list.Options(), app.Formatter(), platform.files),
                           store,
                           searcher,
-                          platform.files,
-                          log};
-  PrereqListEngine engine = PrereqListEngine::Build(setup);
+                          platform,
+                          log,
+                          app.Formatter(),
+                          app.Facts(),
+                          nullptr,
+                          nullptr,
+                          Text()};
+  std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
+  PrereqListEngine& engine = *built;
   if (IsSilentMode(list.Options())) {
     Log(log, LogLine().Add(u"Starting installing prerequisites in silent mode."));
-    engine.RunDownloadPass();
-    engine.RunOpenSitesPass();
-    engine.RunInstallPass();
+    engine.RunDownloadPass(nullptr);
+    engine.RunOpenSitesPass(nullptr);
+    engine.RunInstallPass(nullptr);
     if (!engine.RebootInitiated()) {
       engine.Recheck();
       if (!engine.AllMandatoryPresent()) result = kResultMandatoryMissing;
