@@ -2,9 +2,11 @@
 
 #include "app/chainer_app.h"
 #include "config/package_folders.h"
+#include "download/shared_credentials_provider.h"
 #include "engine/prereq_list_engine.h"
 #include "log/log_line.h"
 #include "reboot/interboot_context_store.h"
+#include "ui/credentials_dialog.h"
 
 namespace prereq {
 namespace {
@@ -18,6 +20,10 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                InterbootContextStore& store, int32_t& result) {
   ChainerLog& log = app.Log();
   Platform& platform = app.GetPlatform();
+  // Asked on the transfer's thread when a server, a proxy or an FTP login wants credentials; a
+  // pair the user asks to keep is remembered in memory for the place it was typed for.
+  CredentialsDialog dialog(platform.ui, platform.process);
+  SharedCredentialsProvider credentials(platform.internet, dialog);
   const EngineSetup setup{list,
                           app.Package().extractionFolder.empty() ? app.Package().chainerFolder
                                                                  : app.Package().extractionFolder,
@@ -28,7 +34,7 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           log,
                           app.Formatter(),
                           app.Facts(),
-                          nullptr,
+                          &credentials,
                           nullptr,
                           Text()};
   std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
