@@ -7,6 +7,7 @@ from pathlib import Path
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
 from . import ports
@@ -49,7 +50,8 @@ class Ftp:
         Handler.timeout = self.idle_timeout
         Handler.passive_ports = ports.free_port_range(PASSIVE_PORTS)
         Handler.masquerade_address = None
-        self._server = FTPServer(("127.0.0.1", 0), Handler)
+        # A loop of its own: pyftpdlib's shared one would mix two servers of one test.
+        self._server = FTPServer(("127.0.0.1", 0), Handler, ioloop=IOLoop())
         self._server.max_cons = self.max_connections
         self.port = self._server.address[1]
         self._thread = threading.Thread(target=self._loop, name="ftp", daemon=True)
