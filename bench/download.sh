@@ -2,7 +2,7 @@
 # Download speed and memory under Wine, in one prefix, from nginx on loopback:
 #  1. throughput on a 512 MiB file of the bare WinINet loop (one 51200-byte buffer, "query data
 #     available" then read; synchronous and asynchronous), native curl on the host, and the
-#     download job's driver when it has been built;
+#     download job (RunDownloadJob through download_driver.exe);
 #  2. MD5 of the same file with md5sum beside the job's FileMd5Hex (bench/digest.sh has more);
 #  3. peak memory (maximum resident set of the Wine process) for 1 MiB and 512 MiB.
 # Prints figures; asserts nothing. Needs the test helpers (scripts/build.sh --tests).
@@ -13,14 +13,10 @@ big_mib=${PREREQ_BENCH_MIB:-512}
 fetch=build/win32-tests/helpers/wininet_fetch.exe
 [ -f "$fetch" ] || { echo "build first: $fetch is missing" >&2; exit 1; }
 
-# The download job's driver, built elsewhere; its row is printed only when it exists.
-driver=${PREREQ_DOWNLOAD_DRIVER:-}
-if [ -z "$driver" ]; then
-  for candidate in build/win32-tests/download_driver.exe build/win32-tests/tests/download_driver.exe \
-                   build/win32-tests/helpers/download_driver.exe build/win32/download_driver.exe; do
-    if [ -f "$candidate" ]; then driver=$candidate; break; fi
-  done
-fi
+# The download job's driver (tests/e2e/helpers/download_driver.cpp): one RunDownloadJob into
+# C:\dl\ as the download pass runs it.
+driver=build/win32-tests/helpers/download_driver.exe
+[ -f "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
 nginx_pid=""
@@ -39,7 +35,6 @@ rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/bench"
 cp build/win32-tests/helpers/*.exe "$c/bench/"
-[ -n "$driver" ] && cp "$driver" "$c/bench/download_driver.exe"
 wineserver -p  # keep the server running between runs, as on a machine in use
 
 echo "writing files of 1 MiB and $big_mib MiB..."
@@ -90,11 +85,32 @@ best_fetch() {
 }
 
 row() { printf '  %-44s %8s ms %7s MiB/s\n' "$1" "$2" "$(mib_per_s "$big_bytes" "$2")"; }
+# The job's best run by wall clock, with the time the driver measures around RunDownloadJob:
+# "WALL_MS OWN_MS". The target and its part file are removed before each run.
+best_job() {
+  local best_ms="" own=""
+  for _ in $(seq "$runs"); do
+    rm -rf "$c/dl"
+    local t0 t1 ms
+    t0=$(ms_now)
+    ms=$(wine 'C:\bench\download_driver.exe' "$url/big.bin" 'C:\dl' | tr -d '\r' |
+         sed -n 's/^ms \([0-9]*\)$/\1/p')
+    t1=$(ms_now)
+    if [ -z "$best_ms" ] || [ $((t1 - t0)) -lt "$best_ms" ]; then best_ms=$((t1 - t0)); own=$ms; fi
+  done
+  rm -rf "$c/dl"
+  echo "$best_ms $own"
+}
+
+own_row() {
+  printf '  %-44s %8s ms %7s MiB/s   (its own time %s ms, %s MiB/s)\n' "$1" "$2" \
+    "$(mib_per_s "$big_bytes" "$2")" "$3" "$(mib_per_s "$big_bytes" "$3")"
+}
+
 fetch_row() {
   local wall own
   read -r wall own < <(best_fetch "${@:2}")
-  printf '  %-44s %8s ms %7s MiB/s   (its own time %s ms, %s MiB/s)\n' "$1" "$wall" \
-    "$(mib_per_s "$big_bytes" "$wall")" "$own" "$(mib_per_s "$big_bytes" "$own")"
+  own_row "$1" "$wall" "$own"
 }
 
 wine 'C:\bench\wininet_fetch.exe' "$url/small.bin" 'C:\warm.bin' >/dev/null  # warm the prefix
@@ -104,13 +120,8 @@ echo "throughput on $big_mib MiB from nginx on loopback (best of $runs, wall clo
 fetch_row "bare WinINet loop, synchronous"
 fetch_row "bare WinINet loop, asynchronous" --async
 row "native curl" "$(best "$c/out.bin" curl -s -o "$c/out.bin" "$url/big.bin")"
-if [ -n "$driver" ]; then
-  # SLOT: the download job's driver. Adjust this line to its command line.
-  row "download job (download_driver.exe)" \
-    "$(best "$c/out.bin" wine 'C:\bench\download_driver.exe' "$url/big.bin" 'C:\out.bin')"
-else
-  echo "  (download job: no download_driver.exe built; row left out)"
-fi
+read -r job_wall job_own < <(best_job)
+own_row "download job (download_driver.exe)" "$job_wall" "$job_own"
 
 echo
 echo "MD5 of the $big_mib MiB file (best of $runs):"
@@ -138,11 +149,8 @@ for name in small big; do
   rm -f "$c/out.bin"
   printf '  %-44s %8s KiB\n' "bare WinINet loop, $size" \
     "$(peak_kib wine 'C:\bench\wininet_fetch.exe' "$url/$name.bin" 'C:\out.bin')"
-  if [ -n "$driver" ]; then
-    rm -f "$c/out.bin"
-    # SLOT: the download job's driver, as above.
-    printf '  %-44s %8s KiB\n' "download job, $size" \
-      "$(peak_kib wine 'C:\bench\download_driver.exe' "$url/$name.bin" 'C:\out.bin')"
-  fi
+  rm -rf "$c/dl"
+  printf '  %-44s %8s KiB\n' "download job, $size" \
+    "$(peak_kib wine 'C:\bench\download_driver.exe' "$url/$name.bin" 'C:\dl')"
 done
-rm -f "$c/out.bin"
+rm -rf "$c/out.bin" "$c/dl"

@@ -225,12 +225,18 @@ def test_ftp_resumes_a_part_file_after_binary_mode(prefix, ftp_server):
 
 # --- questions under Xvfb: the credentials dialog and the certificate warning ---
 
-def answer_credentials(display, host, user=None, password=None, remember=False):
-    """Answers the credentials dialog for host: Ok with the pair, or Escape without one; returns
-    once the dialog has gone (X may give the next dialog the same window id)."""
+def prompt(host, realm):
+    return f"The server {host} at {realm} requires a username and password. Please enter them below."
+
+
+def answer_credentials(prefix, display, host, user=None, password=None, remember=False):
+    """Answers the credentials dialog for host: Ok with the pair, or Escape without one. Returns
+    its prompt once the dialog has gone (X may give the next dialog the same window id)."""
     title = f"Connect to {host}"
     window = display.wait_window(title)
     time.sleep(0.3)  # the dialog set up
+    shown = prefix.wine("C:\\tools\\dialogtext.exe", title, "1067", env=display.env)
+    assert shown.returncode == 0, "the dialog's prompt"
     display.xdotool("windowfocus", "--sync", window)
     if user is None:
         display.xdotool("key", "Escape")
@@ -246,6 +252,7 @@ def answer_credentials(display, host, user=None, password=None, remember=False):
     while window in display.windows(title):
         assert time.monotonic() < deadline, "the dialog stays"
         time.sleep(0.1)
+    return shown.stdout.decode("utf-8")
 
 
 def test_a_401_is_answered_through_the_dialog_and_a_resume_keeps_its_offset(
@@ -253,7 +260,8 @@ def test_a_401_is_answered_through_the_dialog_and_a_resume_keeps_its_offset(
     leave_part_file(prefix, BODY[:CUT])
     url = fault_server.serve("/f.bin", BODY, auth=("joe", "pw 1"), realm="Files")
     driver = dd.Driver(prefix, dd.job_args(url, size=len(BODY), md5=MD5), env=display.env)
-    answer_credentials(display, "127.0.0.1", "joe", "pw 1")
+    assert answer_credentials(prefix, display, "127.0.0.1", "joe", "pw 1") == prompt(
+        "127.0.0.1", "Files")
     code, (job,) = driver.finish()
     assert_downloaded(prefix, code, job)
     assert job.offset == CUT
@@ -266,7 +274,7 @@ def test_a_401_is_answered_through_the_dialog_and_a_resume_keeps_its_offset(
 def test_a_declined_question_fails_with_auth_failed(prefix, fault_server, display):
     url = fault_server.serve("/f.bin", BODY, auth=("joe", "pw"))
     driver = dd.Driver(prefix, dd.job_args(url), env=display.env)
-    answer_credentials(display, "127.0.0.1")
+    answer_credentials(prefix, display, "127.0.0.1")
     code, (job,) = driver.finish()
     assert_failed(prefix, code, job, dd.TRANSFER_AUTH_FAILED)
     assert job.errors == [dd.TRANSFER_AUTH_FAILED]
@@ -281,10 +289,10 @@ def test_remembered_credentials_go_only_to_the_server_they_were_typed_for(
         driver = dd.start_batch(prefix, [dd.job_args(first, name="a?f.bin"),
                                          dd.job_args(second, name="b?f.bin"),
                                          dd.job_args(first, name="c?f.bin")], env=display.env)
-        answer_credentials(display, "127.0.0.1", "joe", "pw-a", remember=True)
+        answer_credentials(prefix, display, "127.0.0.1", "joe", "pw-a", remember=True)
         driver.wait_until(lambda jobs: len(jobs) == 2, "the second job")
         # The second server asks again; nothing typed for the first went to it.
-        answer_credentials(display, "127.0.0.1", "kim", "pw-b")
+        answer_credentials(prefix, display, "127.0.0.1", "kim", "pw-b")
         code, jobs = driver.finish()
         assert code == ACCEPTED, jobs
         assert [j.verdict for j in jobs] == ["accepted"] * 3
@@ -308,11 +316,12 @@ def test_an_ftp_login_failure_asks_and_a_remembered_pair_serves_that_server_only
             dd.job_args(first, name="b?f.bin", size=len(BODY), md5=MD5),
             dd.job_args(other.url("f.bin", password="wrong"), name="c?f.bin"),
         ], env=display.env)
-        answer_credentials(display, "127.0.0.1", ftp_server.user, ftp_server.password,
-                           remember=True)
+        asked = answer_credentials(prefix, display, "127.0.0.1", ftp_server.user,
+                                   ftp_server.password, remember=True)
+        assert asked == prompt("127.0.0.1", "FTP Server")
         # The second job logs in again with the remembered pair, unasked; the other server asks.
         driver.wait_until(lambda jobs: len(jobs) == 3, "the third job")
-        answer_credentials(display, "127.0.0.1", other.user, other.password)
+        answer_credentials(prefix, display, "127.0.0.1", other.user, other.password)
         code, jobs = driver.finish()
         assert code == ACCEPTED and [j.verdict for j in jobs] == ["accepted"] * 3, jobs
         for sub in "abc":
@@ -326,7 +335,7 @@ def test_an_ftp_login_failure_declined_fails_with_the_login_error(prefix, ftp_se
     ftp_server.put("f.bin", BODY)
     driver = dd.Driver(prefix, dd.job_args(ftp_server.url("f.bin", password="wrong")),
                        env=display.env)
-    answer_credentials(display, "127.0.0.1")
+    answer_credentials(prefix, display, "127.0.0.1")
     code, (job,) = driver.finish()
     assert_failed(prefix, code, job, dd.INTERNET_LOGIN_FAILURE)
     assert not any(c == "RETR" for c, _ in ftp_server.commands)
@@ -359,7 +368,9 @@ def test_an_untrusted_certificate_is_put_to_the_user(prefix, nginx, display, key
 def test_proxy_credentials_typed_in_the_dialog_pass_squid(prefix, nginx, proxy, display):
     url = nginx.put("f.bin", BODY)
     driver = dd.Driver(prefix, dd.job_args(url, size=len(BODY), md5=MD5), env=display.env)
-    answer_credentials(display, "127.0.0.1", proxy.user, proxy.password)
+    # The question names the server of the URL and the proxy's realm.
+    asked = answer_credentials(prefix, display, "127.0.0.1", proxy.user, proxy.password)
+    assert asked == prompt("127.0.0.1", proxy.realm)
     code, (job,) = driver.finish()
     assert_downloaded(prefix, code, job)
     log = proxy.access_log()

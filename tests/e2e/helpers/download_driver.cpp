@@ -16,6 +16,7 @@
      end SUCCESS            OnTransferEnd
      offset FIRST           the first OnBytesReceived (the resume offset)
      received TOTAL         the sum of every OnBytesReceived
+     writes COUNT           the calls of OnBytesReceived after the first (one per write)
      result R               RunDownloadJob: 0 done, 5 failed
      lastDownloadError E
      path LOCALPATH
@@ -166,6 +167,7 @@ class DriverObserver final : public prereq::TransferObserver {
   }
   void OnTransferEnd(bool success) override { report_.Number("end", success ? 1 : 0); }
   void OnBytesReceived(uint32_t count) override {
+    if (sawBytes_) ++writes_;
     if (!sawBytes_) first_ = count;
     sawBytes_ = true;
     received_ += count;
@@ -186,6 +188,7 @@ class DriverObserver final : public prereq::TransferObserver {
   void Summarise() {
     if (sawBytes_) report_.Number("offset", first_);
     report_.Number("received", received_);
+    report_.Number("writes", writes_);
   }
 
  private:
@@ -196,6 +199,7 @@ class DriverObserver final : public prereq::TransferObserver {
   bool paused_ = false;
   uint32_t first_ = 0;
   unsigned long long received_ = 0;
+  unsigned long long writes_ = 0;
 };
 
 Text TextOf(const std::wstring& text) { return prereq::win32::FromWide(text.data(), text.size()); }
