@@ -67,61 +67,67 @@ best() {
   echo "$best_ms"
 }
 
-# The bare loop's best run by wall clock, with the time it reports itself (from InternetOpen to
-# the end of the body, without Wine's start-up): "WALL_MS OWN_MS".
-best_fetch() {
-  local best_ms="" own=""
-  for _ in $(seq "$runs"); do
-    rm -f "$c/out.bin"
-    local t0 t1 ms
-    t0=$(ms_now)
-    ms=$(wine 'C:\bench\wininet_fetch.exe' "$url/big.bin" 'C:\out.bin' "$@" | tr -d '\r' |
-         sed -n 's/.* ms=\([0-9]*\) .*/\1/p')
-    t1=$(ms_now)
-    if [ -z "$best_ms" ] || [ $((t1 - t0)) -lt "$best_ms" ]; then best_ms=$((t1 - t0)); own=$ms; fi
-  done
-  rm -f "$c/out.bin"
-  echo "$best_ms $own"
-}
-
 row() { printf '  %-44s %8s ms %7s MiB/s\n' "$1" "$2" "$(mib_per_s "$big_bytes" "$2")"; }
-# The job's best run by wall clock, with the time the driver measures around RunDownloadJob:
-# "WALL_MS OWN_MS". The target and its part file are removed before each run.
-best_job() {
-  local best_ms="" own=""
-  for _ in $(seq "$runs"); do
-    rm -rf "$c/dl"
-    local t0 t1 ms
-    t0=$(ms_now)
-    ms=$(wine 'C:\bench\download_driver.exe' "$url/big.bin" 'C:\dl' | tr -d '\r' |
-         sed -n 's/^ms \([0-9]*\)$/\1/p')
-    t1=$(ms_now)
-    if [ -z "$best_ms" ] || [ $((t1 - t0)) -lt "$best_ms" ]; then best_ms=$((t1 - t0)); own=$ms; fi
-  done
-  rm -rf "$c/dl"
-  echo "$best_ms $own"
-}
-
 own_row() {
   printf '  %-44s %8s ms %7s MiB/s   (its own time %s ms, %s MiB/s)\n' "$1" "$2" \
     "$(mib_per_s "$big_bytes" "$2")" "$3" "$(mib_per_s "$big_bytes" "$3")"
 }
 
-fetch_row() {
-  local wall own
-  read -r wall own < <(best_fetch "${@:2}")
-  own_row "$1" "$wall" "$own"
+# One download of the big file, "WALL_MS OWN_MS": own is the time the program measures itself
+# (the bare loop from InternetOpen to the end of the body, the driver around RunDownloadJob),
+# without Wine's start-up. The output (the job's target and part file) is removed around it.
+fetch_once() {
+  rm -f "$c/out.bin"
+  local t0 t1 ms
+  t0=$(ms_now)
+  ms=$(wine 'C:\bench\wininet_fetch.exe' "$url/big.bin" 'C:\out.bin' "$@" | tr -d '\r' |
+       sed -n 's/.* ms=\([0-9]*\) .*/\1/p')
+  t1=$(ms_now)
+  rm -f "$c/out.bin"
+  echo "$((t1 - t0)) $ms"
+}
+fetch_sync() { fetch_once; }
+fetch_async() { fetch_once --async; }
+job_once() {
+  rm -rf "$c/dl"
+  local t0 t1 ms
+  t0=$(ms_now)
+  ms=$(wine 'C:\bench\download_driver.exe' "$url/big.bin" 'C:\dl' | tr -d '\r' |
+       sed -n 's/^ms \([0-9]*\)$/\1/p')
+  t1=$(ms_now)
+  rm -rf "$c/dl"
+  echo "$((t1 - t0)) $ms"
+}
+
+# The best run by wall clock of each command, in best_wall[i] and best_own[i]. The commands take
+# turns within each round, so that a busy spell of the machine slows all of them alike.
+rounds() {
+  best_wall=()
+  best_own=()
+  for _ in $(seq "$runs"); do
+    local i=0 wall own
+    for command in "$@"; do
+      read -r wall own < <("$command")
+      if [ -z "${best_wall[$i]:-}" ] || [ "$wall" -lt "${best_wall[$i]}" ]; then
+        best_wall[$i]=$wall
+        best_own[$i]=$own
+      fi
+      i=$((i + 1))
+    done
+  done
 }
 
 wine 'C:\bench\wininet_fetch.exe' "$url/small.bin" 'C:\warm.bin' >/dev/null  # warm the prefix
 
 echo
-echo "throughput on $big_mib MiB from nginx on loopback (best of $runs, wall clock):"
-fetch_row "bare WinINet loop, synchronous"
-fetch_row "bare WinINet loop, asynchronous" --async
+echo "throughput on $big_mib MiB from nginx on loopback (best of $runs rounds, wall clock):"
+rounds fetch_sync fetch_async job_once
+own_row "bare WinINet loop, synchronous" "${best_wall[0]}" "${best_own[0]}"
+own_row "bare WinINet loop, asynchronous" "${best_wall[1]}" "${best_own[1]}"
 row "native curl" "$(best "$c/out.bin" curl -s -o "$c/out.bin" "$url/big.bin")"
-read -r job_wall job_own < <(best_job)
-own_row "download job (download_driver.exe)" "$job_wall" "$job_own"
+own_row "download job (download_driver.exe)" "${best_wall[2]}" "${best_own[2]}"
+awk -v job="${best_own[2]}" -v bare="${best_own[1]}" -v jw="${best_wall[2]}" -v bw="${best_wall[1]}" \
+  'BEGIN { printf "  download job against the asynchronous bare loop: %.2f times its speed (%.2f by wall clock)\n", bare / job, bw / jw }'
 
 echo
 echo "MD5 of the $big_mib MiB file (best of $runs):"

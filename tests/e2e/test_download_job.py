@@ -17,7 +17,6 @@ from servers.ftp import Ftp
 BODY = os.urandom(300_000)
 MD5 = hashlib.md5(BODY).hexdigest()
 CUT = 100_000
-TARGET = f"{dd.FOLDER}\\f.bin"
 
 
 def local(prefix, name="f.bin", folder=dd.FOLDER):
@@ -87,6 +86,15 @@ def test_a_server_that_ignores_the_range_of_a_part_file_is_fetched_from_the_star
     assert job.offset == 0, "the part file starts again"
     assert ranges(fault_server) == [f"bytes={CUT}-"]
     assert [r.status for r in fault_server.requests] == [200]
+
+
+def test_a_part_file_as_long_as_the_whole_answer_leaves_nothing_to_fetch(prefix, fault_server):
+    leave_part_file(prefix, BODY)
+    url = fault_server.serve("/f.bin", BODY, ranges=False)
+    code, job = dd.run(prefix, url)
+    assert_failed(prefix, code, job, dd.TRANSFER_NOTHING_TO_FETCH, part_bytes=BODY)
+    assert (job.begin, job.errors) == ([], [dd.TRANSFER_NOTHING_TO_FETCH])
+    assert ranges(fault_server) == [f"bytes={len(BODY)}-"]
 
 
 def test_a_reconnect_answered_with_the_whole_file_fails_and_keeps_the_old_target(
@@ -207,8 +215,7 @@ def test_ftp_downloads_anonymously_and_with_a_login(prefix, ftp_server, login):
     code, job = dd.run(prefix, ftp_server.url("pub/f.bin", login=login), size=len(BODY), md5=MD5)
     assert_downloaded(prefix, code, job)
     assert ("USER", ftp_server.user if login else "anonymous") in ftp_server.commands
-    assert ("RETR", "/pub/f.bin") in ftp_server.commands or \
-        ("RETR", "pub/f.bin") in ftp_server.commands, ftp_server.commands
+    assert [a for c, a in ftp_server.commands if c == "RETR"] == ["/pub/f.bin"]
     assert not any(command == "REST" for command, _ in ftp_server.commands)
 
 
