@@ -1,0 +1,83 @@
+#include "ui/preparing_window.h"
+
+#include "ui/center_window.h"
+#include "ui/window_icons.h"
+
+namespace prereq {
+namespace {
+
+// Requests to the window, handled on its own thread.
+constexpr uint32_t kShowRequest = 1;   // value: the Status to show
+constexpr uint32_t kCloseRequest = 2;  // the window destroys itself
+
+struct Status {
+  TextView title;
+  TextView text;
+};
+
+// How often a closing thread looks whether the window is gone yet.
+constexpr uint32_t kClosePollMs = 10;
+
+}  // namespace
+
+bool PreparingWindow::Procedure::OnInit(Dialog& dialog) {
+  SetWindowIcons(dialog);
+  CenterWindow(dialog, ui_);
+  return true;
+}
+
+void PreparingWindow::Procedure::OnRequest(Dialog& dialog, uint32_t request, uintptr_t value) {
+  if (request == kShowRequest) {
+    const Status& status = *reinterpret_cast<const Status*>(value);
+    dialog.SetCaption(status.title);
+    dialog.SetItemText(IDC_PREPARING_TEXT, status.text);
+  } else if (request == kCloseRequest) {
+    dialog.Destroy();
+  }
+}
+
+PreparingWindow::PreparingWindow(UserInterface& ui, Process& process, Sync& sync,
+                                 SetupTitle& title)
+    : ui_(ui),
+      process_(process),
+      sync_(sync),
+      title_(title),
+      procedure_(ui),
+      lock_(sync.CreateLock()) {}
+
+void PreparingWindow::ShowStatus(uint32_t stringId) {
+  const Text text = process_.LoadString(stringId);
+  const Status status{title_.Get(), text};
+  WindowId window = 0;
+  {
+    LockHolder hold(*lock_);
+    if (window_ == 0) {
+      window_ = ui_.CreateModelessDialog(IDD_PREPARING, ui_.ActiveWindow(), procedure_);
+      creatorThread_ = sync_.CurrentThreadId();
+    }
+    window = window_;
+  }
+  if (window != 0) ui_.SendRequest(window, kShowRequest, reinterpret_cast<uintptr_t>(&status));
+}
+
+void PreparingWindow::Close() {
+  WindowId window = 0;
+  uint32_t creator = 0;
+  {
+    LockHolder hold(*lock_);
+    window = window_;
+    creator = creatorThread_;
+    window_ = 0;
+    creatorThread_ = 0;
+  }
+  if (window == 0) return;
+  if (creator == sync_.CurrentThreadId()) {
+    ui_.SendRequest(window, kCloseRequest, 0);
+    return;
+  }
+  // Only the window's own thread may destroy it.
+  if (!ui_.PostRequest(window, kCloseRequest, 0)) return;
+  while (ui_.IsWindow(window)) sync_.Sleep(kClosePollMs);
+}
+
+}  // namespace prereq
