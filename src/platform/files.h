@@ -24,6 +24,8 @@ class FileHandle {
   virtual bool SeekToEnd() = 0;
   virtual bool Flush() = 0;        // FlushFileBuffers
   virtual uint32_t SizeLow() = 0;  // GetFileSize, low 32 bits
+  // GetLastError() right after the last of the calls above that failed; 0 before any failed.
+  virtual uint32_t LastError() const = 0;
 };
 
 // One entry of a directory lookup (WIN32_FIND_DATAW, the parts the logic reads).
@@ -57,6 +59,9 @@ class Files {
   // RemoveDirectoryW: removes an empty folder only; false otherwise.
   virtual bool RemoveDirectory(TextView path) = 0;
   virtual bool DeleteFile(TextView path) = 0;
+  // MoveFileW: 0, or GetLastError() right after the call (ERROR_ALREADY_EXISTS when the target
+  // exists, ERROR_SHARING_VIOLATION when the source is held open).
+  virtual uint32_t MoveFile(TextView from, TextView to) = 0;
   virtual bool SetCurrentDirectory(TextView path) = 0;
   // GetCurrentDirectoryW; empty text on failure.
   virtual Text CurrentDirectory() = 0;

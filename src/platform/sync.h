@@ -15,6 +15,28 @@ class KernelObject {
   virtual ~KernelObject() = default;
 };
 
+// An event object (CreateEventW). Closed when the object goes away.
+class Event {
+ public:
+  virtual ~Event() = default;
+  virtual bool Set() = 0;    // SetEvent
+  virtual bool Reset() = 0;  // ResetEvent
+  // WaitForSingleObject: kWaitObject0 once signalled, kWaitTimeout after the time, kWaitFailed.
+  virtual uint32_t Wait(uint32_t milliseconds) = 0;
+};
+
+// A thread made by Sync::CreateThread. Its handle is closed when the object goes away; the thread
+// itself runs on until its body returns.
+class Thread {
+ public:
+  virtual ~Thread() = default;
+  // WaitForSingleObject on the thread: kWaitObject0 once it has ended, kWaitTimeout, kWaitFailed.
+  virtual uint32_t Wait(uint32_t milliseconds) = 0;
+  // GetExitCodeThread: the value the body returned, or kStillActive (259) while it runs. False
+  // when the code cannot be read (*code untouched).
+  virtual bool ExitCode(uint32_t* code) = 0;
+};
+
 // A critical section: entered and left by one thread at a time, re-entrant for its owner.
 // Deleted when the object goes away.
 class Lock {
@@ -48,6 +70,14 @@ class Sync {
   virtual uint32_t CurrentThreadId() = 0;
   // InitializeCriticalSection on a new lock; cannot fail.
   virtual std::unique_ptr<Lock> CreateLock() = 0;
+  // CreateEventW without security attributes or name. Null on failure, and *lastError is
+  // GetLastError() right after the call.
+  virtual std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet,
+                                             uint32_t* lastError) = 0;
+  // CreateThread with the default stack, running body on the new thread; the body's result is the
+  // thread's exit code. Null on failure (the body never runs), and *lastError is GetLastError().
+  virtual std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
+                                               uint32_t* lastError) = 0;
   // Sleep: the calling thread waits that long without dispatching window messages.
   virtual void Sleep(uint32_t milliseconds) = 0;
 };

@@ -9,6 +9,8 @@ namespace prereq {
 
 using Text = std::u16string;
 using TextView = std::u16string_view;
+// A window handle (HWND) as a number; 0 is none.
+using WindowHandle = uintptr_t;
 
 // The numeric values of the Windows constants the logic speaks in. The win32 layer checks each
 // against <windows.h> at compile time, so the two can never drift apart.
@@ -22,6 +24,7 @@ constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorNoMoreFiles = 18;
+constexpr uint32_t kErrorDiskFull = 112;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr uint32_t kErrorInvalidName = 123;
@@ -78,6 +81,9 @@ constexpr uint32_t kWaitObject0 = 0;
 constexpr uint32_t kWaitAbandoned = 0x80;
 constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
+constexpr uint32_t kStillActive = 259;
+constexpr uint32_t kErrorIoPending = 997;
+constexpr uint32_t kErrorCancelled = 1223;
 
 constexpr uint32_t kLangUserDefault = 0x400;
 constexpr uint32_t kLocaleSLanguage = 0x2;

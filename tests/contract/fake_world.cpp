@@ -98,6 +98,9 @@ class FakeWorld final : public World {
     platform_.environment.SetVariable(u"ProgramW6432", u"C:\\Program Files");
     platform_.files.AddFolder(u"C:\\Program Files");
     platform_.registry.AddKey(RegistryRoot::LocalMachine, u"Software");
+    platform_.registry.SetString(RegistryRoot::LocalMachine,
+                                 u"Software\\Microsoft\\Internet Explorer", u"Version",
+                                 u"9.11.9600.18376");
     platform_.files.AddFile(HelperProgram(u"exitwith.exe"), "MZ");
     platform_.shell.SetProgram(
         HelperProgram(u"exitwith.exe"),
@@ -146,6 +149,28 @@ class FakeWorld final : public World {
   }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
     platform_.registry.DeleteKeyIn64BitView(root, key);
+  }
+  bool HttpServer(Text* baseUrl) override {
+    fake::FakeInternet& client = platform_.internet;
+    client.answerLater = true;  // completions come through the status callback, as they do there
+    const std::string file = ContractBytes(kContractFileSize);
+    client.AddResource(u"127.0.0.1", 8080, u"/file", file);
+    client.AddResource(u"127.0.0.1", 8080, u"/slow", file);
+    fake::HttpReply closed;
+    closed.cutAt = kContractCutAt;
+    client.AddResource(u"127.0.0.1", 8080, u"/cut", file).replies.push_back(closed);
+    fake::HttpReply reset = closed;
+    reset.cutError = win::kErrorInternetConnectionReset;
+    client.AddResource(u"127.0.0.1", 8080, u"/reset", file).replies.push_back(reset);
+    *baseUrl = u"http://127.0.0.1:8080";
+    return true;
+  }
+  bool FtpServer(Text* baseUrl) override {
+    platform_.internet.answerLater = true;
+    platform_.internet.FtpServer(u"127.0.0.1", 2121).files[u"/file"] =
+        ContractBytes(kContractFileSize);
+    *baseUrl = u"ftp://127.0.0.1:2121";
+    return true;
   }
 
  private:

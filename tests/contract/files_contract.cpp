@@ -122,6 +122,33 @@ TEST_F(FilesContract, DeleteRemovesFilesOnly) {
   EXPECT_FALSE(files.DeleteFile(folder));
 }
 
+TEST_F(FilesContract, MoveRenamesButNeverReplaces) {
+  const Text from = folder + u"\\from.txt";
+  const Text to = folder + u"\\to.txt";
+  WriteFile(from, "abc");
+  WriteFile(to, "old");
+  EXPECT_EQ(files.MoveFile(from, to), win::kErrorAlreadyExists);
+  ASSERT_TRUE(files.DeleteFile(to));
+  EXPECT_EQ(files.MoveFile(from, to), 0u);
+  FindEntry entry;
+  EXPECT_FALSE(files.FindFirst(from, &entry));
+  ASSERT_TRUE(files.FindFirst(to, &entry));
+  EXPECT_EQ(entry.sizeLow, 3u);
+  EXPECT_EQ(files.MoveFile(from, to), win::kErrorFileNotFound);
+}
+
+TEST_F(FilesContract, AFileHeldOpenWithoutSharingIsNeitherDeletedNorOpened) {
+  const Text path = folder + u"\\held.txt";
+  WriteFile(path, "abc");
+  uint32_t error = 0;
+  auto held = files.CreateFile(path, win::kGenericRead, 0, win::kOpenExisting,
+                               win::kFileAttributeNormal, &error);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(files.DeleteFile(path));
+  EXPECT_FALSE(Open(path, win::kGenericRead, win::kOpenExisting, &error));
+  EXPECT_EQ(error, win::kErrorSharingViolation);
+}
+
 TEST_F(FilesContract, CurrentDirectoryFollowsSetCurrentDirectory) {
   const Text before = files.CurrentDirectory();
   ASSERT_TRUE(files.SetCurrentDirectory(folder));

@@ -1,6 +1,7 @@
 // What the process, mutex, registry and COM services do; the fakes must behave the same way.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,50 @@ TEST(SyncContract, ALockIsReenteredByItsOwnerAndExcludesOtherThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(counter, 2000);
+}
+
+TEST(SyncContract, AManualResetEventStaysSetUntilReset) {
+  Sync& sync = CurrentWorld().Get().sync;
+  uint32_t error = 0;
+  std::unique_ptr<Event> event = sync.CreateEvent(true, false, &error);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->Wait(0), win::kWaitTimeout);
+  EXPECT_EQ(event->Wait(20), win::kWaitTimeout);
+  EXPECT_TRUE(event->Set());
+  EXPECT_EQ(event->Wait(0), win::kWaitObject0);
+  EXPECT_EQ(event->Wait(10), win::kWaitObject0);
+  EXPECT_TRUE(event->Reset());
+  EXPECT_EQ(event->Wait(0), win::kWaitTimeout);
+  std::unique_ptr<Event> set = sync.CreateEvent(true, true, &error);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->Wait(0), win::kWaitObject0);
+}
+
+TEST(SyncContract, AThreadRunsItsBodyAndEndsWithItsResult) {
+  Sync& sync = CurrentWorld().Get().sync;
+  uint32_t error = 0;
+  std::unique_ptr<Event> go = sync.CreateEvent(true, false, &error);
+  ASSERT_TRUE(go);
+  std::atomic<bool> started{false};
+  std::unique_ptr<Thread> thread = sync.CreateThread(
+      [&] {
+        started = true;
+        for (int i = 0; i < 100000 && go->Wait(10) != win::kWaitObject0; ++i) {
+        }
+        return uint32_t{42};
+      },
+      &error);
+  ASSERT_TRUE(thread);
+  while (!started) std::this_thread::yield();
+  uint32_t code = 0;
+  ASSERT_TRUE(thread->ExitCode(&code));
+  EXPECT_EQ(code, win::kStillActive);
+  EXPECT_EQ(thread->Wait(0), win::kWaitTimeout);
+  go->Set();
+  EXPECT_EQ(thread->Wait(win::kInfinite), win::kWaitObject0);
+  ASSERT_TRUE(thread->ExitCode(&code));
+  EXPECT_EQ(code, 42u);
+  sync.Sleep(1);
 }
 
 TEST(RegistryContract, KeysAreCreatedFoundAndDeletedLeafFirst) {

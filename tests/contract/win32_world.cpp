@@ -105,6 +105,14 @@ class RealWorld final : public World {
     return true;
   }
   bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
+  bool HttpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_HTTP", baseUrl); }
+  bool FtpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_FTP", baseUrl); }
+  static bool Url(const wchar_t* variable, Text* url) {
+    const std::wstring value = Variable(variable);
+    if (value.empty()) return false;
+    *url = win32::FromWide(value.data(), value.size());
+    return true;
+  }
 
   win32::Win32Platform platform_;
   std::wstring folder_;

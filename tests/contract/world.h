@@ -49,7 +49,26 @@ class World {
   virtual void WriteRegistryValue64(RegistryRoot root, TextView key, TextView name, uint32_t type,
                                     const std::string& bytes) = 0;
   virtual void DeleteRegistryKey64(RegistryRoot root, TextView key) = 0;
+  // The base URL ("http://127.0.0.1:port") of a server with the resources the internet cases
+  // read: /file (100000 bytes of ContractBytes, ranges honoured), /cut and /reset (the same file,
+  // a request without a Range line cut after 30000 bytes by a close or a reset), /slow (the file
+  // in pieces with pauses between them); anything else is 404. The fakes script one; on Windows
+  // the e2e bench starts one and names it in PREREQ_CONTRACT_HTTP. False when there is none.
+  virtual bool HttpServer(Text* baseUrl) = 0;
+  // The base URL ("ftp://127.0.0.1:port") of an FTP server that lets anonymous users read /file
+  // (the same 100000 bytes). The e2e bench names it in PREREQ_CONTRACT_FTP. False when none.
+  virtual bool FtpServer(Text* baseUrl) = 0;
 };
+
+// Byte i of the contract server's file.
+inline char ContractByte(size_t i) { return static_cast<char>((i * 7 + 3) % 251); }
+inline std::string ContractBytes(size_t size, size_t from = 0) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = ContractByte(from + i);
+  return bytes;
+}
+constexpr size_t kContractFileSize = 100000;
+constexpr size_t kContractCutAt = 30000;
 
 // Made fresh for every test.
 World& CurrentWorld();

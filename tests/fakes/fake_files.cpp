@@ -29,7 +29,7 @@ class FakeFile final : public FileHandle {
   FakeFile& operator=(const FakeFile&) = delete;
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
-    if (!canRead_) return false;
+    if (!canRead_) return Fail(win::kErrorAccessDenied);
     size_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
     size_t n = bytes < available ? bytes : available;
     if (n != 0) std::memcpy(buffer, bytes_->data() + position_, n);
@@ -40,14 +40,14 @@ class FakeFile final : public FileHandle {
   bool Write(const void* buffer, uint32_t bytes, uint32_t* written) override {
     *written = 0;
     calls_->push_back({FileCall::Write, bytes});
-    if (!canWrite_) return false;
+    if (!canWrite_) return Fail(win::kErrorAccessDenied);
     const uint32_t n = *freeBytes_ < bytes ? static_cast<uint32_t>(*freeBytes_) : bytes;
     if (bytes_->size() < position_ + n) bytes_->resize(position_ + n);
     std::memcpy(bytes_->data() + position_, buffer, n);
     position_ += n;
     *freeBytes_ -= n;
     *written = n;
-    return n == bytes;
+    return n == bytes || Fail(win::kErrorDiskFull);
   }
   bool Seek(uint32_t offset) override {
     position_ = offset;
@@ -59,11 +59,18 @@ class FakeFile final : public FileHandle {
   }
   bool Flush() override {
     calls_->push_back({FileCall::Flush, 0});
-    return canWrite_;
+    return canWrite_ || Fail(win::kErrorAccessDenied);
   }
   uint32_t SizeLow() override { return static_cast<uint32_t>(bytes_->size()); }
+  uint32_t LastError() const override { return lastError_; }
 
  private:
+  bool Fail(uint32_t error) {
+    lastError_ = error;
+    return false;
+  }
+
+  uint32_t lastError_ = 0;
   std::shared_ptr<std::string> bytes_;
   std::shared_ptr<Openings> openings_;
   int handle_;
@@ -439,6 +446,28 @@ bool FakeFiles::RemoveDirectory(TextView relative) {
   if (it == nodes_.end() || !it->second.folder || HasChildren(path)) return false;
   nodes_.erase(it);
   return true;
+}
+
+void FakeFiles::HoldOpen(TextView relative) {
+  auto it = nodes_.find(Key(Resolved(relative)));
+  if (it == nodes_.end()) return;
+  Openings& openings = *it->second.openings;
+  openings.handles[openings.next++] = {win::kGenericRead | win::kGenericWrite, 0};
+}
+
+uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
+  const Text from = Resolved(fromRelative);
+  const Text to = Resolved(toRelative);
+  auto it = nodes_.find(Key(from));
+  if (it == nodes_.end()) return win::kErrorFileNotFound;
+  if (!it->second.openings->handles.empty()) return win::kErrorSharingViolation;
+  if (Find(to) != nullptr) return win::kErrorAlreadyExists;
+  if (!ParentExists(to)) return win::kErrorPathNotFound;
+  Node node = it->second;
+  node.path = to;
+  nodes_.erase(it);
+  nodes_[Key(to)] = node;
+  return 0;
 }
 
 bool FakeFiles::DeleteFile(TextView relative) {

@@ -87,6 +87,9 @@ class FakeFiles final : public Files {
   void FailCreateDirectory(TextView path, uint32_t error);
   void FailListFolder(TextView pattern, uint32_t error);
   void FailTempFileName(uint32_t error) { failTempFileName_ = error; }
+  // Another program holds the existing file open without sharing: it can be neither opened,
+  // deleted nor moved.
+  void HoldOpen(TextView path);
   void FailLogicalDriveStrings() { failDriveStrings_ = true; }
 
   bool Exists(TextView path) const;
@@ -111,6 +114,7 @@ class FakeFiles final : public Files {
   uint32_t CreateDirectory(TextView path) override;
   bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
+  uint32_t MoveFile(TextView from, TextView to) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override { return currentDirectory_; }
   Text TempPath() override { return tempPath; }

@@ -1,9 +1,15 @@
 #include "fakes/fake_internet.h"
 
+#include <algorithm>
+
 #include "fakes/fake_text.h"
+#include "text/text_format.h"
 
 namespace prereq::fake {
 namespace {
+
+constexpr uint32_t kOperationCancelled = 12017;  // ERROR_INTERNET_OPERATION_CANCELLED
+constexpr int kRedirectLimit = 5;
 
 struct Scheme {
   const char16_t* name;
@@ -56,6 +62,25 @@ void SplitAuthority(TextView authority, uint16_t defaultPort, UrlParts* parts) {
   parts->port = hasPort ? PortOf(authority.substr(colon + 1)) : defaultPort;
 }
 
+// The start of a "Range: bytes=N-" line among the headers.
+std::optional<uint32_t> RangeStart(TextView headers) {
+  constexpr TextView kRange = u"Range: bytes=";
+  const size_t at = headers.find(kRange);
+  if (at == TextView::npos) return std::nullopt;
+  uint64_t start = 0;
+  for (size_t i = at + kRange.size(); i < headers.size() && headers[i] != u'-'; ++i) {
+    if (headers[i] < u'0' || headers[i] > u'9') return std::nullopt;
+    start = start * 10 + (headers[i] - u'0');
+  }
+  return static_cast<uint32_t>(start);
+}
+
+class FakeFtpFindData final : public FtpFindData {
+ public:
+  uint32_t SizeLow() const override { return size; }
+  uint32_t size = 0;
+};
+
 }  // namespace
 
 uint32_t FakeInternet::CrackUrl(TextView url, UrlParts* parts) {
@@ -83,6 +108,490 @@ uint32_t FakeInternet::CrackUrl(TextView url, UrlParts* parts) {
   if (extra != TextView::npos) result.extra = Text(rest.substr(extra));
   *parts = result;
   return 0;
+}
+
+Text FakeInternet::Key(TextView host, uint16_t port) {
+  return Folded(host) + u":" + UnsignedDecimal(port);
+}
+
+HttpResource& FakeInternet::AddResource(TextView host, uint16_t port, TextView object,
+                                        std::string bytes) {
+  HttpResource& resource = HttpServer(host, port).resources[Text(object)];
+  resource.bytes = std::move(bytes);
+  return resource;
+}
+
+FakeInternet::Handle* FakeInternet::Find(InternetHandle handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+InternetHandle FakeInternet::Add(Handle handle) {
+  const InternetHandle number = nextHandle_++;
+  handles_.emplace(number, std::move(handle));
+  return number;
+}
+
+bool FakeInternet::CallbacksOn(const Handle& handle) {
+  const Handle* root = handle.kind == Kind::Root ? &handle : Find(handle.root);
+  if (root == nullptr || !root->callbackInstalled) return false;
+  for (const Handle* h = &handle; h != nullptr && h->kind != Kind::Root; h = Find(h->parent)) {
+    if (h->callbackInstalled) return false;  // marks a handle whose callback was removed
+  }
+  return true;
+}
+
+bool FakeInternet::Answer(InternetHandle on, InternetStatusSink* sink, uintptr_t result,
+                          uint32_t error, uint32_t* lastError, std::function<void()> deliver) {
+  Handle* handle = Find(on);
+  if (handle->pending) callWhileOutstanding = true;
+  if (!answerLater || clock_ == nullptr) {
+    if (deliver) deliver();
+    if (result != 0) return true;
+    *lastError = error;
+    return false;
+  }
+  handle->pending = true;
+  clock_->Schedule(completionDelay, [this, on, sink, result, error, deliver] {
+    Handle* still = Find(on);
+    if (still == nullptr || !still->pending) return;  // closed meanwhile
+    still->pending = false;
+    if (deliver) deliver();
+    if (sink != nullptr && CallbacksOn(*still)) sink->OnRequestComplete(result, error);
+  });
+  *lastError = win::kErrorIoPending;
+  return false;
+}
+
+InternetHandle FakeInternet::AnswerHandle(InternetHandle parent, InternetStatusSink* sink,
+                                          InternetHandle made, uint32_t error,
+                                          uint32_t* lastError) {
+  if (made == 0) {
+    Answer(parent, sink, 0, error, lastError);
+    return 0;
+  }
+  // The call is outstanding on the new handle.
+  if (Answer(made, sink, made, 0, lastError)) return made;
+  return 0;
+}
+
+InternetHandle FakeInternet::Open(TextView agent, uint32_t accessType, TextView proxy,
+                                  uint32_t flags, uint32_t* lastError) {
+  if (failOpen != 0) {
+    *lastError = failOpen;
+    return 0;
+  }
+  openAgent = Text(agent);
+  openAccessType = accessType;
+  openProxy = Text(proxy);
+  openFlags = flags;
+  Handle root;
+  root.kind = Kind::Root;
+  return Add(root);
+}
+
+void FakeInternet::SetStatusCallback(InternetHandle handle, bool install) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return;
+  if (h->kind == Kind::Root) {
+    h->callbackInstalled = install;
+  } else {
+    h->callbackInstalled = !install;  // below the root the flag marks a removed callback
+  }
+  if (!install) ++callbacksRemovedBeforeClose;
+}
+
+bool FakeInternet::SetOptionNumber(InternetHandle handle, uint32_t option, uint32_t value) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return false;
+  if (h->kind == Kind::Root) rootOptions[option] = value;
+  return true;
+}
+
+bool FakeInternet::SetOptionText(InternetHandle handle, uint32_t option, TextView text) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return false;
+  if (h->kind == Kind::Root) rootTextOptions[option] = Text(text);
+  if (h->kind != Kind::Request) return true;
+  switch (option) {
+    case win::kInternetOptionUsername:
+      h->request.user = Text(text);
+      break;
+    case win::kInternetOptionPassword:
+      h->request.password = Text(text);
+      break;
+    case win::kInternetOptionProxyUsername:
+      h->request.proxyUser = Text(text);
+      break;
+    case win::kInternetOptionProxyPassword:
+      h->request.proxyPassword = Text(text);
+      break;
+  }
+  return true;
+}
+
+Text FakeInternet::QueryUrl(InternetHandle handle) {
+  Handle* h = Find(handle);
+  return h != nullptr && h->kind == Kind::Request ? h->url : Text();
+}
+
+InternetHandle FakeInternet::Connect(InternetHandle root, TextView host, uint16_t port,
+                                     TextView user, TextView password, uint32_t service,
+                                     uint32_t flags, InternetStatusSink* context,
+                                     uint32_t* lastError) {
+  connectTimes.push_back(clock_ != nullptr ? clock_->Now() : 0);
+  Handle connection;
+  connection.kind =
+      service == win::kInternetServiceFtp ? Kind::FtpConnection : Kind::HttpConnection;
+  connection.root = root;
+  connection.parent = root;
+  connection.sink = context;
+  connection.host = Text(host);
+  connection.port = port;
+  connection.user = Text(user);
+  connection.password = Text(password);
+  if (connection.kind == Kind::FtpConnection) {
+    // The login happens now, at once, as it does on the system's client.
+    if (unresolvableHosts.count(Text(host)) != 0) {
+      *lastError = win::kErrorInternetNameNotResolved;
+      return 0;
+    }
+    auto server = ftp_.find(Key(host, port));
+    if (server == ftp_.end()) {
+      *lastError = win::kErrorInternetCannotConnect;
+      return 0;
+    }
+    if (!server->second.user.empty() &&
+        (user != server->second.user || password != server->second.password)) {
+      lastResponse_ = u"530 Login incorrect.";
+      *lastError = win::kErrorInternetLoginFailure;
+      return 0;
+    }
+    lastResponse_ = u"230 Login successful.";
+  }
+  (void)flags;
+  return AnswerHandle(root, context, Add(connection), 0, lastError);
+}
+
+InternetHandle FakeInternet::HttpOpenRequest(InternetHandle connection, TextView verb,
+                                             TextView object, TextView version, TextView referrer,
+                                             TextView acceptType, uint32_t flags,
+                                             InternetStatusSink* context, uint32_t* lastError) {
+  Handle* parent = Find(connection);
+  Handle request;
+  request.kind = Kind::Request;
+  request.root = parent->root;
+  request.parent = connection;
+  request.sink = context;
+  request.host = parent->host;
+  request.port = parent->port;
+  request.request.host = parent->host;
+  request.request.port = parent->port;
+  request.request.verb = Text(verb);
+  request.request.object = Text(object);
+  request.request.version = Text(version);
+  request.request.flags = flags;
+  request.url = u"http://" + parent->host + u":" + UnsignedDecimal(parent->port) + Text(object);
+  (void)referrer;
+  (void)acceptType;
+  return AnswerHandle(connection, context, Add(request), 0, lastError);
+}
+
+bool FakeInternet::HttpSendRequest(InternetHandle request, TextView headers, uint32_t* lastError) {
+  Handle* h = Find(request);
+  // Lines given to a send stay attached to the request for later sends.
+  if (!headers.empty() && h->request.headers.find(headers) == Text::npos) {
+    h->request.headers += Text(headers);
+  }
+  h->answered = false;
+  h->headers.clear();
+  const uint32_t error = Serve(*h, h->request.headers, 0);
+  return Answer(request, h->sink, error == 0 ? 1 : 0, error, lastError);
+}
+
+uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
+  if (unresolvableHosts.count(request.host) != 0) return win::kErrorInternetNameNotResolved;
+  auto found = http_.find(Key(request.host, request.port));
+  if (found == http_.end()) return win::kErrorInternetCannotConnect;
+  FakeHttpServer& server = found->second;
+  SentRequest sent = request.request;
+  sent.host = request.host;
+  sent.port = request.port;
+  sent.headers = Text(headers);
+  requests.push_back(sent);
+  if (server.certificateError != 0 &&
+      (server.certificateErrorPersists ||
+       request.acceptedCertificateErrors.count(server.certificateError) == 0)) {
+    return server.certificateError;
+  }
+  request.answered = true;
+  request.data.clear();
+  request.position = 0;
+  request.breakError = 0;
+  if (!proxyUser.empty() && (sent.proxyUser != proxyUser || sent.proxyPassword != proxyPassword)) {
+    request.status = 407;
+    request.headers[win::kHttpQueryProxyAuthenticate] = proxyAuthenticateHeader;
+    request.headers[win::kHttpQueryContentLength] = u"0";
+    return 0;
+  }
+  auto resource = server.resources.find(request.request.object);
+  if (resource == server.resources.end()) {
+    request.status = 404;
+    request.data = "not found";
+    request.headers[win::kHttpQueryContentLength] = u"9";
+    return 0;
+  }
+  HttpResource& r = resource->second;
+  if (!r.user.empty() && (sent.user != r.user || sent.password != r.password)) {
+    request.status = 401;
+    request.headers[win::kHttpQueryWwwAuthenticate] = r.authenticateHeader;
+    request.headers[win::kHttpQueryContentLength] = u"0";
+    return 0;
+  }
+  HttpReply reply;
+  if (!r.replies.empty()) {
+    reply = r.replies.front();
+    r.replies.pop_front();
+  }
+  if (reply.sendError != 0) {
+    request.answered = false;
+    return reply.sendError;
+  }
+  if (!reply.redirectTo.empty() && redirects < kRedirectLimit) {
+    UrlParts target;
+    CrackUrl(reply.redirectTo, &target);
+    request.host = target.host;
+    request.port = target.port;
+    request.request.object = target.path + target.extra;
+    request.url = reply.redirectTo;
+    return Serve(request, headers, redirects + 1);
+  }
+  const std::optional<uint32_t> start = RangeStart(headers);
+  const bool ranged = start.has_value() && r.honoursRange && !reply.ignoreRange;
+  const uint32_t size = static_cast<uint32_t>(r.bytes.size());
+  uint32_t status = reply.status;
+  if (status == 0) status = !ranged ? 200 : *start >= size ? 416 : 206;
+  std::string body = reply.body      ? *reply.body
+                     : status == 206 ? r.bytes.substr(std::min(*start, size))
+                     : status == 416 ? std::string()
+                                     : r.bytes;
+  if (status == 206 && reply.sendContentRange) {
+    const uint32_t first = start.value_or(0);
+    request.headers[win::kHttpQueryContentRange] = FormatText(
+        u"bytes %u-%u/%u", {first, first + static_cast<uint32_t>(body.size()) - 1, size});
+  }
+  if (status == 416)
+    request.headers[win::kHttpQueryContentRange] = FormatText(u"bytes */%u", {size});
+  if (reply.sendContentLength) {
+    request.headers[win::kHttpQueryContentLength] =
+        UnsignedDecimal(reply.claimedLength.value_or(static_cast<uint32_t>(body.size())));
+  }
+  request.lastModified = r.lastModified;
+  request.status = status;
+  request.data = body.substr(0, reply.cutAt);
+  request.breakError = reply.cutError;
+  return 0;
+}
+
+bool FakeInternet::HttpQueryInfoNumber(InternetHandle request, uint32_t info, uint32_t* value,
+                                       uint32_t* lastError) {
+  Handle* h = Find(request);
+  if (h == nullptr || !h->answered) {
+    *lastError = win::kErrorHttpHeaderNotFound;
+    return false;
+  }
+  if (info == win::kHttpQueryStatusCode) {
+    *value = h->status;
+    return true;
+  }
+  auto header = h->headers.find(info);
+  if (header == h->headers.end()) {
+    *lastError = win::kErrorHttpHeaderNotFound;
+    return false;
+  }
+  uint32_t number = 0;
+  for (char16_t c : header->second) number = number * 10 + (c - u'0');
+  *value = number;
+  return true;
+}
+
+bool FakeInternet::HttpQueryInfoText(InternetHandle request, uint32_t info, Text* value) {
+  Handle* h = Find(request);
+  if (h == nullptr || !h->answered) return false;
+  auto header = h->headers.find(info);
+  if (header == h->headers.end()) return false;
+  *value = header->second;
+  return true;
+}
+
+bool FakeInternet::HttpQueryInfoDate(InternetHandle request, uint32_t info, SystemTime* value) {
+  Handle* h = Find(request);
+  if (h == nullptr || !h->answered || info != win::kHttpQueryLastModified || !h->lastModified) {
+    return false;
+  }
+  *value = *h->lastModified;
+  return true;
+}
+
+uint32_t FakeInternet::ErrorDlg(WindowHandle owner, InternetHandle request, uint32_t error,
+                                uint32_t flags) {
+  errorDialogs.push_back({owner, error, flags});
+  Handle* h = Find(request);
+  if (errorDialogAnswer == win::kErrorSuccess && h != nullptr) {
+    h->acceptedCertificateErrors.insert(error);
+  }
+  return errorDialogAnswer;
+}
+
+uint32_t FakeInternet::DataError(Handle& file) {
+  return file.position >= file.data.size() ? file.breakError : 0;
+}
+
+bool FakeInternet::QueryDataAvailable(InternetHandle file, uint32_t* available,
+                                      uint32_t* lastError) {
+  Handle* h = Find(file);
+  const uint32_t error = DataError(*h);
+  if (error != 0) return Answer(file, h->sink, 0, error, lastError);
+  const uint32_t count =
+      static_cast<uint32_t>(std::min<size_t>(h->data.size() - h->position, chunkSize));
+  h->lastAvailable = count;
+  return Answer(file, h->sink, 1, countInCompletion ? count : 0, lastError,
+                [available, count] { *available = count; });
+}
+
+bool FakeInternet::ReadFile(InternetHandle file, void* buffer, uint32_t bytes, uint32_t* read,
+                            uint32_t* lastError) {
+  Handle* h = Find(file);
+  if (bytes > h->lastAvailable) readBeyondAvailable = true;
+  largestRead = std::max(largestRead, bytes);
+  const uint32_t error = DataError(*h);
+  if (error != 0) return Answer(file, h->sink, 0, error, lastError);
+  const uint32_t count =
+      static_cast<uint32_t>(std::min<size_t>(h->data.size() - h->position, bytes));
+  return Answer(file, h->sink, 1, countInCompletion ? count : 0, lastError,
+                [this, file, buffer, read, count] {
+                  Handle* open = Find(file);
+                  std::copy_n(open->data.data() + open->position, count,
+                              static_cast<char*>(buffer));
+                  open->position += count;
+                  *read = count;
+                });
+}
+
+bool FakeInternet::CloseHandle(InternetHandle handle) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return false;
+  const bool callbacks = CallbacksOn(*h);
+  InternetStatusSink* sink = h->sink;
+  const bool wasPending = h->pending;
+  for (auto it = handles_.begin(); it != handles_.end();) {
+    if (it->second.parent == handle) {
+      ++closedWithParent;
+      it = handles_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  handles_.erase(handle);
+  if (!callbacks || sink == nullptr) return true;
+  // A call still outstanding completes as cancelled, then the handle reports its closing.
+  auto report = [sink, wasPending] {
+    if (wasPending) sink->OnRequestComplete(0, kOperationCancelled);
+    sink->OnHandleClosing();
+  };
+  if (clock_ != nullptr) {
+    clock_->Schedule(1, report);
+  } else {
+    report();
+  }
+  return true;
+}
+
+InternetHandle FakeInternet::FtpOpenFile(InternetHandle connection, TextView path, uint32_t access,
+                                         uint32_t flags, InternetStatusSink* context,
+                                         uint32_t* lastError) {
+  Handle* parent = Find(connection);
+  FakeFtpServer& server = ftp_[Key(parent->host, parent->port)];
+  auto file = server.files.find(Text(path));
+  ftpCommands.push_back(u"RETR " + Text(path));
+  if (file == server.files.end()) {
+    lastResponse_ = u"550 No such file or directory.";
+    return AnswerHandle(connection, context, 0, win::kErrorInternetExtendedError, lastError);
+  }
+  Handle opened;
+  opened.kind = Kind::FtpFile;
+  opened.root = parent->root;
+  opened.parent = connection;
+  opened.sink = context;
+  const size_t from = std::min<size_t>(parent->restartAt, file->second.size());
+  opened.data = file->second.substr(from);
+  opened.restartAt = static_cast<uint32_t>(file->second.size());  // the whole size, for the size
+  parent->restartAt = 0;
+  const Text cutKey = Key(parent->host, parent->port) + Text(path);
+  if (server.cutAt != std::string::npos && ftpCutDone_.insert(cutKey).second) {
+    opened.data.resize(std::min(opened.data.size(), server.cutAt));
+    opened.breakError = server.cutError;
+  }
+  lastResponse_ = u"150 Opening BINARY mode data connection.";
+  (void)access;
+  (void)flags;
+  return AnswerHandle(connection, context, Add(opened), 0, lastError);
+}
+
+std::unique_ptr<FtpFindData> FakeInternet::NewFtpFindData() {
+  return std::make_unique<FakeFtpFindData>();
+}
+
+InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextView path,
+                                              FtpFindData& data, uint32_t flags,
+                                              InternetStatusSink* context, uint32_t* lastError) {
+  Handle* parent = Find(connection);
+  const FakeFtpServer& server = ftp_[Key(parent->host, parent->port)];
+  auto file = server.files.find(Text(path));
+  ftpCommands.push_back(u"LIST " + Text(path));
+  if (file == server.files.end()) {
+    return AnswerHandle(connection, context, 0, win::kErrorNoMoreFiles, lastError);
+  }
+  static_cast<FakeFtpFindData&>(data).size = static_cast<uint32_t>(file->second.size());
+  Handle search;
+  search.kind = Kind::FtpFind;
+  search.root = parent->root;
+  search.parent = connection;
+  search.sink = context;
+  (void)flags;
+  return AnswerHandle(connection, context, Add(search), 0, lastError);
+}
+
+bool FakeInternet::FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags,
+                              TextView command, InternetStatusSink* context, uint32_t* lastError) {
+  Handle* h = Find(connection);
+  const FakeFtpServer& server = ftp_[Key(h->host, h->port)];
+  ftpCommands.emplace_back(command);
+  Text reply = u"500 Unknown command.";
+  if (command == u"TYPE I") {
+    h->binary = true;
+    reply = u"200 Type set to: Binary.";
+  } else if (command.substr(0, 5) == u"REST ") {
+    if (!server.restartSupported) {
+      reply = u"502 Command not implemented.";
+    } else if (!h->binary) {
+      reply = u"501 Can't REST in ASCII mode.";
+    } else {
+      uint32_t offset = 0;
+      for (char16_t c : command.substr(5)) offset = offset * 10 + (c - u'0');
+      h->restartAt = offset;
+      reply = FormatText(u"350 Restarting at position %u.", {offset});
+    }
+  }
+  (void)expectResponse;
+  (void)flags;
+  return Answer(connection, context, 1, 0, lastError, [this, reply] { lastResponse_ = reply; });
+}
+
+uint32_t FakeInternet::FtpGetFileSize(InternetHandle file) {
+  Handle* h = Find(file);
+  if (h == nullptr || ftpGetFileSizeIsStub) return 0;
+  return h->restartAt;
 }
 
 }  // namespace prereq::fake

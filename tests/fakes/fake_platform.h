@@ -24,7 +24,7 @@ class FakePlatform {
   FakeEnvironment environment;
   FakeShell shell{&files};
   FakeVersionInfo versionInfo{files};
-  FakeInternet internet;
+  FakeInternet internet{&sync.clock};
   FakeInstaller installer;
   Platform& Get() { return bundle_; }
 

@@ -1,7 +1,11 @@
 #include "fakes/fake_system.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace prereq::fake {
 namespace {
@@ -25,7 +29,133 @@ class FakeLock final : public Lock {
   std::atomic<int>& live_;
 };
 
+class FakeEvent final : public Event {
+ public:
+  FakeEvent(FakeClock& clock, bool manualReset, bool set)
+      : clock_(clock), manualReset_(manualReset), set_(set) {}
+  bool Set() override {
+    set_ = true;
+    return true;
+  }
+  bool Reset() override {
+    set_ = false;
+    return true;
+  }
+  uint32_t Wait(uint32_t milliseconds) override {
+    const bool infinite = milliseconds == win::kInfinite;
+    // An infinite wait lets all scheduled time pass; nothing else could ever set the event.
+    const uint64_t span = infinite ? UINT64_MAX / 2 : milliseconds;
+    if (!set_ && !clock_.Pass(span, [this] { return set_.load(); })) {
+      return infinite ? win::kWaitFailed : win::kWaitTimeout;
+    }
+    if (!manualReset_) set_ = false;
+    return win::kWaitObject0;
+  }
+
+ private:
+  FakeClock& clock_;
+  bool manualReset_;
+  std::atomic<bool> set_;
+};
+
+class FakeThread final : public Thread {
+ public:
+  explicit FakeThread(std::function<uint32_t()> body)
+      : thread_([this, body = std::move(body)] {
+          const uint32_t code = body();
+          std::lock_guard<std::mutex> hold(mutex_);
+          code_ = code;
+          ended_ = true;
+          endedSignal_.notify_all();
+        }) {}
+  ~FakeThread() override { thread_.join(); }
+  uint32_t Wait(uint32_t milliseconds) override {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (milliseconds == win::kInfinite) {
+      endedSignal_.wait(hold, [this] { return ended_; });
+    } else {
+      endedSignal_.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                            [this] { return ended_; });
+    }
+    return ended_ ? win::kWaitObject0 : win::kWaitTimeout;
+  }
+  bool ExitCode(uint32_t* code) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    *code = ended_ ? code_ : win::kStillActive;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable endedSignal_;
+  bool ended_ = false;
+  uint32_t code_ = 0;
+  std::thread thread_;  // last: starts once the rest is made
+};
+
 }  // namespace
+
+uint64_t FakeClock::Now() const {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  return now_;
+}
+
+void FakeClock::Schedule(uint64_t delay, std::function<void()> action) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  due_.emplace(std::make_pair(now_ + delay, sequence_++), std::move(action));
+}
+
+bool FakeClock::Pass(uint64_t milliseconds, const std::function<bool()>& done) {
+  uint64_t end;
+  {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    end = now_ + milliseconds;
+  }
+  for (;;) {
+    std::function<void()> action;
+    {
+      std::lock_guard<std::recursive_mutex> hold(mutex_);
+      if (due_.empty() || due_.begin()->first.first > end) {
+        now_ = end;
+        break;
+      }
+      now_ = std::max(now_, due_.begin()->first.first);
+      action = std::move(due_.begin()->second);
+      due_.erase(due_.begin());
+    }
+    action();  // unlocked: it may schedule more
+    if (done()) return true;
+  }
+  return done();
+}
+
+std::unique_ptr<Event> FakeSync::CreateEvent(bool manualReset, bool initiallySet,
+                                             uint32_t* lastError) {
+  if (failCreateEvent != 0) {
+    *lastError = failCreateEvent;
+    failCreateEvent = 0;
+    return nullptr;
+  }
+  *lastError = 0;
+  return std::make_unique<FakeEvent>(clock, manualReset, initiallySet);
+}
+
+std::unique_ptr<Thread> FakeSync::CreateThread(std::function<uint32_t()> body,
+                                               uint32_t* lastError) {
+  if (failCreateThread != 0) {
+    *lastError = failCreateThread;
+    failCreateThread = 0;
+    return nullptr;
+  }
+  *lastError = 0;
+  ++threadsCreated;
+  return std::make_unique<FakeThread>(std::move(body));
+}
+
+void FakeSync::Sleep(uint32_t milliseconds) {
+  sleeps.push_back(milliseconds);
+  clock.Pass(milliseconds, [] { return false; });
+}
 
 bool FakeProcess::TerminateProcess(uint32_t processId, uint32_t) {
   if (unkillable.count(processId) != 0) return false;

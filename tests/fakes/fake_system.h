@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,8 +63,38 @@ class FakeProcess final : public Process {
   }
 };
 
+// Virtual time for the fakes: sleeps and timed waits pass at once, and an action scheduled for a
+// time runs, on the thread that lets the time pass, when the clock reaches it. A ten-second pause
+// takes no real time.
+class FakeClock {
+ public:
+  uint64_t Now() const;
+  // Runs action once the clock has reached now + delay (actions due together run in the order
+  // they were scheduled).
+  void Schedule(uint64_t delay, std::function<void()> action);
+  // Lets up to milliseconds pass, running the actions that fall due; stops at the first action
+  // after which done() holds. Returns whether done() holds in the end.
+  bool Pass(uint64_t milliseconds, const std::function<bool()>& done);
+  // Runs what is due now without letting time pass.
+  void RunDue() {
+    Pass(0, [] { return false; });
+  }
+
+ private:
+  mutable std::recursive_mutex mutex_;
+  uint64_t now_ = 0;
+  uint64_t sequence_ = 0;
+  std::map<std::pair<uint64_t, uint64_t>, std::function<void()>> due_;
+};
+
 class FakeSync final : public Sync {
  public:
+  FakeClock clock;
+  // The next CreateEvent or CreateThread fails with this error.
+  uint32_t failCreateEvent = 0;
+  uint32_t failCreateThread = 0;
+  std::atomic<int> threadsCreated{0};
+
   // A mutex that some other process holds; the wait ends with the given result.
   void AddMutex(TextView name, uint32_t waitResult) { mutexes_[Text(name)] = waitResult; }
   // Every OpenMutex fails with this error (for instance access denied).
@@ -80,13 +112,18 @@ class FakeSync final : public Sync {
   uint32_t CurrentThreadId() override { return threadId; }
   // A real lock, re-entrant like a critical section.
   std::unique_ptr<Lock> CreateLock() override;
+  // Events wait in virtual time; threads are real and Wait on them waits in real time.
+  std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet,
+                                     uint32_t* lastError) override;
+  std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
+                                       uint32_t* lastError) override;
 
   int locksCreated = 0;
   std::atomic<int> liveLocks{0};
 
-  // Sleeps take no time; each one is recorded, in order.
+  // Sleeps take no real time: each one lets the clock's time pass and is recorded, in order.
   std::vector<uint32_t> sleeps;
-  void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+  void Sleep(uint32_t milliseconds) override;
 
  private:
   std::map<Text, uint32_t> mutexes_;

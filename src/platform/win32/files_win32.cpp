@@ -12,30 +12,38 @@ class Win32File final : public FileHandle {
     DWORD got = 0;
     BOOL ok = ReadFile(handle_.Get(), buffer, bytes, &got, nullptr);
     *read = got;
-    return ok != FALSE;
+    return Kept(ok != FALSE);
   }
   bool Write(const void* buffer, uint32_t bytes, uint32_t* written) override {
     DWORD put = 0;
     BOOL ok = WriteFile(handle_.Get(), buffer, bytes, &put, nullptr);
     *written = put;
-    return ok != FALSE;
+    return Kept(ok != FALSE);
   }
   bool Seek(uint32_t offset) override {
     // A 32-bit move reports INVALID_SET_FILE_POINTER only together with a non-zero last error.
     SetLastError(0);
     DWORD pos = SetFilePointer(handle_.Get(), static_cast<LONG>(offset), nullptr, FILE_BEGIN);
-    return !(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+    return Kept(!(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR));
   }
   bool SeekToEnd() override {
     SetLastError(0);
     DWORD pos = SetFilePointer(handle_.Get(), 0, nullptr, FILE_END);
-    return !(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+    return Kept(!(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR));
   }
-  bool Flush() override { return FlushFileBuffers(handle_.Get()) != FALSE; }
+  bool Flush() override { return Kept(FlushFileBuffers(handle_.Get()) != FALSE); }
   uint32_t SizeLow() override { return GetFileSize(handle_.Get(), nullptr); }
+  uint32_t LastError() const override { return lastError_; }
 
  private:
+  // Keeps the error of a failed call, read right after it.
+  bool Kept(bool ok) {
+    if (!ok) lastError_ = GetLastError();
+    return ok;
+  }
+
   OwnedHandle handle_;
+  uint32_t lastError_ = 0;
 };
 
 // Owns a search handle of FindFirstFileW; closes it with FindClose.
@@ -105,6 +113,11 @@ bool Win32Files::RemoveDirectory(TextView path) {
 }
 
 bool Win32Files::DeleteFile(TextView path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+
+uint32_t Win32Files::MoveFile(TextView from, TextView to) {
+  if (MoveFileW(Wide(from).c_str(), Wide(to).c_str())) return 0;
+  return GetLastError();
+}
 
 bool Win32Files::SetCurrentDirectory(TextView path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;

@@ -14,6 +14,7 @@ class Win32Files final : public Files {
   uint32_t CreateDirectory(TextView path) override;
   bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
+  uint32_t MoveFile(TextView from, TextView to) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override;
   Text TempPath() override;

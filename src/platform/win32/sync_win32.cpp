@@ -25,6 +25,43 @@ class Win32Lock final : public Lock {
   CRITICAL_SECTION section_;
 };
 
+class Win32Event final : public Event {
+ public:
+  explicit Win32Event(HANDLE handle) : handle_(handle) {}
+  bool Set() override { return SetEvent(handle_.Get()) != FALSE; }
+  bool Reset() override { return ResetEvent(handle_.Get()) != FALSE; }
+  uint32_t Wait(uint32_t milliseconds) override {
+    return ::WaitForSingleObject(handle_.Get(), milliseconds);
+  }
+
+ private:
+  OwnedHandle handle_;
+};
+
+class Win32Thread final : public Thread {
+ public:
+  explicit Win32Thread(HANDLE handle) : handle_(handle) {}
+  uint32_t Wait(uint32_t milliseconds) override {
+    return ::WaitForSingleObject(handle_.Get(), milliseconds);
+  }
+  bool ExitCode(uint32_t* code) override {
+    DWORD value = 0;
+    if (!GetExitCodeThread(handle_.Get(), &value)) return false;
+    *code = value;
+    return true;
+  }
+
+ private:
+  OwnedHandle handle_;
+};
+
+// The body travels to the new thread on the heap; the thread owns and frees it.
+DWORD WINAPI RunBody(void* parameter) {
+  std::unique_ptr<std::function<uint32_t()>> body(
+      static_cast<std::function<uint32_t()>*>(parameter));
+  return (*body)();
+}
+
 HANDLE HandleOf(KernelObject& object) { return static_cast<Win32KernelObject&>(object).Get(); }
 
 }  // namespace
@@ -46,6 +83,27 @@ bool Win32Sync::ReleaseMutex(KernelObject& mutex) { return ::ReleaseMutex(Handle
 uint32_t Win32Sync::CurrentThreadId() { return GetCurrentThreadId(); }
 
 std::unique_ptr<Lock> Win32Sync::CreateLock() { return std::make_unique<Win32Lock>(); }
+
+std::unique_ptr<Event> Win32Sync::CreateEvent(bool manualReset, bool initiallySet,
+                                              uint32_t* lastError) {
+  HANDLE h =
+      CreateEventW(nullptr, manualReset ? TRUE : FALSE, initiallySet ? TRUE : FALSE, nullptr);
+  *lastError = GetLastError();
+  if (h == nullptr) return nullptr;
+  return std::make_unique<Win32Event>(h);
+}
+
+std::unique_ptr<Thread> Win32Sync::CreateThread(std::function<uint32_t()> body,
+                                                uint32_t* lastError) {
+  auto* parameter = new std::function<uint32_t()>(std::move(body));
+  HANDLE h = ::CreateThread(nullptr, 0, RunBody, parameter, 0, nullptr);
+  *lastError = GetLastError();
+  if (h == nullptr) {
+    delete parameter;
+    return nullptr;
+  }
+  return std::make_unique<Win32Thread>(h);
+}
 
 void Win32Sync::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 

@@ -12,6 +12,10 @@ class Win32Sync final : public Sync {
   bool ReleaseMutex(KernelObject& mutex) override;
   uint32_t CurrentThreadId() override;
   std::unique_ptr<Lock> CreateLock() override;
+  std::unique_ptr<Event> CreateEvent(bool manualReset, bool initiallySet,
+                                     uint32_t* lastError) override;
+  std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
+                                       uint32_t* lastError) override;
   void Sleep(uint32_t milliseconds) override;
 };
 

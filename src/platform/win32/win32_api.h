@@ -49,6 +49,15 @@
 #undef ShellExecute
 #undef PathIsDirectory
 #undef LoadString
+#undef CreateEvent
+#undef MoveFile
+#undef FtpOpenFile
+#undef FtpFindFirstFile
+#undef FtpCommand
+#undef HttpOpenRequest
+#undef HttpSendRequest
+#undef HttpQueryInfo
+#undef InternetConnect
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on Windows");
 
@@ -98,6 +107,8 @@ static_assert(prereq::win::kErrorEnvvarNotFound == ERROR_ENVVAR_NOT_FOUND);
 static_assert(prereq::win::kErrorMoreData == ERROR_MORE_DATA);
 static_assert(prereq::win::kErrorKeyDeleted == ERROR_KEY_DELETED);
 static_assert(prereq::win::kErrorNoMoreFiles == ERROR_NO_MORE_FILES);
+static_assert(prereq::win::kErrorDiskFull == ERROR_DISK_FULL);
+static_assert(prereq::win::kErrorSharingViolation == ERROR_SHARING_VIOLATION);
 static_assert(prereq::win::kErrorNoMoreItems == ERROR_NO_MORE_ITEMS);
 static_assert(prereq::win::kErrorModNotFound == ERROR_MOD_NOT_FOUND);
 static_assert(prereq::win::kErrorProcNotFound == ERROR_PROC_NOT_FOUND);
@@ -146,6 +157,10 @@ static_assert(prereq::win::kWaitObject0 == WAIT_OBJECT_0);
 static_assert(prereq::win::kWaitAbandoned == WAIT_ABANDONED);
 static_assert(prereq::win::kWaitTimeout == WAIT_TIMEOUT);
 static_assert(prereq::win::kWaitFailed == WAIT_FAILED);
+static_assert(prereq::win::kStillActive == STILL_ACTIVE);
+static_assert(prereq::win::kErrorIoPending == ERROR_IO_PENDING);
+static_assert(prereq::win::kErrorCancelled == ERROR_CANCELLED);
+static_assert(sizeof(prereq::WindowHandle) == sizeof(HWND));
 static_assert(prereq::win::kLangUserDefault == LANG_USER_DEFAULT);
 static_assert(prereq::win::kLocaleSLanguage == LOCALE_SLANGUAGE);
 static_assert(prereq::win::kVerPlatformWin32Nt == VER_PLATFORM_WIN32_NT);

@@ -1,0 +1,119 @@
+#include "download/async_calls.h"
+
+namespace prereq {
+namespace {
+
+constexpr uint32_t kPollMilliseconds = 10;
+constexpr uint32_t kCloseWaitMilliseconds = 1000;
+
+// The calls whose completion brings a handle, and with it the server's response text.
+bool BringsHandle(uint32_t operation) {
+  return operation == PendingConnect || operation == PendingFtpOpen ||
+         operation == PendingFtpFind || operation == PendingOpenRequest;
+}
+
+}  // namespace
+
+uint32_t AsyncCalls::CreateEvents() {
+  uint32_t error = 0;
+  requestComplete_ = sync_.CreateEvent(true, false, &error);
+  if (requestComplete_ == nullptr) return error;
+  handleClosed_ = sync_.CreateEvent(true, false, &error);
+  if (handleClosed_ == nullptr) return error;
+  return 0;
+}
+
+void AsyncCalls::Begin(PendingOperation operation) {
+  pendingOperation_.store(operation);
+  completed_.store(false);
+  requestComplete_->Reset();
+}
+
+uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
+  outstanding_ = true;
+  while (!completed_.load(std::memory_order_acquire)) {
+    if (holdWhilePaused) HoldWhilePaused();
+    if (IsCancelled()) return TransferCancelled;
+    requestComplete_->Wait(kPollMilliseconds);
+  }
+  outstanding_ = false;
+  return 0;
+}
+
+uint32_t AsyncCalls::Run(PendingOperation operation, const Call& call) {
+  Begin(operation);
+  uint32_t error = 0;
+  if (call(&error)) return 0;
+  if (error != win::kErrorIoPending) return error;
+  const uint32_t waited = AwaitCompletion(false);
+  return waited != 0 ? waited : CompletionOutcome();
+}
+
+uint32_t AsyncCalls::RunForHandle(PendingOperation operation, const HandleCall& call,
+                                  InternetHandle* handle) {
+  Begin(operation);
+  uint32_t error = 0;
+  const InternetHandle made = call(&error);
+  if (made != 0) {
+    *handle = made;
+    return 0;
+  }
+  if (error == 0) return win::kErrorInvalidHandle;  // no handle is never a success
+  if (error != win::kErrorIoPending) return error;
+  const uint32_t waited = AwaitCompletion(false);
+  if (waited != 0) return waited;
+  if (asyncResult_ == 0) return asyncError_;
+  *handle = asyncResult_;
+  return 0;
+}
+
+uint32_t AsyncCalls::RunForCount(PendingOperation operation, const CountCall& call,
+                                 uint32_t* count) {
+  Begin(operation);
+  pendingCount_ = 0;
+  uint32_t error = 0;
+  if (call(&pendingCount_, &error)) {
+    *count = pendingCount_;
+    return 0;
+  }
+  if (error != win::kErrorIoPending) return error;
+  const uint32_t waited = AwaitCompletion(true);
+  if (waited != 0) return waited;
+  if (asyncResult_ == 0) return asyncError_;
+  // Some clients report the count as the completion's error value, others only in the number.
+  *count = asyncError_ > 0 ? asyncError_ : pendingCount_;
+  return 0;
+}
+
+void AsyncCalls::HoldWhilePaused() {
+  while (observer_ != nullptr && observer_->IsPaused() &&
+         !completed_.load(std::memory_order_acquire)) {
+    if (observer_->IsCancelled()) return;
+    sync_.Sleep(kPollMilliseconds);
+  }
+}
+
+void AsyncCalls::CloseAndWait(InternetHandle handle) {
+  if (handle == 0) return;
+  handleClosed_->Reset();
+  internet_.CloseHandle(handle);
+  // Only a call left outstanding by a cancel still has a completion to come.
+  if (outstanding_) requestComplete_->Wait(kCloseWaitMilliseconds);
+  outstanding_ = false;
+  handleClosed_->Wait(kCloseWaitMilliseconds);
+}
+
+void AsyncCalls::OnRequestComplete(uintptr_t result, uint32_t error) {
+  asyncResult_ = result;
+  asyncError_ = error;
+  const uint32_t operation = pendingOperation_.load();
+  if (BringsHandle(operation) || operation == PendingFtpCommand) {
+    lastServerResponse_ = internet_.LastResponseInfo();
+  }
+  completed_.store(true, std::memory_order_release);
+  requestComplete_->Set();
+}
+
+void AsyncCalls::OnHandleClosing() { handleClosed_->Set(); }
+
+}  // namespace prereq

@@ -1,0 +1,56 @@
+#include "download/content_range.h"
+
+namespace prereq {
+namespace {
+
+// Leading decimal digits into *value; false without digits or beyond 32 bits.
+bool TakeNumber(TextView* text, uint32_t* value) {
+  uint64_t number = 0;
+  size_t i = 0;
+  for (; i < text->size() && (*text)[i] >= u'0' && (*text)[i] <= u'9'; ++i) {
+    number = number * 10 + ((*text)[i] - u'0');
+    if (number > UINT32_MAX) return false;
+  }
+  if (i == 0) return false;
+  text->remove_prefix(i);
+  *value = static_cast<uint32_t>(number);
+  return true;
+}
+
+bool TakeChar(TextView* text, char16_t c) {
+  if (text->empty() || text->front() != c) return false;
+  text->remove_prefix(1);
+  return true;
+}
+
+bool TakeUnit(TextView* text) {
+  constexpr TextView kUnit = u"bytes ";
+  if (text->size() < kUnit.size()) return false;
+  for (size_t i = 0; i < kUnit.size(); ++i) {
+    char16_t c = (*text)[i];
+    if (c >= u'A' && c <= u'Z') c = c - u'A' + u'a';
+    if (c != kUnit[i]) return false;
+  }
+  text->remove_prefix(kUnit.size());
+  return true;
+}
+
+}  // namespace
+
+std::optional<ContentRange> ParseContentRange(TextView text) {
+  ContentRange range;
+  if (!TakeUnit(&text) || !TakeNumber(&text, &range.first) || !TakeChar(&text, u'-') ||
+      !TakeNumber(&text, &range.last) || !TakeChar(&text, u'/')) {
+    return std::nullopt;
+  }
+  if (!TakeChar(&text, u'*')) {
+    uint32_t total = 0;
+    if (!TakeNumber(&text, &total)) return std::nullopt;
+    range.total = total;
+  }
+  if (!text.empty() || range.first > range.last) return std::nullopt;
+  if (range.total && range.last >= *range.total) return std::nullopt;
+  return range;
+}
+
+}  // namespace prereq

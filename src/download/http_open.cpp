@@ -1,0 +1,216 @@
+// The HTTP and HTTPS half of an open: connect, request, send, status, certificates, credentials.
+#include "download/http_status.h"
+#include "download/open_steps.h"
+#include "download/realm.h"
+#include "text/text_format.h"
+
+namespace prereq {
+namespace {
+
+// Past the cache both ways; redirects between HTTP and HTTPS are followed by the client.
+constexpr uint32_t kRequestFlags =
+    win::kInternetFlagReload | win::kInternetFlagNoCacheWrite | win::kInternetFlagKeepConnection |
+    win::kInternetFlagIgnoreRedirectToHttp | win::kInternetFlagIgnoreRedirectToHttps;
+static_assert(kRequestFlags == 0x8440C000u);
+static_assert((kRequestFlags | win::kInternetFlagSecure) == 0x84C0C000u);
+
+// Filter for errors, change options, generate data.
+constexpr uint32_t kErrorDialogFlags = win::kFlagsErrorUiFilterForErrors |
+                                       win::kFlagsErrorUiFlagsChangeOptions |
+                                       win::kFlagsErrorUiFlagsGenerateData;
+static_assert(kErrorDialogFlags == 7);
+
+// One question for each kind of certificate problem is the most a request can raise; a client
+// that accepts and fails again never makes the open repeat without end.
+constexpr int kCertificateQuestions = 4;
+
+bool IsCertificateError(uint32_t error) {
+  return error == win::kErrorInternetSecCertDateInvalid ||
+         error == win::kErrorInternetSecCertCnInvalid ||
+         error == win::kErrorInternetClientAuthCertNeeded || error == win::kErrorInternetInvalidCa;
+}
+
+Text RequestHeaders(uint32_t resumeOffset, TextView extraHeaders) {
+  Text headers;
+  if (resumeOffset > 0) headers = FormatText(u"Range: bytes=%u-\r\n", {resumeOffset});
+  headers += extraHeaders;
+  return headers;
+}
+
+ResponseSizes ReadSizes(Internet& internet, InternetHandle request, uint32_t status) {
+  ResponseSizes sizes;
+  uint32_t ignored = 0;
+  sizes.hasContentLength = internet.HttpQueryInfoNumber(request, win::kHttpQueryContentLength,
+                                                        &sizes.contentLength, &ignored);
+  Text range;
+  if (status == 206 && !sizes.hasContentLength &&
+      internet.HttpQueryInfoText(request, win::kHttpQueryContentRange, &range)) {
+    sizes.contentRange = ParseContentRange(range);
+  }
+  return sizes;
+}
+
+void ReadLastModified(TransferState& transfer, InternetHandle request) {
+  SystemTime time;
+  if (!transfer.platform.internet.HttpQueryInfoDate(request, win::kHttpQueryLastModified, &time)) {
+    time = SystemTime();
+  }
+  transfer.lastModified = time;
+}
+
+// Where the credentials go: the proxy, or the server the request is at after any redirect.
+CredentialsScope ScopeOf(TransferState& transfer, const UrlParts& url, TextView where, bool proxy,
+                         Text realm) {
+  CredentialsScope scope;
+  scope.realm = std::move(realm);
+  scope.proxy = proxy;
+  if (proxy) {
+    scope.host = transfer.settings.proxy;
+    return scope;
+  }
+  UrlParts at;
+  const bool split = transfer.platform.internet.CrackUrl(where, &at) == 0;
+  scope.host = split ? at.host : url.host;
+  scope.port = split ? at.port : url.port;
+  return scope;
+}
+
+// Realm from the authentication header, then a pair set on the request. False when none.
+bool ObtainHttpCredentials(TransferState& transfer, const UrlParts& url, InternetHandle request,
+                           bool proxy, CredentialTries& tries) {
+  Internet& internet = transfer.platform.internet;
+  Text header;
+  if (!internet.HttpQueryInfoText(
+          request, proxy ? win::kHttpQueryProxyAuthenticate : win::kHttpQueryWwwAuthenticate,
+          &header)) {
+    header.clear();
+  }
+  Text where = internet.QueryUrl(request);
+  if (where.empty()) where = transfer.settings.url;
+  const CredentialsScope scope = ScopeOf(transfer, url, where, proxy, RealmOf(header));
+  Text user;
+  Text password;
+  return tries.Obtain(transfer, where, scope, request, &user, &password);
+}
+
+uint32_t EndOpen(TransferState& transfer, uint32_t code) {
+  transfer.CloseRequestAndConnection();
+  return code;
+}
+
+// The connection and the request; 0 with transfer.connection and transfer.current set.
+uint32_t ConnectAndOpenRequest(TransferState& transfer, const UrlParts& url, bool secure) {
+  Internet& internet = transfer.platform.internet;
+  AsyncCalls& async = transfer.async;
+  InternetHandle connection = 0;
+  uint32_t outcome = async.RunForHandle(
+      PendingConnect,
+      [&](uint32_t* error) {
+        return internet.Connect(transfer.root.Get(), url.host, url.port, url.user, url.password,
+                                win::kInternetServiceHttp, 0, &async, error);
+      },
+      &connection);
+  if (outcome != 0) return transfer.Failed(outcome);
+  transfer.CloseConnection();  // one of an earlier open, kept until now
+  transfer.connection.Reset(connection);
+
+  const Text object = url.path + url.extra;
+  const uint32_t flags = kRequestFlags | (secure ? win::kInternetFlagSecure : 0);
+  InternetHandle request = 0;
+  outcome = async.RunForHandle(
+      PendingOpenRequest,
+      [&](uint32_t* error) {
+        return internet.HttpOpenRequest(connection, u"GET", object, u"HTTP/1.0", u"", u"*/*", flags,
+                                        &async, error);
+      },
+      &request);
+  if (outcome != 0) {
+    transfer.CloseConnection();
+    return transfer.Failed(outcome);
+  }
+  transfer.current.Reset(request);
+  return 0;
+}
+
+// What one send came to.
+struct Answer {
+  bool ends;         // the open ends with outcome
+  uint32_t outcome;  // else: r to act on (TransferAuthFailed for a request for credentials)
+  uint32_t status;
+};
+
+// Reads the answer to a send and applies the status table to the offsets.
+Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
+                   uint32_t* resumeOffset, uint32_t* expectedSize) {
+  Internet& internet = transfer.platform.internet;
+  uint32_t status = 0;
+  uint32_t readError = 0;
+  if (!internet.HttpQueryInfoNumber(request, win::kHttpQueryStatusCode, &status, &readError)) {
+    // A send that failed has no status to read: its error decides.
+    if (r != 0) return {false, r, 0};
+    return {true, transfer.Failed(readError), 0};
+  }
+  const ResponseSizes sizes = ReadSizes(internet, request, status);
+  if (transfer.settings.wantLastModified && status != 304) ReadLastModified(transfer, request);
+  const StatusEffect effect = ApplyStatus(status, sizes, *resumeOffset, *expectedSize);
+  *expectedSize = effect.expectedSize;
+  *resumeOffset = effect.resumeOffset;
+  switch (effect.verdict) {
+    case StatusVerdict::GoOn:
+      return {false, r, status};
+    case StatusVerdict::AuthRequired:
+      return {false, TransferAuthFailed, status};
+    case StatusVerdict::NothingToFetch:
+      return {true, TransferNothingToFetch, status};
+    case StatusVerdict::NotModified:
+      return {true, TransferNotModified, status};
+    case StatusVerdict::Forbidden:
+      return {true, TransferForbidden, status};
+    case StatusVerdict::NotFound:
+      return {true, TransferNotFound, status};
+  }
+  return {false, r, status};
+}
+
+bool CertificateAccepted(TransferState& transfer, InternetHandle request, uint32_t error,
+                         int* questions) {
+  return ++*questions <= kCertificateQuestions &&
+         transfer.platform.internet.ErrorDlg(transfer.settings.owner, request, error,
+                                             kErrorDialogFlags) == win::kErrorSuccess;
+}
+
+}  // namespace
+
+uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
+                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+  const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
+  if (opened != 0) return opened;
+  const InternetHandle request = transfer.current.Get();
+  Internet& internet = transfer.platform.internet;
+  Text headers = RequestHeaders(*resumeOffset, transfer.settings.extraHeaders);
+  if (transfer.credentials != nullptr) transfer.credentials->BeginAuthentication();
+  int certificateQuestions = 0;
+  for (;;) {
+    const uint32_t r = transfer.Failed(transfer.async.Run(PendingSendRequest, [&](uint32_t* error) {
+      return internet.HttpSendRequest(request, headers, error);
+    }));
+    if (r == TransferCancelled) return EndOpen(transfer, r);
+    const Answer answer = JudgeAnswer(transfer, request, r, resumeOffset, expectedSize);
+    if (answer.ends) return EndOpen(transfer, answer.outcome);
+    if (IsCertificateError(answer.outcome)) {
+      if (!CertificateAccepted(transfer, request, answer.outcome, &certificateQuestions)) {
+        return EndOpen(transfer, answer.outcome);
+      }
+      headers.clear();  // the lines of the first send stay attached to the request
+      continue;
+    }
+    if (answer.outcome == TransferAuthFailed) {
+      if (ObtainHttpCredentials(transfer, url, request, answer.status == 407, tries)) continue;
+      return EndOpen(transfer, TransferAuthFailed);
+    }
+    if (answer.outcome != 0) return EndOpen(transfer, answer.outcome);
+    return 0;
+  }
+}
+
+}  // namespace prereq

@@ -1,0 +1,121 @@
+#include "download/receive_loop.h"
+
+#include <algorithm>
+
+#include "download/open_with_retries.h"
+
+namespace prereq {
+namespace {
+
+// A server that answers every reconnect and then drops the connection before one byte arrives
+// would otherwise be asked again for ever.
+constexpr int kReconnectsWithoutData = 5;
+
+bool IsConnectionLoss(uint32_t error) {
+  return error == win::kErrorInternetTimeout || error == win::kErrorInternetConnectionAborted ||
+         error == win::kErrorInternetConnectionReset || error == win::kErrorInternetDisconnected;
+}
+
+class Receiver {
+ public:
+  Receiver(TransferState& transfer, FileHandle& part, uint32_t expectedSize,
+           std::vector<uint8_t>& buffer)
+      : transfer_(transfer), part_(part), expectedSize_(expectedSize), buffer_(buffer) {}
+
+  ReceiveOutcome Run();
+
+ private:
+  bool IsHttp() const {
+    return transfer_.scheme == win::kInternetSchemeHttp ||
+           transfer_.scheme == win::kInternetSchemeHttps;
+  }
+  // Asks what is available, then reads at most that much and at most the buffer: 0 with *got
+  // (0 at the end of the data), or the failure of either call.
+  uint32_t ReadChunk(uint32_t* got);
+  uint32_t Reconnect();
+  ReceiveOutcome Fail(uint32_t code);
+
+  TransferState& transfer_;
+  FileHandle& part_;
+  uint32_t expectedSize_;
+  std::vector<uint8_t>& buffer_;
+  int reconnectsWithoutData_ = 0;
+};
+
+uint32_t Receiver::ReadChunk(uint32_t* got) {
+  Internet& internet = transfer_.platform.internet;
+  const InternetHandle file = transfer_.current.Get();
+  uint32_t available = 0;
+  uint32_t outcome = transfer_.async.RunForCount(
+      PendingQueryDataAvailable,
+      [&](uint32_t* count, uint32_t* error) {
+        return internet.QueryDataAvailable(file, count, error);
+      },
+      &available);
+  *got = 0;
+  if (outcome != 0 || available == 0) return transfer_.Failed(outcome);
+  const uint32_t wanted = std::min<uint32_t>(available, static_cast<uint32_t>(buffer_.size()));
+  outcome = transfer_.async.RunForCount(
+      PendingRead,
+      [&](uint32_t* count, uint32_t* error) {
+        return internet.ReadFile(file, buffer_.data(), wanted, count, error);
+      },
+      got);
+  return transfer_.Failed(outcome);
+}
+
+uint32_t Receiver::Reconnect() {
+  if (++reconnectsWithoutData_ > kReconnectsWithoutData) return win::kErrorInternetTimeout;
+  transfer_.CloseCurrent();
+  part_.Flush();
+  const uint32_t length = part_.SizeLow();
+  uint32_t resumeOffset = transfer_.settings.resume ? length : 0;
+  const uint32_t outcome = OpenWithRetries(transfer_, &resumeOffset, &expectedSize_);
+  // The server must go on exactly where the part file ends.
+  if (length > 0 && resumeOffset != length) return win::kErrorInternetTimeout;
+  return outcome;
+}
+
+ReceiveOutcome Receiver::Fail(uint32_t code) {
+  if (code != TransferCancelled) transfer_.ReportError(code);
+  return {Received::Failed, code};
+}
+
+ReceiveOutcome Receiver::Run() {
+  for (;;) {
+    uint32_t got = 0;
+    uint32_t outcome = ReadChunk(&got);
+    if (outcome == 0 && got > 0) {
+      uint32_t written = 0;
+      if (!part_.Write(buffer_.data(), got, &written)) {
+        return Fail(transfer_.Failed(part_.LastError()));
+      }
+      reconnectsWithoutData_ = 0;
+      if (transfer_.observer != nullptr) transfer_.observer->OnBytesReceived(written);
+      transfer_.async.HoldWhilePaused();
+      if (transfer_.IsCancelled()) return {Received::Cancelled, 0};
+      continue;
+    }
+    if (outcome == 0) {  // no more data
+      if (expectedSize_ == 0 || part_.SizeLow() >= expectedSize_) return {Received::Complete, 0};
+      if (!IsHttp()) return Fail(TransferIncomplete);
+      outcome = Reconnect();
+      if (outcome == 0) continue;
+      return Fail(outcome);
+    }
+    if (IsHttp() && IsConnectionLoss(outcome)) {
+      outcome = Reconnect();
+      if (outcome == 0) continue;
+    }
+    return Fail(outcome);
+  }
+}
+
+}  // namespace
+
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t expectedSize,
+                                   std::vector<uint8_t>& buffer) {
+  return Receiver(transfer, part, expectedSize, buffer).Run();
+}
+
+}  // namespace prereq

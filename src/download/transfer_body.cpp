@@ -1,0 +1,164 @@
+#include "download/transfer_body.h"
+
+#include <memory>
+
+#include "base/file_system.h"
+#include "base/paths.h"
+#include "download/open_with_retries.h"
+#include "download/part_file.h"
+#include "download/receive_loop.h"
+
+namespace prereq {
+namespace {
+
+constexpr TextView kAgent = u"Quillon";
+constexpr size_t kBufferBytes = 51200;
+
+// Closes the request or file, the connection and the root handle on every way out of the body.
+class HandleCloser {
+ public:
+  explicit HandleCloser(TransferState& transfer) : transfer_(transfer) {}
+  ~HandleCloser() {
+    transfer_.CloseRequestAndConnection();
+    transfer_.CloseRoot();
+  }
+
+ private:
+  TransferState& transfer_;
+};
+
+uint32_t OpenRoot(TransferState& transfer) {
+  const TransferSettings& settings = transfer.settings;
+  Internet& internet = transfer.platform.internet;
+  const bool viaProxy = !settings.proxy.empty();
+  uint32_t error = 0;
+  const InternetHandle root = internet.Open(
+      kAgent, viaProxy ? win::kInternetOpenTypeProxy : win::kInternetOpenTypePreconfig,
+      viaProxy ? TextView(settings.proxy) : TextView(), win::kInternetFlagAsync, &error);
+  if (root == 0) return transfer.Failed(error);
+  transfer.root.Reset(root);
+  internet.SetStatusCallback(root, true);
+  if (settings.connectTimeout != 0) {
+    internet.SetOptionNumber(root, win::kInternetOptionConnectTimeout, settings.connectTimeout);
+  }
+  return 0;
+}
+
+// 0 with the scheme, or the code the URL fails with.
+uint32_t CheckUrl(TransferState& transfer) {
+  UrlParts parts;
+  const uint32_t error = transfer.platform.internet.CrackUrl(transfer.settings.url, &parts);
+  if (error != 0) return transfer.Failed(error);
+  switch (parts.scheme) {
+    case win::kInternetSchemeFtp:
+    case win::kInternetSchemeGopher:
+    case win::kInternetSchemeHttp:
+    case win::kInternetSchemeHttps:
+      transfer.scheme = parts.scheme;
+      return 0;
+    default:
+      return win::kErrorFileNotFound;  // 2, as for a file that is not there
+  }
+}
+
+// A full UNC path is already the target; anything else goes through DownloadTargetPath.
+Text TargetPath(const TransferState& transfer) {
+  const Text& name = transfer.settings.targetName;
+  if (IsUncPath(name)) return name;
+  return DownloadTargetPath(name, transfer.downloadFolder);
+}
+
+// 0 when the resumed length cannot be had: no file, or one that cannot be opened.
+uint32_t ResumeOffsetOf(TransferState& transfer, TextView partPath) {
+  return transfer.settings.resume ? FileSizeOf(transfer.platform.files, partPath) : 0;
+}
+
+uint32_t Report(TransferState& transfer, uint32_t code) {
+  transfer.ReportError(code);
+  return code;
+}
+
+class Body {
+ public:
+  Body(TransferState& transfer, std::vector<uint8_t>& buffer)
+      : transfer_(transfer), buffer_(buffer) {}
+  uint32_t Run();
+
+ private:
+  // Successful end: the part file in place, or the failure to put it there.
+  uint32_t Complete(std::unique_ptr<FileHandle> part);
+  TransferObserver* observer() { return transfer_.observer; }
+
+  TransferState& transfer_;
+  std::vector<uint8_t>& buffer_;
+  Text targetPath_;
+  Text partPath_;
+};
+
+uint32_t Body::Run() {
+  uint32_t code = transfer_.async.CreateEvents();
+  if (code == 0) code = OpenRoot(transfer_);
+  if (code != 0) return transfer_.Failed(code);
+  HandleCloser closer(transfer_);
+
+  code = CheckUrl(transfer_);
+  if (code != 0) return Report(transfer_, code);
+  targetPath_ = TargetPath(transfer_);
+  if (targetPath_.empty()) return Report(transfer_, TransferNoTarget);
+  partPath_ = PartFilePath(targetPath_);
+  uint32_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
+  uint32_t expectedSize = 0;
+
+  code = OpenWithRetries(transfer_, &resumeOffset, &expectedSize);
+  if (transfer_.IsCancelled()) return TransferCancelled;
+  if (code != 0) {
+    if (code != TransferNotModified && code != TransferCancelled) transfer_.ReportError(code);
+    return code;
+  }
+  if (observer() != nullptr) observer()->OnTransferBegin(expectedSize, targetPath_);
+  if (transfer_.IsCancelled()) {
+    transfer_.lastSystemError = 0;
+    return 0;
+  }
+
+  code = CreateFolderTree(transfer_.platform.files, partPath_, false);
+  if (code != 0) return Report(transfer_, transfer_.Failed(code));
+  std::unique_ptr<FileHandle> part =
+      OpenPartFile(transfer_.platform.files, partPath_, resumeOffset > 0, &code);
+  if (part == nullptr) {
+    if (transfer_.IsCancelled()) return TransferCancelled;
+    return Report(transfer_, transfer_.Failed(code));
+  }
+  if (resumeOffset > 0) part->SeekToEnd();
+  if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
+
+  const ReceiveOutcome received = ReceiveIntoPartFile(transfer_, *part, expectedSize, buffer_);
+  switch (received.how) {
+    case Received::Complete:
+      return Complete(std::move(part));
+    case Received::Cancelled:
+      transfer_.lastSystemError = 0;
+      return 0;
+    case Received::Failed:
+      break;
+  }
+  return received.code;
+}
+
+uint32_t Body::Complete(std::unique_ptr<FileHandle> part) {
+  part.reset();
+  const uint32_t moved = MovePartFileToTarget(transfer_.platform.files, partPath_, targetPath_);
+  if (moved != 0) return Report(transfer_, transfer_.Failed(moved));
+  if (observer() != nullptr) observer()->OnTransferEnd(true);
+  transfer_.lastSystemError = 0;
+  return 0;
+}
+
+}  // namespace
+
+uint32_t RunTransferBody(TransferState& transfer, std::vector<uint8_t>& buffer) {
+  buffer.assign(kBufferBytes, 0);
+  return Body(transfer, buffer).Run();
+}
+
+}  // namespace prereq

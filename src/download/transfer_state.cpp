@@ -1,0 +1,21 @@
+#include "download/transfer_state.h"
+
+namespace prereq {
+namespace {
+
+void CloseWithoutCallback(Internet& internet, OwnedInternetHandle* owned) {
+  const InternetHandle handle = owned->Release();
+  if (handle == 0) return;
+  internet.SetStatusCallback(handle, false);
+  internet.CloseHandle(handle);
+}
+
+}  // namespace
+
+void TransferState::CloseCurrent() { async.CloseAndWait(current.Release()); }
+
+void TransferState::CloseConnection() { CloseWithoutCallback(platform.internet, &connection); }
+
+void TransferState::CloseRoot() { CloseWithoutCallback(platform.internet, &root); }
+
+}  // namespace prereq

@@ -1,0 +1,546 @@
+// Transcripts of whole transfers: what the server does in; the requests with their Range lines,
+// the result, the observer's reports and what is left on disk out. Every row runs with the client
+// answering at once and answering later, so the asynchronous path gives the same transcript.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "unit/transfer_world.h"
+
+namespace prereq {
+namespace {
+
+using testing::AnswerMode;
+using testing::Pattern;
+using testing::TransferWorld;
+using Script = std::function<void(TransferWorld&)>;
+using Lines = std::vector<std::string>;
+
+const std::string kWhole = Pattern(TransferWorld::kSize);
+constexpr const char16_t* kUrl = u"http://dl.example.test/f.bin";
+constexpr const char16_t* kFtpUrl = u"ftp://dl.example.test/f.bin";
+
+struct Transcript {
+  const char* name;
+  Script script;
+  const char16_t* url;
+  uint32_t result;
+  Lines requests;  // HTTP sends, or FTP commands for an ftp URL
+  Lines events;
+  std::optional<std::string> target;  // none: no file at the target path
+  long partLength;                    // -1: no part file; otherwise its first bytes of the file
+};
+
+fake::HttpReply Cut(size_t at, uint32_t error) {
+  fake::HttpReply reply;
+  reply.cutAt = at;
+  reply.cutError = error;
+  return reply;
+}
+fake::HttpReply IgnoringRange() {
+  fake::HttpReply reply;
+  reply.ignoreRange = true;
+  return reply;
+}
+fake::HttpReply WithoutLength(bool withRange = true) {
+  fake::HttpReply reply;
+  reply.sendContentLength = false;
+  reply.sendContentRange = withRange;
+  return reply;
+}
+fake::HttpReply Status(uint32_t status, std::string body = "") {
+  fake::HttpReply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  return reply;
+}
+Script Replies(std::vector<fake::HttpReply> replies, size_t part = 0) {
+  return [replies, part](TransferWorld& w) {
+    for (const fake::HttpReply& r : replies) w.File().replies.push_back(r);
+    if (replies.empty()) w.File();
+    if (part > 0) w.PartFile(part);
+  };
+}
+Script Then(Script first, Script second) {
+  return [first, second](TransferWorld& w) {
+    first(w);
+    second(w);
+  };
+}
+Script Asking(Text user, Text password) {
+  return [user, password](TransferWorld& w) {
+    fake::HttpResource& file = w.File();
+    file.user = user;
+    file.password = password;
+  };
+}
+Script Typed(Text user, Text password) {
+  return [user, password](TransferWorld& w) { w.credentials.typed.push_back({user, password}); };
+}
+
+const Lines kWholeEvents = {"begin 300000", "at 0", "+300000", "end"};
+const Lines kResumedEvents = {"begin 300000", "at 1000", "+299000", "end"};
+const Lines kGet = {"GET /f.bin"};
+const Lines kGetFrom1000 = {"GET /f.bin | Range: bytes=1000-"};
+const Lines kGetThenFrom70000 = {"GET /f.bin", "GET /f.bin | Range: bytes=70000-"};
+
+const Transcript kHttp[] = {
+    {"Whole", Replies({}), kUrl, 0, kGet, kWholeEvents, kWhole, -1},
+    {"ResumesWith206", Replies({}, 1000), kUrl, 0, kGetFrom1000, kResumedEvents, kWhole, -1},
+    {"RangeIgnoredStartsAgain", Replies({IgnoringRange()}, 1000), kUrl, 0, kGetFrom1000,
+     kWholeEvents, kWhole, -1},
+    {"WholeFileNotLargerThanPart",
+     Replies({IgnoringRange()}, 300000),
+     kUrl,
+     TransferNothingToFetch,
+     {"GET /f.bin | Range: bytes=300000-"},
+     {"error 0xe0000010"},
+     std::nullopt,
+     300000},
+    {"RangeNotSatisfiableForCompletePart",
+     Replies({}, 300000),
+     kUrl,
+     TransferNothingToFetch,
+     {"GET /f.bin | Range: bytes=300000-"},
+     {"error 0xe0000010"},
+     std::nullopt,
+     300000},
+    {"NoContentLength",
+     Replies({WithoutLength()}),
+     kUrl,
+     0,
+     kGet,
+     {"begin 0", "at 0", "+300000", "end"},
+     kWhole,
+     -1},
+    {"AbortedReconnects", Replies({Cut(70000, 12030)}), kUrl, 0, kGetThenFrom70000, kWholeEvents,
+     kWhole, -1},
+    {"ResetReconnects", Replies({Cut(70000, 12031)}), kUrl, 0, kGetThenFrom70000, kWholeEvents,
+     kWhole, -1},
+    {"TimeoutReconnects", Replies({Cut(70000, 12002)}), kUrl, 0, kGetThenFrom70000, kWholeEvents,
+     kWhole, -1},
+    {"DisconnectedReconnects", Replies({Cut(70000, 12163)}), kUrl, 0, kGetThenFrom70000,
+     kWholeEvents, kWhole, -1},
+    {"ShortBodyReconnects", Replies({Cut(70000, 0)}), kUrl, 0, kGetThenFrom70000, kWholeEvents,
+     kWhole, -1},
+    {"ReconnectAnsweredWholeFails",
+     Replies({Cut(70000, 12030), IgnoringRange()}),
+     kUrl,
+     12002,
+     kGetThenFrom70000,
+     {"begin 300000", "at 0", "+70000", "error 12002"},
+     std::nullopt,
+     70000},
+    {"ReconnectAnsweredWithoutLength", Replies({Cut(70000, 12030), WithoutLength()}), kUrl, 0,
+     kGetThenFrom70000, kWholeEvents, kWhole, -1},
+    {"PartialWithoutLengthKeepsOffset", Replies({WithoutLength()}, 1000), kUrl, 0, kGetFrom1000,
+     kResumedEvents, kWhole, -1},
+    {"PartialWithoutLengthOrRange",
+     Replies({WithoutLength(false)}, 1000),
+     kUrl,
+     0,
+     kGetFrom1000,
+     {"begin 0", "at 1000", "+299000", "end"},
+     kWhole,
+     -1},
+    {"OtherErrorMidBodyFails",
+     Replies({Cut(70000, 10054)}),
+     kUrl,
+     10054,
+     kGet,
+     {"begin 300000", "at 0", "+70000", "error 10054"},
+     std::nullopt,
+     70000},
+    {"ReconnectsWithoutDataAreBounded",
+     Replies({Cut(70000, 12030), Cut(0, 12030), Cut(0, 12030), Cut(0, 12030), Cut(0, 12030),
+              Cut(0, 12030), Cut(0, 12030)}),
+     kUrl,
+     12002,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
+      "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
+      "GET /f.bin | Range: bytes=70000-"},
+     {"begin 300000", "at 0", "+70000", "error 12002"},
+     std::nullopt,
+     70000},
+    {"NotModified", Replies({Status(304)}), kUrl, TransferNotModified, kGet, {}, std::nullopt, -1},
+    {"Forbidden",
+     Replies({Status(403, "no")}),
+     kUrl,
+     TransferForbidden,
+     kGet,
+     {"error 0xe0000016"},
+     std::nullopt,
+     -1},
+    {"NotFound",
+     [](TransferWorld& w) { w.File(); },
+     u"http://dl.example.test/gone.bin",
+     TransferNotFound,
+     {"GET /gone.bin"},
+     {"error 0xe0000018"},
+     std::nullopt,
+     -1},
+    {"Gone",
+     Replies({Status(410)}),
+     kUrl,
+     TransferNotFound,
+     kGet,
+     {"error 0xe0000018"},
+     std::nullopt,
+     -1},
+    {"NotFoundLeavesPart",
+     Replies({Status(404)}, 1000),
+     kUrl,
+     TransferNotFound,
+     kGetFrom1000,
+     {"error 0xe0000018"},
+     std::nullopt,
+     1000},
+    {"OtherStatusIsTheBody",
+     Replies({Status(500, "oops")}),
+     kUrl,
+     0,
+     kGet,
+     {"begin 4", "at 0", "+4", "end"},
+     std::string("oops"),
+     -1},
+    {"AuthDeclined",
+     Asking(u"u", u"p"),
+     kUrl,
+     TransferAuthFailed,
+     {"GET /f.bin"},
+     {"error 0xe0000012"},
+     std::nullopt,
+     -1},
+    {"AuthTyped",
+     Then(Asking(u"u", u"p"), Typed(u"u", u"p")),
+     kUrl,
+     0,
+     {"GET /f.bin", "GET /f.bin | auth u:p"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"AuthKeepsResumeOffset",
+     Then(Then(Asking(u"u", u"p"), Typed(u"u", u"p")), [](TransferWorld& w) { w.PartFile(1000); }),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin | Range: bytes=1000- | auth u:p"},
+     kResumedEvents,
+     kWhole,
+     -1},
+    {"ProxyAuthTyped",
+     [](TransferWorld& w) {
+       w.File();
+       w.platform.internet.proxyUser = u"pu";
+       w.platform.internet.proxyPassword = u"pp";
+       w.credentials.typed.push_back({u"pu", u"pp"});
+     },
+     kUrl,
+     0,
+     {"GET /f.bin", "GET /f.bin | proxy pu:pp"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"CertificateDeclined",
+     [](TransferWorld& w) {
+       w.File();
+       w.platform.internet.HttpServer(TransferWorld::kHost, 443).certificateError = 12045;
+     },
+     u"https://dl.example.test/f.bin",
+     12045,
+     {"GET /f.bin"},
+     {"error 12045"},
+     std::nullopt,
+     -1},
+    {"CertificateAcceptedSendsAgain",
+     [](TransferWorld& w) {
+       w.File(443);
+       w.platform.internet.HttpServer(TransferWorld::kHost, 443).certificateError = 12037;
+       w.platform.internet.errorDialogAnswer = 0;
+       w.PartFile(1000);
+     },
+     u"https://dl.example.test/f.bin",
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin | Range: bytes=1000-"},
+     kResumedEvents,
+     kWhole,
+     -1},
+    {"UnknownScheme",
+     Replies({}),
+     u"news://dl.example.test/f.bin",
+     2,
+     {},
+     {"error 2"},
+     std::nullopt,
+     -1},
+    {"Gopher",
+     Replies({}),
+     u"gopher://dl.example.test/f.bin",
+     12006,
+     {},
+     {"error 12006"},
+     std::nullopt,
+     -1},
+    {"UrlNotSplit", Replies({}), u"no scheme", 12006, {}, {"error 12006"}, std::nullopt, -1},
+    {"NameNotResolved",
+     [](TransferWorld& w) { w.platform.internet.unresolvableHosts.insert(TransferWorld::kHost); },
+     kUrl,
+     12007,
+     {},
+     {"error 12007"},
+     std::nullopt,
+     -1},
+    {"CannotConnect", [](TransferWorld&) {}, kUrl, 12029, {}, {"error 12029"}, std::nullopt, -1},
+    {"CannotConnectLeavesPart",
+     [](TransferWorld& w) { w.PartFile(1000); },
+     kUrl,
+     12029,
+     {},
+     {"error 12029"},
+     std::nullopt,
+     1000},
+    {"PartFileHeldOpen",
+     Then(Replies({}, 1000),
+          [](TransferWorld& w) { w.platform.files.HoldOpen(TransferWorld::kPart); }),
+     kUrl,
+     32,
+     kGet,
+     {"begin 300000", "error 32"},
+     std::nullopt,
+     1000},
+    {"DiskFull",
+     Then(Replies({}), [](TransferWorld& w) { w.platform.files.freeBytes = 100000; }),
+     kUrl,
+     112,
+     kGet,
+     {"begin 300000", "at 0", "+98304", "error 112"},
+     std::nullopt,
+     100000},
+    {"TargetHeldOpen",
+     Then(Replies({}),
+          [](TransferWorld& w) {
+            w.platform.files.AddFile(TransferWorld::kTarget, "old");
+            w.platform.files.HoldOpen(TransferWorld::kTarget);
+          }),
+     kUrl,
+     183,
+     kGet,
+     {"begin 300000", "at 0", "+300000", "error 183"},
+     std::string("old"),
+     300000},
+    {"TargetReplacedAtTheEnd",
+     Then(Replies({}),
+          [](TransferWorld& w) { w.platform.files.AddFile(TransferWorld::kTarget, "old"); }),
+     kUrl, 0, kGet, kWholeEvents, kWhole, -1},
+};
+
+fake::FakeFtpServer& Ftp(TransferWorld& w) { return w.FtpFile(); }
+
+const Transcript kFtp[] = {
+    {"FtpWhole",
+     [](TransferWorld& w) { Ftp(w); },
+     kFtpUrl,
+     0,
+     {"RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpSizeFromListing",
+     [](TransferWorld& w) {
+       Ftp(w);
+       w.platform.internet.ftpGetFileSizeIsStub = true;
+     },
+     kFtpUrl,
+     0,
+     {"LIST /f.bin", "RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpResumes",
+     [](TransferWorld& w) {
+       Ftp(w);
+       w.PartFile(1000);
+     },
+     kFtpUrl,
+     0,
+     {"TYPE I", "REST 1000", "RETR /f.bin"},
+     kResumedEvents,
+     kWhole,
+     -1},
+    {"FtpResumesWithSizeFromListing",
+     [](TransferWorld& w) {
+       Ftp(w);
+       w.platform.internet.ftpGetFileSizeIsStub = true;
+       w.PartFile(1000);
+     },
+     kFtpUrl,
+     0,
+     {"LIST /f.bin", "TYPE I", "REST 1000", "RETR /f.bin"},
+     kResumedEvents,
+     kWhole,
+     -1},
+    {"FtpRestartRefusedStartsAgain",
+     [](TransferWorld& w) {
+       Ftp(w).restartSupported = false;
+       w.PartFile(1000);
+     },
+     kFtpUrl,
+     0,
+     {"TYPE I", "REST 1000", "RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpCompletePart",
+     [](TransferWorld& w) {
+       Ftp(w);
+       w.PartFile(300000);
+     },
+     kFtpUrl,
+     TransferNothingToFetch,
+     {"TYPE I", "REST 300000", "RETR /f.bin"},
+     {"error 0xe0000010"},
+     std::nullopt,
+     300000},
+    {"FtpOlderClientNeverResumes",
+     [](TransferWorld& w) {
+       Ftp(w);
+       w.SetIeVersion(u"4.72.3110.0");
+       w.PartFile(1000);
+     },
+     kFtpUrl,
+     0,
+     {"LIST /f.bin", "RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpEndsShort",
+     [](TransferWorld& w) { Ftp(w).cutAt = 70000; },
+     kFtpUrl,
+     TransferIncomplete,
+     {"RETR /f.bin"},
+     {"begin 300000", "at 0", "+70000", "error 0xe000000f"},
+     std::nullopt,
+     70000},
+    {"FtpBrokenNeverReconnects",
+     [](TransferWorld& w) {
+       fake::FakeFtpServer& server = Ftp(w);
+       server.cutAt = 70000;
+       server.cutError = 12030;
+     },
+     kFtpUrl,
+     12030,
+     {"RETR /f.bin"},
+     {"begin 300000", "at 0", "+70000", "error 12030"},
+     std::nullopt,
+     70000},
+    {"FtpLoginRefused",
+     [](TransferWorld& w) {
+       fake::FakeFtpServer& server = Ftp(w);
+       server.user = u"u";
+       server.password = u"p";
+     },
+     kFtpUrl,
+     12015,
+     {},
+     {"error 12015"},
+     std::nullopt,
+     -1},
+    {"FtpLoginTyped",
+     [](TransferWorld& w) {
+       fake::FakeFtpServer& server = Ftp(w);
+       server.user = u"u";
+       server.password = u"p";
+       w.credentials.typed.push_back({u"u", u"p"});
+     },
+     kFtpUrl,
+     0,
+     {"RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpLoginInUrl",
+     [](TransferWorld& w) {
+       fake::FakeFtpServer& server = Ftp(w);
+       server.user = u"u";
+       server.password = u"p";
+     },
+     u"ftp://u:p@dl.example.test/f.bin",
+     0,
+     {"RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpMissingFile",
+     [](TransferWorld& w) { Ftp(w); },
+     u"ftp://dl.example.test/none.bin",
+     12003,
+     {"RETR /none.bin"},
+     {"error 12003"},
+     std::nullopt,
+     -1},
+};
+
+struct Row {
+  const Transcript* transcript;
+  AnswerMode mode;
+};
+
+std::vector<Row> AllRows() {
+  std::vector<Row> rows;
+  for (AnswerMode mode :
+       {AnswerMode::AtOnce, AnswerMode::LaterCountInError, AnswerMode::LaterCountInNumber}) {
+    for (const Transcript& t : kHttp) rows.push_back({&t, mode});
+    for (const Transcript& t : kFtp) rows.push_back({&t, mode});
+  }
+  return rows;
+}
+
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.transcript->name << " " << testing::ModeName(row.mode);
+}
+
+class TransferTranscript : public ::testing::TestWithParam<Row> {};
+
+TEST_P(TransferTranscript, MatchesItsTranscript) {
+  const Transcript& t = *GetParam().transcript;
+  TransferWorld world(GetParam().mode);
+  t.script(world);
+  world.Run(t.url);
+
+  EXPECT_EQ(testing::CodeText(world.result), testing::CodeText(t.result));
+  const bool ftp = TextView(t.url).substr(0, 4) == u"ftp:";
+  EXPECT_EQ(ftp ? world.FtpCommands() : world.Requests(), t.requests);
+  EXPECT_EQ(world.observer.events, t.events);
+  fake::FakeFiles& files = world.platform.files;
+  if (t.target) {
+    EXPECT_TRUE(files.Exists(TransferWorld::kTarget));
+    EXPECT_TRUE(files.Contents(TransferWorld::kTarget) == *t.target) << "target differs";
+  } else {
+    EXPECT_FALSE(files.Exists(TransferWorld::kTarget));
+  }
+  if (t.partLength < 0) {
+    EXPECT_FALSE(files.Exists(TransferWorld::kPart));
+  } else {
+    EXPECT_TRUE(files.Contents(TransferWorld::kPart) == Pattern(t.partLength))
+        << "part file of " << files.Contents(TransferWorld::kPart).size() << " bytes";
+  }
+
+  // What every transfer keeps to, whatever its outcome.
+  const fake::FakeInternet& client = world.platform.internet;
+  EXPECT_EQ(client.OpenHandles(), 0);
+  EXPECT_EQ(client.closedWithParent, 0);
+  EXPECT_FALSE(client.readBeyondAvailable);
+  EXPECT_FALSE(client.callWhileOutstanding);
+  EXPECT_LE(client.largestRead, 51200u);
+  EXPECT_FALSE(world.observer.stuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, TransferTranscript, ::testing::ValuesIn(AllRows()),
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                           return std::string(row.param.transcript->name) + "_" +
+                                  testing::ModeName(row.param.mode);
+                         });
+
+}  // namespace
+}  // namespace prereq
