@@ -3,7 +3,7 @@
 #  1. throughput on a 512 MiB file of the bare WinINet loop (one 51200-byte buffer, "query data
 #     available" then read; synchronous and asynchronous), native curl on the host, and the
 #     download job's driver when it has been built;
-#  2. MD5 of the same file with md5sum (the reference for the job's digest);
+#  2. MD5 of the same file with md5sum beside the job's FileMd5Hex (bench/digest.sh has more);
 #  3. peak memory (maximum resident set of the Wine process) for 1 MiB and 512 MiB.
 # Prints figures; asserts nothing. Needs the test helpers (scripts/build.sh --tests).
 set -euo pipefail
@@ -115,7 +115,18 @@ fi
 echo
 echo "MD5 of the $big_mib MiB file (best of $runs):"
 row "md5sum" "$(best "$work/no-output" md5sum "$work/www/big.bin")"
-# SLOT: the job's FileMd5Hex on the same file, once the driver can compute it alone.
+# The job's FileMd5Hex on the same bytes, reached from the prefix through a hard link.
+ln -f "$work/www/big.bin" "$c/big.bin" 2>/dev/null || cp "$work/www/big.bin" "$c/big.bin"
+row "FileMd5Hex (md5file.exe, whole run)" \
+  "$(best "$work/no-output" wine 'C:\bench\md5file.exe' 'C:\big.bin')"
+own_ms=""
+for _ in $(seq "$runs"); do
+  ms=$(wine 'C:\bench\md5file.exe' 'C:\big.bin' | tr -d '\r' | cut -d' ' -f2)
+  ms=${ms%.*}
+  if [ -z "$own_ms" ] || [ "$ms" -lt "$own_ms" ]; then own_ms=$ms; fi
+done
+row "FileMd5Hex (its own time, no Wine start-up)" "$own_ms"
+rm -f "$c/big.bin"
 
 peak_kib() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'

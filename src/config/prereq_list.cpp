@@ -68,6 +68,7 @@ bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record) {
   if (!ReadLocation(*section, record)) return false;
   ReadNumber(*section, u"ExactSize", record.exactSize);
   ReadText(*section, u"MD5", record.md5);
+  ReadText(*section, u"SHA256", record.sha256);
   ReadNumber(*section, u"Operator", record.op);
   ReadText(*section, u"CommandLine", record.commandLine);
   ReadText(*section, u"BasicUiCommandLine", record.basicUiCommandLine);

@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/system_info.h"
+#include "platform/ui.h"
 #include "platform/version_info.h"
 
 namespace prereq {
@@ -27,6 +28,7 @@ struct Platform {
   VersionInfo& versionInfo;
   Internet& internet;
   Installer& installer;
+  UserInterface& ui;
 };
 
 }  // namespace prereq

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract_dialog.h"
 #include "contract/contract_version.h"
 #include "contract/world.h"
 #include "fakes/fake_platform.h"
@@ -116,6 +117,14 @@ class FakeWorld final : public World {
         platform_.process.modulePath, (CONTRACT_VERSION_MAJOR << 16) | CONTRACT_VERSION_MINOR,
         (CONTRACT_VERSION_BUILD << 16) | CONTRACT_VERSION_REVISION, u"" CONTRACT_PRODUCT_NAME,
         CONTRACT_LANGUAGE, CONTRACT_CODE_PAGE);
+    // Its dialog, laid out as Windows shows it.
+    fake::DialogLayout dialog;
+    dialog.width = 308;
+    dialog.height = 161;
+    dialog.items = {{CONTRACT_EDIT, {11, 11, 161, 34}},
+                    {CONTRACT_CHECK, {11, 49, 161, 65}},
+                    {win::kIdOk, {210, 98, 285, 120}}};
+    platform_.ui.AddDialog(CONTRACT_DIALOG, dialog);
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }

@@ -3,6 +3,7 @@ import shutil
 import pytest
 
 import wine
+from display import display  # noqa: F401  (a fixture for every test module)
 from msi import installed_msi  # noqa: F401  (a fixture for every test module)
 from servers import ports
 from servers.fixtures import (  # noqa: F401  (fixtures for every test module)

@@ -126,10 +126,11 @@ class WinePrefix:
             raise TimeoutError(f"{exe} did not end within {timeout} s")
         return int(text)
 
-    def start(self, exe, *args):
+    def start(self, exe, *args, env=None):
         """Starts a Windows program in the background; output goes nowhere (no pipe to wait on)."""
-        return subprocess.Popen(["wine", exe, *args], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return subprocess.Popen(["wine", exe, *args], env={**self.env, **(env or {})},
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
 
     def kill(self):
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=60,

@@ -13,15 +13,16 @@ using Openings = FakeFiles::Openings;
 
 class FakeFile final : public FileHandle {
  public:
-  FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share,
-           std::vector<FileCall>* calls, uint64_t* freeBytes)
+  FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share, FakeFiles* owner, Text key)
       : bytes_(node.bytes),
         openings_(node.openings),
         handle_(openings_->next++),
         canRead_((access & win::kGenericRead) != 0),
         canWrite_((access & win::kGenericWrite) != 0),
-        calls_(calls),
-        freeBytes_(freeBytes) {
+        calls_(&owner->calls),
+        freeBytes_(&owner->freeBytes),
+        owner_(owner),
+        key_(std::move(key)) {
     openings_->handles[handle_] = {access, share};
   }
   ~FakeFile() override { openings_->handles.erase(handle_); }
@@ -30,11 +31,13 @@ class FakeFile final : public FileHandle {
   bool Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     *read = 0;
     if (!canRead_) return Fail(win::kErrorAccessDenied);
+    if (!owner_->BeforeRead(key_, *bytes_, position_, bytes)) return Fail(win::kErrorReadFault);
     size_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
     size_t n = bytes < available ? bytes : available;
     if (n != 0) std::memcpy(buffer, bytes_->data() + position_, n);
     position_ += n;
     *read = static_cast<uint32_t>(n);
+    owner_->reads.push_back(*read);
     return true;
   }
   bool Write(const void* buffer, uint32_t bytes, uint32_t* written) override {
@@ -79,6 +82,8 @@ class FakeFile final : public FileHandle {
   size_t position_ = 0;
   std::vector<FileCall>* calls_;
   uint64_t* freeBytes_;
+  FakeFiles* owner_;
+  Text key_;
 };
 
 // Whether a new handle with this access and share mode may join the ones open: each side must
@@ -281,6 +286,26 @@ const VersionResource* FakeFiles::VersionResourceOf(TextView path) const {
 
 void FakeFiles::FailOpen(TextView path, uint32_t error) { failOpen_[Key(Absolute(path))] = error; }
 
+void FakeFiles::FailReadsFrom(TextView path, uint64_t offset) {
+  failReadsFrom_[Key(Absolute(path))] = offset;
+}
+
+void FakeFiles::GrowOnNextRead(TextView path, std::string more) {
+  growOnRead_[Key(Absolute(path))] = std::move(more);
+}
+
+bool FakeFiles::BeforeRead(const Text& key, std::string& bytes, uint64_t position, uint32_t count) {
+  auto grow = growOnRead_.find(key);
+  if (grow != growOnRead_.end()) {
+    bytes += grow->second;
+    growOnRead_.erase(grow);
+  }
+  auto fail = failReadsFrom_.find(key);
+  if (fail == failReadsFrom_.end()) return true;
+  const uint64_t available = position < bytes.size() ? bytes.size() - position : 0;
+  return position + (count < available ? count : available) <= fail->second;
+}
+
 Text FakeFiles::Resolved(TextView path) const {
   Text absolute = Absolute(path);
   if (redirectionOff_ == nullptr || *redirectionOff_) return absolute;
@@ -369,7 +394,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
     }
     if (disposition == win::kCreateAlways) existing->bytes->clear();
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
-    return std::make_unique<FakeFile>(*existing, access, share, &calls, &freeBytes);
+    return std::make_unique<FakeFile>(*existing, access, share, this, Key(path));
   }
   if (disposition == win::kOpenExisting) {
     *lastError = ParentExists(path) ? win::kErrorFileNotFound : win::kErrorPathNotFound;
@@ -381,7 +406,7 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
   }
   AddFile(path, std::string());
   *lastError = win::kErrorSuccess;
-  return std::make_unique<FakeFile>(*Find(path), access, share, &calls, &freeBytes);
+  return std::make_unique<FakeFile>(*Find(path), access, share, this, Key(path));
 }
 
 bool FakeFiles::FindFirst(TextView relative, FindEntry* entry) {

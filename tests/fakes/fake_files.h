@@ -91,6 +91,11 @@ class FakeFiles final : public Files {
   // deleted nor moved.
   void HoldOpen(TextView path);
   void FailLogicalDriveStrings() { failDriveStrings_ = true; }
+  // From now on a read of the file that would deliver the byte at this offset, or one after it,
+  // fails and delivers nothing.
+  void FailReadsFrom(TextView path, uint64_t offset);
+  // The next read of the file first appends these bytes to it, as another writer would.
+  void GrowOnNextRead(TextView path, std::string more);
 
   bool Exists(TextView path) const;
   bool IsFolder(TextView path) const;
@@ -101,6 +106,11 @@ class FakeFiles final : public Files {
   int LogicalDriveStringsCalls() const { return driveStringsCalls_; }
   // Every write and flush made through the handles of this file system.
   std::vector<FileCall> calls;
+  // The bytes delivered by every read through the handles of this file system, in call order.
+  std::vector<uint32_t> reads;
+  // For the fake's own handles: applies the read hooks of the file at the key before a read of
+  // count bytes at position; false when the read must fail.
+  bool BeforeRead(const Text& key, std::string& bytes, uint64_t position, uint32_t count);
   // Every pattern given to FindFirst or ListFolder, as given, in call order.
   std::vector<Text> lookups;
   // Bytes the disk still takes: a write beyond them stores what fits and fails.
@@ -153,6 +163,8 @@ class FakeFiles final : public Files {
   uint32_t nextTempNumber_ = 0x1A2B;
   std::vector<Text> deleted_;
   std::vector<Text> removeAttempts_;
+  std::map<Text, uint64_t> failReadsFrom_;
+  std::map<Text, std::string> growOnRead_;
   Text currentDirectory_ = u"C:\\";
   const bool* redirectionOff_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "fakes/fake_system_info.h"
+#include "fakes/fake_ui.h"
 #include "fakes/fake_version_info.h"
 #include "platform/platform.h"
 
@@ -26,11 +27,12 @@ class FakePlatform {
   FakeVersionInfo versionInfo{files};
   FakeInternet internet{&sync.clock};
   FakeInstaller installer;
+  FakeUserInterface ui;
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files,       process, sync,        registry, com,      systemInfo,
-                   environment, shell,   versionInfo, internet, installer};
+  Platform bundle_{files,       process, sync,        registry, com,       systemInfo,
+                   environment, shell,   versionInfo, internet, installer, ui};
 };
 
 }  // namespace prereq::fake

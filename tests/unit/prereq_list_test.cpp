@@ -64,7 +64,8 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
   Read(
       "[PREREQUISITES]\r\nApp1=Both\r\nApp2=Web\r\nApp3=Plain\r\n"
       "[Both]\r\nUrl=http://x/[TempFolder]\r\nSetupFile=[TempFolder]x.exe\r\nExactSize=5000\r\n"
-      "LanguageList=1033\r\nOptions=mix\r\nOperator=1\r\nSearchString1=orphan\r\n"
+      "MD5=0A1b\r\nSHA256=9F8e\r\nLanguageList=1033\r\nOptions=mix\r\nOperator=1\r\nSearchString1="
+      "orphan\r\n"
       "[Web]\r\nUrl=[TempFolder]x.exe\r\nOpenSite=http://site\r\nLanguageList=1033;1031;\r\n"
       "SearchType1=2\r\nSearchString1=HKLM\\K\\V\r\nVerMin1=1.5\r\nRefContent1=Mx\r\n"
       "SearchType2=abc\r\nSearchString2=s\r\n"
@@ -74,6 +75,8 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
   EXPECT_EQ(both.kind, PrereqKind::KindSetupFile);
   EXPECT_EQ(both.location, u"[TempFolder]x.exe") << "SetupFile is stored unresolved";
   EXPECT_EQ(both.exactSize, 5000);
+  EXPECT_EQ(both.md5, u"0A1b");
+  EXPECT_EQ(both.sha256, u"9F8e") << "digests are kept as written";
   EXPECT_EQ(both.languageList, u"1033;");
   EXPECT_TRUE(both.skipDetection);
   EXPECT_EQ(both.op, 1);
@@ -93,6 +96,7 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
   const PrereqRecord& plain = list.Record(2);
   EXPECT_EQ(plain.location, u"C:\\Tmp\\x.exe") << "Url references are resolved when read";
   EXPECT_EQ(plain.exactSize, 0);
+  EXPECT_TRUE(plain.md5.empty() && plain.sha256.empty());
   EXPECT_FALSE(plain.skipDetection);
 }
 

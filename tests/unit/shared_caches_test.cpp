@@ -133,9 +133,9 @@ TEST(SharedCachesTest, FormattingOnTwoThreadsResolvesTheFoldersOnceForBoth) {
     world.process.modulePath = u"C:\\pkg\\prereq.exe";
     SteadyEnvironment environment;
     OldShell shell;
-    Platform platform{world.files,       world.process,    world.sync,     world.registry,
-                      world.com,         world.systemInfo, environment,    shell,
-                      world.versionInfo, world.internet,   world.installer};
+    Platform platform{world.files,       world.process,    world.sync,      world.registry,
+                      world.com,         world.systemInfo, environment,     shell,
+                      world.versionInfo, world.internet,   world.installer, world.ui};
     ValueFormatter formatter(platform);
     const Text text = u"[SETUPEXEDIR]|[ProgramFilesFolder]|[AppDataFolder]";
     Text formatted[2];

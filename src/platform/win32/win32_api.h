@@ -109,6 +109,7 @@ static_assert(prereq::win::kErrorKeyDeleted == ERROR_KEY_DELETED);
 static_assert(prereq::win::kErrorNoMoreFiles == ERROR_NO_MORE_FILES);
 static_assert(prereq::win::kErrorDiskFull == ERROR_DISK_FULL);
 static_assert(prereq::win::kErrorSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(prereq::win::kErrorReadFault == ERROR_READ_FAULT);
 static_assert(prereq::win::kErrorNoMoreItems == ERROR_NO_MORE_ITEMS);
 static_assert(prereq::win::kErrorModNotFound == ERROR_MOD_NOT_FOUND);
 static_assert(prereq::win::kErrorProcNotFound == ERROR_PROC_NOT_FOUND);

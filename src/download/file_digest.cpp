@@ -1,0 +1,48 @@
+#include "download/file_digest.h"
+
+#include <memory>
+
+#include "download/md5.h"
+#include "download/sha256.h"
+
+namespace prereq {
+namespace {
+
+// GetFileSize reports a failure as INVALID_FILE_SIZE.
+constexpr uint32_t kInvalidFileSize = 0xFFFFFFFFu;
+
+template <typename Context>
+bool FileDigestHex(Files& files, TextView path, std::string* hex) {
+  uint32_t error = 0;
+  // Others may go on reading and writing the file meanwhile.
+  std::unique_ptr<FileHandle> file =
+      files.CreateFile(path, win::kGenericRead, win::kFileShareRead | win::kFileShareWrite,
+                       win::kOpenExisting, win::kFileAttributeNormal, &error);
+  if (file == nullptr) return false;
+  const uint32_t size = file->SizeLow();
+  if (size == 0 || size == kInvalidFileSize) return false;
+  Context context;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kDigestChunkBytes]);
+  uint32_t total = 0;
+  while (total < size) {
+    uint32_t read = 0;
+    if (!file->Read(buffer.get(), kDigestChunkBytes, &read) || read == 0) break;
+    if (read > size - total) read = size - total;
+    context.Add(buffer.get(), read);
+    total += read;
+  }
+  context.Finish();
+  return context.HexDigest(hex);
+}
+
+}  // namespace
+
+bool FileMd5Hex(Files& files, TextView path, std::string* hex) {
+  return FileDigestHex<Md5Context>(files, path, hex);
+}
+
+bool FileSha256Hex(Files& files, TextView path, std::string* hex) {
+  return FileDigestHex<Sha256Context>(files, path, hex);
+}
+
+}  // namespace prereq

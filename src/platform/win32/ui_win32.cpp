@@ -1,0 +1,165 @@
+#include "platform/win32/ui_win32.h"
+
+#include <vector>
+
+#include "platform/win32/win32_api.h"
+
+static_assert(prereq::win::kIdOk == IDOK);
+static_assert(prereq::win::kIdCancel == IDCANCEL);
+static_assert(prereq::win::kBnClicked == BN_CLICKED);
+
+namespace prereq::win32 {
+namespace {
+
+HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle HandleOf(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+Rect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The open dialog: its window and the minimum size its procedure asked for.
+class Win32Dialog final : public Dialog {
+ public:
+  explicit Win32Dialog(DialogProcedure& procedure) : procedure_(procedure) {}
+  DialogProcedure& Procedure() { return procedure_; }
+  void Attach(HWND window) { window_ = window; }
+  // Answers WM_GETMINMAXINFO; false when no minimum was set.
+  bool LimitTracking(MINMAXINFO* info) const {
+    if (minWidth_ == 0 && minHeight_ == 0) return false;
+    info->ptMinTrackSize.x = minWidth_;
+    info->ptMinTrackSize.y = minHeight_;
+    return true;
+  }
+
+  WindowHandle Owner() override { return HandleOf(GetWindow(window_, GW_OWNER)); }
+  void SetCaption(TextView text) override { SetWindowTextW(window_, Wide(text).c_str()); }
+  void SetItemText(uint32_t id, TextView text) override {
+    SetDlgItemTextW(window_, static_cast<int>(id), Wide(text).c_str());
+  }
+  bool GetItemText(uint32_t id, Text* text) override {
+    text->clear();
+    HWND item = GetDlgItem(window_, static_cast<int>(id));
+    if (item == nullptr) return false;
+    const int length = GetWindowTextLengthW(item);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    // The copy holds at most the buffer less its terminator; a shorter one is incomplete.
+    const int copied = GetWindowTextW(item, buffer.data(), length + 1);
+    *text = FromWide(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+    return copied >= length;
+  }
+  bool IsItemChecked(uint32_t id) override {
+    return IsDlgButtonChecked(window_, static_cast<int>(id)) == BST_CHECKED;
+  }
+  void FocusItem(uint32_t id) override { SetFocus(GetDlgItem(window_, static_cast<int>(id))); }
+  Rect ItemRect(uint32_t id) override {
+    HWND item = GetDlgItem(window_, static_cast<int>(id));
+    RECT r{};
+    if (item == nullptr || !GetWindowRect(item, &r)) return Rect();
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    return RectOf(r);
+  }
+  void MoveItem(uint32_t id, const Rect& rect) override {
+    MoveWindow(GetDlgItem(window_, static_cast<int>(id)), rect.left, rect.top, rect.Width(),
+               rect.Height(), TRUE);
+  }
+  void ShowItem(uint32_t id, bool visible) override {
+    ShowWindow(GetDlgItem(window_, static_cast<int>(id)), visible ? SW_SHOW : SW_HIDE);
+  }
+  Rect ClientRect() override {
+    RECT r{};
+    GetClientRect(window_, &r);
+    return RectOf(r);
+  }
+  Rect WindowRect() override {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return RectOf(r);
+  }
+  void MoveTo(int32_t left, int32_t top) override {
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void SetMinimumTrackSize(int32_t width, int32_t height) override {
+    minWidth_ = width;
+    minHeight_ = height;
+  }
+  void AddSizeGrip(uint32_t id) override {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const int height = GetSystemMetrics(SM_CYHSCROLL);
+    CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP,
+                    client.right - width, client.bottom - height, width, height, window_,
+                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr),
+                    nullptr);
+  }
+  void End(int32_t code) override { EndDialog(window_, code); }
+
+ private:
+  DialogProcedure& procedure_;
+  HWND window_ = nullptr;
+  int32_t minWidth_ = 0;
+  int32_t minHeight_ = 0;
+};
+
+// The one dialog procedure of the program: hands each message to the portable procedure of the
+// dialog it belongs to, found through DWLP_USER from WM_INITDIALOG on.
+INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* dialog = reinterpret_cast<Win32Dialog*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    dialog->Attach(window);
+    return dialog->Procedure().OnInit(*dialog) ? TRUE : FALSE;
+  }
+  auto* dialog = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (dialog == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      dialog->Procedure().OnCommand(*dialog, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_SIZE:
+      dialog->Procedure().OnSize(*dialog, wParam == SIZE_MAXIMIZED   ? SizeKind::Maximized
+                                          : wParam == SIZE_MINIMIZED ? SizeKind::Minimized
+                                                                     : SizeKind::Restored);
+      // A dialog does not clip its children: without a redraw of the whole window its
+      // background is painted over the controls that moved, and stretched texts keep old pieces.
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return TRUE;
+    case WM_GETMINMAXINFO:
+      return dialog->LimitTracking(reinterpret_cast<MINMAXINFO*>(lParam)) ? TRUE : FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowHandle owner,
+                                           DialogProcedure& procedure) {
+  Win32Dialog dialog(procedure);
+  const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId),
+                                       Hwnd(owner), DialogProc, reinterpret_cast<LPARAM>(&dialog));
+  return static_cast<int32_t>(code);
+}
+
+WindowHandle Win32UserInterface::ActiveWindow() { return HandleOf(GetActiveWindow()); }
+
+WindowHandle Win32UserInterface::ForegroundWindow() { return HandleOf(GetForegroundWindow()); }
+
+bool Win32UserInterface::VisibleWindowRect(WindowHandle window, Rect* rect) {
+  HWND h = Hwnd(window);
+  if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h) || IsIconic(h)) return false;
+  RECT r{};
+  if (!GetWindowRect(h, &r)) return false;
+  *rect = RectOf(r);
+  return true;
+}
+
+Rect Win32UserInterface::WorkArea() {
+  RECT r{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) {
+    r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return RectOf(r);
+}
+
+void Win32UserInterface::Beep() { MessageBeep(0xFFFFFFFF); }
+
+}  // namespace prereq::win32
