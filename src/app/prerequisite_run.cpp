@@ -5,6 +5,7 @@
 #include "engine/prereq_list_engine.h"
 #include "log/log_line.h"
 #include "reboot/interboot_context_store.h"
+#include "ui/message_pump.h"
 
 namespace prereq {
 namespace {
@@ -67,10 +68,14 @@ int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher
   bool keepContext = false;
 
   if (list.Count() != 0) {
-    if (!app.Silent()) app.StartupWindow().ShowStatus(kStringSearching);
-    // Outside silent mode the search belongs on a worker thread behind the start-up window; the
-    // window is not built yet, so the search runs here either way.
-    searcher.SearchAll();
+    if (app.Silent()) {
+      searcher.SearchAll();
+    } else {
+      // The search runs on a worker while this thread keeps the start-up window alive.
+      app.StartupWindow().ShowStatus(kStringSearching);
+      RunWithMessagePump(app.GetPlatform().sync, app.GetPlatform().ui,
+                         [&searcher] { searcher.SearchAll(); });
+    }
     if (!list.AnyNeedsAction()) {
       Log(app.Log(), LogLine().Add(u"No prerequisite must be installed."));
     } else {

@@ -8,8 +8,8 @@ namespace prereq {
 namespace {
 
 // Requests of the worker, handled on the window's thread.
-constexpr uint32_t kRangeRequest = 1;  // value: the step total
-constexpr uint32_t kStepRequest = 2;   // value: the StepShown
+constexpr uint32_t kRangeRequest = 1;   // value: the step total
+constexpr uint32_t kStepRequest = 2;    // value: the StepShown
 constexpr uint32_t kFinishRequest = 3;  // the bar is full: the taskbar button shows no progress
 constexpr uint32_t kEndRequest = 4;     // value: the end code
 

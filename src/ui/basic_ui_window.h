@@ -19,8 +19,8 @@ namespace prereq {
 // End codes of the window.
 constexpr int32_t kBasicUiAllPresent = 1;        // IDOK: every mandatory prerequisite is there
 constexpr int32_t kBasicUiMandatoryMissing = 7;  // IDNO: a mandatory one is still missing
-constexpr int32_t kBasicUiStopped = 2;  // IDCANCEL: cancelled, or a reboot was asked for
-constexpr int32_t kBasicUiNotShown = -1;  // the window could not be made, so nothing ran
+constexpr int32_t kBasicUiStopped = 2;           // IDCANCEL: cancelled, or a reboot was asked for
+constexpr int32_t kBasicUiNotShown = -1;         // the window could not be made, so nothing ran
 
 struct BasicUiServices {
   UserInterface& ui;
@@ -63,7 +63,7 @@ class BasicUiWindow final : public ProgressSink {
   Text title_;
   std::atomic<bool> cancelled_{false};
   // Set on the window's thread before the worker starts, never changed while it runs.
-  WindowId window_ = 0;
+  WindowHandle window_ = 0;
   std::unique_ptr<Thread> worker_;
   // The worker's own.
   uint32_t stepCounter_ = 0;

@@ -31,13 +31,14 @@ void PreparingWindow::Procedure::OnRequest(Dialog& dialog, uint32_t request, uin
     const Status& status = *reinterpret_cast<const Status*>(value);
     dialog.SetCaption(status.title);
     dialog.SetItemText(IDC_PREPARING_TEXT, status.text);
+    // The thread that made the window may wait a long time before it dispatches again.
+    dialog.PaintNow();
   } else if (request == kCloseRequest) {
     dialog.Destroy();
   }
 }
 
-PreparingWindow::PreparingWindow(UserInterface& ui, Process& process, Sync& sync,
-                                 SetupTitle& title)
+PreparingWindow::PreparingWindow(UserInterface& ui, Process& process, Sync& sync, SetupTitle& title)
     : ui_(ui),
       process_(process),
       sync_(sync),
@@ -48,7 +49,7 @@ PreparingWindow::PreparingWindow(UserInterface& ui, Process& process, Sync& sync
 void PreparingWindow::ShowStatus(uint32_t stringId) {
   const Text text = process_.LoadString(stringId);
   const Status status{title_.Get(), text};
-  WindowId window = 0;
+  WindowHandle window = 0;
   {
     LockHolder hold(*lock_);
     if (window_ == 0) {
@@ -61,7 +62,7 @@ void PreparingWindow::ShowStatus(uint32_t stringId) {
 }
 
 void PreparingWindow::Close() {
-  WindowId window = 0;
+  WindowHandle window = 0;
   uint32_t creator = 0;
   {
     LockHolder hold(*lock_);

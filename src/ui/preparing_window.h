@@ -50,7 +50,7 @@ class PreparingWindow {
   SetupTitle& title_;
   Procedure procedure_;
   std::unique_ptr<Lock> lock_;  // guards the two below
-  WindowId window_ = 0;
+  WindowHandle window_ = 0;
   uint32_t creatorThread_ = 0;
 };
 

@@ -5,9 +5,9 @@
 namespace prereq {
 
 bool RebootMessageBox::AskToRestart() {
-  const int32_t answer =
-      ui_.MessageBox(0, process_.LoadString(IDS_REBOOT_QUESTION),
-                     process_.LoadString(IDS_REBOOT_CAPTION), win::kMbIconInformation | win::kMbYesNo);
+  const int32_t answer = ui_.MessageBox(0, process_.LoadString(IDS_REBOOT_QUESTION),
+                                        process_.LoadString(IDS_REBOOT_CAPTION),
+                                        win::kMbIconInformation | win::kMbYesNo);
   return answer == win::kIdYes;
 }
 

@@ -20,7 +20,8 @@ class SetupTitle {
   SetupTitle(VersionInfo& versionInfo, Process& process)
       : versionInfo_(versionInfo), process_(process) {}
   const Text& Get() {
-    return title_.Get([this] { return MakeSetupTitle(versionInfo_, process_, process_.ModulePath()); });
+    return title_.Get(
+        [this] { return MakeSetupTitle(versionInfo_, process_, process_.ModulePath()); });
   }
 
  private:

@@ -14,8 +14,8 @@ void TaskbarProgress::Clear() {
   if (list_ && window_ != 0) list_->SetProgressState(window_, win::kTbpfNoProgress);
 }
 
-WindowId TopLevelWindowOf(UserInterface& ui, WindowId window) {
-  for (WindowId up = ui.ParentOrOwner(window); up != 0; up = ui.ParentOrOwner(up)) window = up;
+WindowHandle TopLevelWindowOf(UserInterface& ui, WindowHandle window) {
+  for (WindowHandle up = ui.ParentOrOwner(window); up != 0; up = ui.ParentOrOwner(up)) window = up;
   return window;
 }
 

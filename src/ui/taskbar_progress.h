@@ -20,16 +20,16 @@ class TaskbarProgress {
   TaskbarProgress& operator=(const TaskbarProgress&) = delete;
 
   // The top-level window whose button shows the progress.
-  void SetWindow(WindowId window) { window_ = window; }
+  void SetWindow(WindowHandle window) { window_ = window; }
   void ShowValue(uint64_t completed, uint64_t total);
   void Clear();
 
  private:
   std::unique_ptr<TaskbarList> list_;
-  WindowId window_ = 0;
+  WindowHandle window_ = 0;
 };
 
 // The window at the top of the chain of parents (for a child window) or owners (otherwise).
-WindowId TopLevelWindowOf(UserInterface& ui, WindowId window);
+WindowHandle TopLevelWindowOf(UserInterface& ui, WindowHandle window);
 
 }  // namespace prereq

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -123,8 +124,11 @@ class FakeWorld final : public World {
     dialog.height = 161;
     dialog.items = {{CONTRACT_EDIT, {11, 11, 161, 34}},
                     {CONTRACT_CHECK, {11, 49, 161, 65}},
+                    {CONTRACT_PROGRESS, {11, 73, 161, 86}},
                     {win::kIdOk, {210, 98, 285, 120}}};
     platform_.ui.AddDialog(CONTRACT_DIALOG, dialog);
+    // A modal loop answers other threads until its dialog ends, as on Windows.
+    platform_.ui.modalWait = std::chrono::seconds(10);
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }

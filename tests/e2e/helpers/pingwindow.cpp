@@ -55,8 +55,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     wchar_t text[512];
     DWORD_PTR copied = 0;
     const bool answered =
-        SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
-                            SMTO_NORMAL, 10000, &copied) != 0;
+        SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                            10000, &copied) != 0;
     const double wait = NowMs() - asked;
     if (!answered) {
       if (!IsWindow(window)) break;  // gone while asked: not an answer

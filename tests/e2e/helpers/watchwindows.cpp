@@ -33,8 +33,7 @@ std::wstring TextOf(HWND window) {
 }
 
 bool Ask(HWND window, UINT message, WPARAM w, DWORD_PTR* answer) {
-  return SendMessageTimeoutW(window, message, w, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, answer) !=
-         0;
+  return SendMessageTimeoutW(window, message, w, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, answer) != 0;
 }
 
 std::wstring Progress(HWND bar) {
@@ -77,8 +76,8 @@ BOOL CALLBACK AddDialog(HWND window, LPARAM out) {
 }
 
 void WriteLine(FILE* out, DWORD ms, const std::wstring& picture) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, picture.c_str(), -1, nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, picture.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, picture.c_str(), -1, &utf8[0], size, nullptr, nullptr);
   fprintf(out, "%lu\t%s\n", static_cast<unsigned long>(ms), utf8.c_str());
