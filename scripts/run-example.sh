@@ -19,9 +19,11 @@ mkdir -p "$example/www/runtime" "$example/package/tools"
 echo "building the example's setups"
 makensis -V2 "-DOUT=$example/www/runtime/example-runtime-2.5.exe" \
   examples/package/setups/runtime.nsi >/dev/null
+# wixl finds the package's files beside its source.
 printf 'Example Tools 1.0\r\n' >"$example/readme.txt"
-wixl -D "Readme=$example/readme.txt" -o "$example/package/tools/example-tools.msi" \
-  examples/package/setups/tools.wxs
+cp examples/package/setups/tools.wxs "$example/tools.wxs"
+wixl -D Readme=readme.txt -o "$example/package/tools/example-tools.msi" "$example/tools.wxs" \
+  2>"$example/wixl.log" || { cat "$example/wixl.log"; exit 1; }
 
 # A fresh prefix for every run, copied from a template made once, so each run starts with
 # nothing installed.

@@ -2,10 +2,15 @@
 
 #include "app/chainer_app.h"
 #include "config/package_folders.h"
+#include "download/shared_credentials_provider.h"
 #include "engine/prereq_list_engine.h"
 #include "log/log_line.h"
 #include "reboot/interboot_context_store.h"
+#include "ui/basic_ui_window.h"
+#include "ui/credentials_dialog.h"
+#include "ui/engine_passes.h"
 #include "ui/message_pump.h"
+#include "ui/reboot_message_box.h"
 
 namespace prereq {
 namespace {
@@ -14,33 +19,60 @@ void Log(ChainerLog& log, const LogLine& line) {
   if (log.IsLoggingOn()) log.WriteEntry(line);
 }
 
+// The basic-UI window runs the passes on its worker; its end code gives the result.
+int32_t RunInBasicUi(ChainerApp& app, PrereqListEngine& engine) {
+  Platform& platform = app.GetPlatform();
+  EnginePasses passes(engine);
+  BasicUiWindow window({platform.ui, platform.sync, platform.process, app.Facts()});
+  switch (window.Run(passes, app.Title().Get())) {
+    case kBasicUiMandatoryMissing:
+      return kResultMandatoryMissing;
+    case kBasicUiNotShown:
+      // Nothing ran: a mandatory prerequisite that was missing still is.
+      return engine.AllMandatoryPresent() ? kResultDone : kResultMandatoryMissing;
+    default:  // every mandatory one is there, the user cancelled, or a reboot was asked for
+      return kResultDone;
+  }
+}
+
 // Runs the engine in the chosen mode and judges the reboot; true when the context must be kept.
 bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher,
                InterbootContextStore& store, int32_t& result) {
   ChainerLog& log = app.Log();
   Platform& platform = app.GetPlatform();
+  // Asked on the transfer's thread when a server, a proxy or an FTP login wants credentials; a
+  // pair the user asks to keep is remembered in memory for the place it was typed for.
+  CredentialsDialog dialog(platform.ui, platform.process);
+  SharedCredentialsProvider credentials(platform.internet, dialog);
+  // Asked on the install pass's thread before a restart, outside silent mode.
+  RebootMessageBox rebootQuestion(platform.ui, platform.process);
   const EngineSetup setup{list,
                           app.Package().extractionFolder.empty() ? app.Package().chainerFolder
                                                                  : app.Package().extractionFolder,
                           DownloadFolderPath(list.Options(), app.Formatter(), platform.files),
                           store,
                           searcher,
-                          platform.files,
-                          log};
-  PrereqListEngine engine = PrereqListEngine::Build(setup);
+                          platform,
+                          log,
+                          app.Formatter(),
+                          app.Facts(),
+                          &credentials,
+                          &rebootQuestion,
+                          Text()};
+  std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
+  PrereqListEngine& engine = *built;
   if (IsSilentMode(list.Options())) {
     Log(log, LogLine().Add(u"Starting installing prerequisites in silent mode."));
-    engine.RunDownloadPass();
-    engine.RunOpenSitesPass();
-    engine.RunInstallPass();
+    engine.RunDownloadPass(nullptr);
+    engine.RunOpenSitesPass(nullptr);
+    engine.RunInstallPass(nullptr);
     if (!engine.RebootInitiated()) {
       engine.Recheck();
       if (!engine.AllMandatoryPresent()) result = kResultMandatoryMissing;
     }
   } else if (IsBasicUiMode(list.Options())) {
     Log(log, LogLine().Add(u"Starting installing prerequisites in basic UI mode."));
-    // The progress window that runs the passes comes with the window work; until then no pass
-    // runs in this mode and the result stays 0, as for a window that cannot be created.
+    result = RunInBasicUi(app, engine);
   }
   Log(log, LogLine()
                .Add(u"After running prerequisites we have:")

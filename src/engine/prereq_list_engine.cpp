@@ -2,21 +2,40 @@
 
 #include "base/file_system.h"
 #include "base/paths.h"
-#include "engine/download_names.h"
+#include "download/download_names.h"
+#include "download/validate_download.h"
+#include "engine/internet_shortcut.h"
+#include "launch/launcher.h"
 #include "log/chainer_log.h"
+#include "log/log_line.h"
+#include "reboot/resume_registration.h"
+#include "resources/resource_ids.h"
+#include "text/text_format.h"
 
 namespace prereq {
 
-PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
-  PrereqListEngine engine(setup);
-  PrereqList& list = setup.list;
+std::unique_ptr<PrereqListEngine> PrereqListEngine::Build(const EngineSetup& setup) {
+  return std::unique_ptr<PrereqListEngine>(new PrereqListEngine(setup));
+}
+
+PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
+    : setup_(setup),
+      launchHooks_(setup.resumeContext, RebootServices{setup.platform.process, setup.os,
+                                                       setup.formatter, setup.rebootQuestion}),
+      lostToFailedDownload_(setup.list.Count(), false) {
+  queue_.downloadFolder = setup.downloadFolder;
+  queue_.credentials = setup.credentials;
+  PrereqList& list = setup_.list;
   for (size_t i = 0; i < list.Count(); ++i) {
     if (list.Record(i).state == PrereqState::StateMustDownload) {
-      list.Record(i).downloaded = engine.IsAlreadyDownloaded(i);
+      list.Record(i).downloaded = IsAlreadyDownloaded(i);
     }
-    engine.SelectByEffectiveState(i);
+    SelectByEffectiveState(i);
   }
-  return engine;
+}
+
+void PrereqListEngine::Log(TextView label, TextView value) {
+  if (setup_.log.IsLoggingOn()) setup_.log.WriteEntry(LogLine().Add(label).Add(value));
 }
 
 PrereqState PrereqListEngine::EffectiveState(size_t i) const {
@@ -45,20 +64,183 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) const {
   const PrereqRecord& record = setup_.list.Record(i);
   if (!FileUrlPath(record.location).empty()) return true;
   FindEntry found;
-  if (!setup_.files.FindFirst(LocalPathOf(i), &found)) return false;
+  if (!setup_.platform.files.FindFirst(LocalPathOf(i), &found)) return false;
   return record.exactSize == 0 || static_cast<uint32_t>(record.exactSize) == found.sizeLow;
 }
 
-// The passes fetch, open and launch nothing yet: downloading, opening sites and launching
-// setups come with the transfer and launch work.
-int32_t PrereqListEngine::RunDownloadPass() {
+Text PrereqListEngine::StepText(ProgressSink* sink, uint32_t stringId, TextView name) {
+  if (sink == nullptr) return Text();
+  return FormatText(setup_.platform.process.LoadString(stringId), {name});
+}
+
+// --- the download pass ---
+
+int32_t PrereqListEngine::RunDownloadPass(ProgressSink* sink) {
+  queue_.items.clear();
   cleanupList_.clear();
+  sink_ = sink;
+  queue_.observer = sink != nullptr ? static_cast<TransferObserver*>(this) : nullptr;
+  const PrereqList& list = setup_.list;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    const PrereqRecord& record = list.Record(i);
+    if (record.state != PrereqState::StateMustDownload || record.downloaded) continue;
+    DownloadItem item;
+    item.url = record.location;
+    item.exactSize = static_cast<uint32_t>(record.exactSize);
+    item.index = i;
+    item.folder = record.folder;
+    queue_.items.push_back(item);
+  }
+  for (size_t k = 0; k < queue_.items.size(); ++k) {
+    if (sink != nullptr && sink->IsCancelled()) {
+      Log(u"Download was canceled.");
+      return 0;
+    }
+    const PrereqRecord& record = list.Record(queue_.items[k].index);
+    if (sink != nullptr) sink->Step(StepText(sink, IDS_DOWNLOADING, record.name));
+    if (!DownloadOne(k)) return kDownloadJobFailed;
+  }
   return 0;
 }
 
-void PrereqListEngine::RunOpenSitesPass() {}
+// False when the file came but was rejected: the pass ends there.
+bool PrereqListEngine::DownloadOne(size_t k) {
+  const size_t i = queue_.items[k].index;
+  PrereqRecord& record = setup_.list.Record(i);
+  Log(u"Starting download of:", record.name);
+  if (RunDownloadJob(setup_.platform, queue_, k) != kDownloadDone) {
+    Log(u"Download failed. Error:", setup_.log.ErrorText(queue_.lastDownloadError));
+    DeselectForFailedDownload(i);
+    return true;
+  }
+  Log(u"Download completed succesfully.");
+  const Text path = LocalPathOf(i);
+  if (!KeepsDownloads(setup_.list.Options())) cleanupList_.push_back(path);
+  if (ValidateDownload(setup_.platform.files, path, ChecksOf(record))) {
+    LogDownloadVerdict(setup_.log, true);
+    record.downloaded = true;
+    return true;
+  }
+  setup_.platform.files.DeleteFile(path);
+  RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
+  LogDownloadVerdict(setup_.log, false);
+  return false;
+}
 
-void PrereqListEngine::RunInstallPass() {}
+void PrereqListEngine::DeselectForFailedDownload(size_t i) {
+  PrereqList& list = setup_.list;
+  std::vector<bool> before(list.Count());
+  for (size_t j = 0; j < list.Count(); ++j) before[j] = list.Record(j).selected;
+  list.Select(i, false, setup_.log);
+  // The prerequisite and every dependant that lost its selection with it are still missing.
+  for (size_t j = 0; j < list.Count(); ++j) {
+    if (before[j] && !list.Record(j).selected) lostToFailedDownload_[j] = true;
+  }
+}
+
+bool PrereqListEngine::IsCancelled() {
+  if (sink_ == nullptr || !sink_->IsCancelled()) return false;
+  Log(u"Download was canceled.");
+  return true;
+}
+
+bool PrereqListEngine::IsPaused() { return sink_ != nullptr && sink_->IsPaused(); }
+
+// --- the open-sites pass ---
+
+void PrereqListEngine::RegisterResume() {
+  RegisterForResume(setup_.platform, setup_.os, setup_.resumeCommand, u"");
+}
+
+void PrereqListEngine::RunOpenSitesPass(ProgressSink* sink) {
+  RegisterResume();
+  const PrereqList& list = setup_.list;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    if (ActionOf(i) != PrereqState::StateOpenSite) continue;
+    if (sink != nullptr) {
+      if (sink->IsCancelled()) return;
+      sink->Step(StepText(sink, IDS_OPENING_SITE, list.Record(i).name));
+    }
+    Log(u"Launching URL:", list.Record(i).location);
+    OpenUrlInBrowser(setup_.platform, list.Record(i).location);
+  }
+}
+
+// --- the install pass ---
+
+void PrereqListEngine::BuildLaunchList() {
+  const GeneralOptions& options = setup_.list.Options();
+  // The command-line field is chosen once for the whole list: "b" before "q".
+  const bool basicUi = IsBasicUiMode(options);
+  const bool silent = IsSilentMode(options);
+  launchList_.items.clear();
+  for (size_t i = 0; i < setup_.list.Count(); ++i) {
+    const PrereqRecord& record = setup_.list.Record(i);
+    const Text& field = basicUi  ? record.basicUiCommandLine
+                        : silent ? record.noUiCommandLine
+                                 : record.commandLine;
+    LaunchItem item;
+    const PrereqState action = ActionOf(i);
+    if (action == PrereqState::StateInstallFromPackage) {
+      if (IsAbsolutePath(record.location)) {
+        item.path = record.location;
+      } else {
+        item.path = EnsureTrailingBackslash(setup_.packageFileBase) + record.location;
+      }
+      item.commandLine = field;
+    } else if (action == PrereqState::StateDownloaded) {
+      item.path = FileUrlPath(record.location);
+      if (item.path.empty()) item.path = LocalPathOf(i);
+      item.commandLine = setup_.formatter.FormatValue(field);
+    } else {
+      continue;
+    }
+    item.name = record.name;
+    item.index = i;
+    item.retValPropName = record.retValPropName;
+    item.rebootAfter = record.HasOption(kRebootLetter);
+    launchList_.items.push_back(item);
+  }
+  RegisterResume();
+}
+
+void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
+  BuildLaunchList();
+  const LaunchServices services{setup_.platform.shell, setup_.platform.sync, setup_.log,
+                                setup_.formatter, launchHooks_};
+  for (size_t k = 0; k < launchList_.items.size(); ++k) {
+    if (sessionEnding_) return;
+    if (sink != nullptr) {
+      if (sink->IsCancelled()) return;
+      sink->Step(StepText(sink, IDS_INSTALLING, launchList_.items[k].name));
+    }
+    if (LaunchNext(services, launchList_, k, sink == nullptr) != LaunchOutcome::GoOn) return;
+  }
+}
+
+// --- all passes, behind the progress window ---
+
+void PrereqListEngine::RunAllPasses(ProgressSink& sink) {
+  uint64_t steps = 0;
+  for (size_t i = 0; i < setup_.list.Count(); ++i) {
+    const PrereqState state = EffectiveState(i);
+    if (state == PrereqState::StateMustDownload) {
+      steps += 2;  // the download, then the launch
+    } else if (state == PrereqState::StateInstallFromPackage ||
+               state == PrereqState::StateOpenSite || state == PrereqState::StateDownloaded) {
+      steps += 1;
+    }
+  }
+  sink.SetStepCount(steps + 1);
+  RunDownloadPass(&sink);
+  if (sink.IsCancelled()) return;
+  RunOpenSitesPass(&sink);
+  if (sink.IsCancelled()) return;
+  RunInstallPass(&sink);
+  sink.Finish();
+}
+
+// --- after the passes ---
 
 void PrereqListEngine::Recheck() {
   PrereqList& list = setup_.list;
@@ -75,18 +257,16 @@ void PrereqListEngine::Recheck() {
 
 bool PrereqListEngine::AllMandatoryPresent() const {
   for (size_t i = 0; i < setup_.list.Count(); ++i) {
-    if (setup_.list.Record(i).HasOption(kMandatoryLetter) &&
-        ActionOf(i) != PrereqState::StateNotSelected) {
-      return false;
-    }
+    if (!setup_.list.Record(i).HasOption(kMandatoryLetter)) continue;
+    if (ActionOf(i) != PrereqState::StateNotSelected || lostToFailedDownload_[i]) return false;
   }
   return true;
 }
 
 void PrereqListEngine::CleanupDownloads() {
   for (const Text& path : cleanupList_) {
-    setup_.files.DeleteFile(path);
-    RemoveEmptyFolders(setup_.files, FolderOfPath(path), setup_.downloadFolder);
+    setup_.platform.files.DeleteFile(path);
+    RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
   }
   cleanupList_.clear();
 }

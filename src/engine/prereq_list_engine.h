@@ -2,16 +2,27 @@
 // download, open-sites and install passes, and re-checks what was done.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "config/prereq_list.h"
 #include "detect/prerequisite_searcher.h"
-#include "platform/files.h"
+#include "download/credentials_provider.h"
+#include "download/download_job.h"
+#include "download/transfer_observer.h"
+#include "engine/launch_wiring.h"
+#include "engine/progress_sink.h"
+#include "launch/launch_list.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
+#include "platform/platform.h"
+#include "reboot/interboot_context_store.h"
+#include "reboot/reboot_question.h"
 
 namespace prereq {
 
 class ChainerLog;
-class InterbootContextStore;
 
 struct EngineSetup {
   PrereqList& list;
@@ -19,14 +30,21 @@ struct EngineSetup {
   Text downloadFolder;   // ends in a backslash
   InterbootContextStore& resumeContext;
   PrerequisiteSearcher& searcher;
-  Files& files;
+  Platform& platform;
   ChainerLog& log;
+  ValueFormatter& formatter;
+  OsFacts& os;
+  CredentialsProvider* credentials;  // the run's one provider
+  RebootQuestion* rebootQuestion;    // none: no window can ask, which is no consent
+  Text resumeCommand;                // registered for the next logon; empty: nothing is
 };
 
-class PrereqListEngine {
+class PrereqListEngine final : private TransferObserver {
  public:
   // Makes the engine over the evaluated list and selects what needs work.
-  static PrereqListEngine Build(const EngineSetup& setup);
+  static std::unique_ptr<PrereqListEngine> Build(const EngineSetup& setup);
+  PrereqListEngine(const PrereqListEngine&) = delete;
+  PrereqListEngine& operator=(const PrereqListEngine&) = delete;
 
   // PrereqState::StateNotSelected for a prerequisite that is not selected; otherwise its effective
   // state.
@@ -36,30 +54,55 @@ class PrereqListEngine {
   bool IsAlreadyDownloaded(size_t i) const;
   Text LocalPathOf(size_t i) const;
 
-  int32_t RunDownloadPass();
-  void RunOpenSitesPass();
-  void RunInstallPass();
+  // 0, or 5 when a downloaded file was rejected (the pass then ends).
+  int32_t RunDownloadPass(ProgressSink* sink);
+  void RunOpenSitesPass(ProgressSink* sink);
+  void RunInstallPass(ProgressSink* sink);
+  // The body of the progress window's worker: every pass, reported to the sink.
+  void RunAllPasses(ProgressSink& sink);
 
   // Searches the selected prerequisites again and selects them by their new states.
   void Recheck();
-  // No prerequisite with the mandatory letter is still selected.
+  // No mandatory prerequisite is still selected, and none was lost to a failed download.
   bool AllMandatoryPresent() const;
   void CleanupDownloads();
 
-  bool RebootInitiated() const { return rebootInitiated_; }
-  bool RebootRefused() const { return rebootRefused_; }
+  bool RebootInitiated() const { return launchList_.rebootInitiated; }
+  bool RebootRefused() const { return launchList_.rebootRefused; }
   bool SessionEnding() const { return sessionEnding_; }
+  // Windows is ending the session: no further setup is launched. Safe from any thread.
+  void SetSessionEnding() { sessionEnding_ = true; }
+
+  const LaunchList& Launches() const { return launchList_; }
+  void BuildLaunchList();
 
  private:
-  explicit PrereqListEngine(const EngineSetup& setup) : setup_(setup) {}
+  explicit PrereqListEngine(const EngineSetup& setup);
   PrereqState EffectiveState(size_t i) const;
   void SelectByEffectiveState(size_t i);
+  void Log(TextView label, TextView value = u"");
+  Text StepText(ProgressSink* sink, uint32_t stringId, TextView name);
+  bool DownloadOne(size_t k);
+  void DeselectForFailedDownload(size_t i);
+  void RegisterResume();
+
+  // What a download job asks while it runs, on its own thread.
+  void OnTransferBegin(uint32_t, TextView) override {}
+  void OnTransferEnd(bool) override {}
+  void OnBytesReceived(uint32_t) override {}
+  void OnTransferError(uint32_t, uint32_t) override {}
+  bool IsCancelled() override;
+  bool IsPaused() override;
 
   EngineSetup setup_;
+  DownloadQueue queue_;
   std::vector<Text> cleanupList_;
-  bool rebootInitiated_ = false;
-  bool rebootRefused_ = false;
-  bool sessionEnding_ = false;
+  LaunchList launchList_;
+  RunLaunchHooks launchHooks_;
+  ProgressSink* sink_ = nullptr;
+  // Mandatory prerequisites deselected because a download failed stay missing.
+  std::vector<bool> lostToFailedDownload_;
+  std::atomic<bool> sessionEnding_{false};
 };
 
 }  // namespace prereq

@@ -7,9 +7,13 @@
 #include "fakes/fake_platform.h"
 #include "log/chainer_log.h"
 #include "reboot/interboot_context_store.h"
+#include "unit/log_lines.h"
+#include "unit/text_util.h"
 
 namespace prereq {
 namespace {
+
+using testing::Narrow;
 
 // A search that gives each prerequisite the state scripted for that pass.
 class ScriptedSearch final : public PrerequisiteSearcher {
@@ -50,10 +54,13 @@ class EngineTest : public ::testing::Test {
     list.Append(r);
     return list.Count() - 1;
   }
-  PrereqListEngine Build() {
-    return PrereqListEngine::Build(
-        EngineSetup{list, u"C:\\pkg\\", u"C:\\dl\\", store, search, world.files, log});
+  std::unique_ptr<PrereqListEngine> Build() {
+    return PrereqListEngine::Build(EngineSetup{list, u"C:\\pkg", u"C:\\dl\\", store, search,
+                                               world.Get(), log, formatter, facts, nullptr, nullptr,
+                                               Text()});
   }
+  ValueFormatter formatter{world.Get()};
+  OsFacts facts{world.systemInfo};
 };
 
 TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
@@ -73,7 +80,8 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
   world.files.AddFile(u"C:\\dl\\b.exe", "abc");
   world.files.AddFile(u"C:\\dl\\c.exe", "abc");
 
-  PrereqListEngine engine = Build();
+  auto built = Build();
+  PrereqListEngine& engine = *built;
   EXPECT_EQ(engine.ActionOf(found), PrereqState::StateNotSelected);
   EXPECT_EQ(engine.ActionOf(install), PrereqState::StateInstallFromPackage);
   EXPECT_EQ(engine.ActionOf(download), PrereqState::StateMustDownload);
@@ -89,7 +97,8 @@ TEST_F(EngineTest, RecheckSearchesOnlySelectedPrerequisitesAndDeselectsFoundOnes
   const size_t a = Add(PrereqState::StateInstallFromPackage, u"m");
   const size_t b = Add(PrereqState::StateFound, u"m");
   const size_t c = Add(PrereqState::StateInstallFromPackage);
-  PrereqListEngine engine = Build();
+  auto built = Build();
+  PrereqListEngine& engine = *built;
   EXPECT_FALSE(engine.AllMandatoryPresent());
   search.recheckStates = {{a, PrereqState::StateFound}, {c, PrereqState::StateInstallFromPackage}};
   engine.Recheck();
@@ -103,7 +112,8 @@ TEST_F(EngineTest, RecheckSearchesOnlySelectedPrerequisitesAndDeselectsFoundOnes
 TEST_F(EngineTest, MandatoryStillSelectedAfterRecheckIsMissing) {
   const size_t a =
       Add(PrereqState::StateMustDownload, u"xm", PrereqKind::KindUrl, u"http://h/a.exe");
-  PrereqListEngine engine = Build();
+  auto built = Build();
+  PrereqListEngine& engine = *built;
   search.recheckStates = {{a, PrereqState::StateMustDownload}};
   engine.Recheck();
   EXPECT_FALSE(engine.AllMandatoryPresent());
@@ -111,6 +121,299 @@ TEST_F(EngineTest, MandatoryStillSelectedAfterRecheckIsMissing) {
   engine.Recheck();
   EXPECT_EQ(engine.ActionOf(a), PrereqState::StateDownloaded)
       << "the downloaded flag is taken again";
+}
+
+// --- the passes ---
+
+// Records what the passes report to a progress window, and cancels when told to.
+class RecordingSink final : public ProgressSink {
+ public:
+  std::vector<std::string> events;
+  bool cancelled = false;
+  size_t cancelAfterSteps = SIZE_MAX;
+  void SetStepCount(uint64_t steps) override { events.push_back("steps " + std::to_string(steps)); }
+  void Finish() override { events.push_back("finish"); }
+  void Step(TextView status) override {
+    events.push_back(Narrow(status));
+    if (--cancelAfterSteps == 0) cancelled = true;
+  }
+  bool IsCancelled() override { return cancelled; }
+  bool IsPaused() override { return false; }
+};
+
+constexpr char16_t kLog[] = u"C:\\logs\\run.log";
+const std::string kSetupA(7000, 'a');
+
+class PassTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    world.files.AddFolder(u"C:\\logs");
+    world.files.AddFolder(u"C:\\dl");
+    world.files.AddFolder(u"C:\\pkg");
+    world.registry.SetString(RegistryRoot::LocalMachine, u"Software\\Microsoft\\Internet Explorer",
+                             u"Version", u"11.0.9600.17843");
+    log.EnableLogging(kLog);
+  }
+  size_t AddUrl(const char16_t* name, const char16_t* url, const char16_t* options = u"") {
+    const size_t i = Add(PrereqState::StateMustDownload, options, PrereqKind::KindUrl, url);
+    list.Record(i).name = name;
+    return i;
+  }
+  size_t AddSetup(const char16_t* name, const char16_t* file, const char16_t* options = u"") {
+    const size_t i =
+        Add(PrereqState::StateInstallFromPackage, options, PrereqKind::KindSetupFile, file);
+    list.Record(i).name = name;
+    return i;
+  }
+  std::vector<Text> Messages() { return testing::LogMessages(world.files, kLog); }
+  // The lines of the log that start with one of the labels, in order.
+  std::vector<std::string> Lines(std::initializer_list<const char*> labels) {
+    std::vector<std::string> lines;
+    for (const Text& m : Messages()) {
+      for (const char* label : labels) {
+        if (Narrow(m).rfind(label, 0) == 0) {
+          lines.push_back(Narrow(m));
+          break;
+        }
+      }
+    }
+    return lines;
+  }
+  std::vector<std::string> Launched() {
+    std::vector<std::string> files;
+    for (const ShellExecuteInfo& info : world.shell.launched) {
+      files.push_back(Narrow(info.file) +
+                      (info.parameters.empty() ? "" : " " + Narrow(info.parameters)));
+    }
+    return files;
+  }
+};
+
+TEST_F(PassTest, DownloadPassFetchesValidatesAndMarksEachQueuedFile) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
+  const size_t a = AddUrl(u"A", u"http://h/a.exe");
+  list.Record(a).md5 = u"3F6E8137EDAC32111F8ED79616C11057";  // upper case matches too
+  list.Record(a).exactSize = 7000;
+  const size_t b = AddUrl(u"B", u"http://h/b.exe");
+  list.Record(b).folder = u"sub?renamed.exe";
+  const size_t present = AddUrl(u"C", u"http://h/c.exe");
+  world.files.AddFile(u"C:\\dl\\c.exe", "ccc");
+  auto engine = Build();
+  EXPECT_EQ(engine->RunDownloadPass(nullptr), 0);
+  EXPECT_EQ(Lines({"Starting download", "Download", "Downloaded"}),
+            (std::vector<std::string>{"Starting download of:A", "Download completed succesfully.",
+                                      "Downloaded file was accepted.", "Starting download of:B",
+                                      "Download completed succesfully.",
+                                      "Downloaded file was accepted."}));
+  EXPECT_EQ(world.files.Contents(u"C:\\dl\\a.exe"), kSetupA);
+  EXPECT_EQ(world.files.Contents(u"C:\\dl\\sub\\renamed.exe"), "bbb");
+  EXPECT_EQ(engine->ActionOf(a), PrereqState::StateDownloaded);
+  EXPECT_EQ(engine->ActionOf(b), PrereqState::StateDownloaded);
+  EXPECT_EQ(engine->ActionOf(present), PrereqState::StateDownloaded) << "never queued";
+  EXPECT_EQ(world.internet.requests.size(), 2u);
+  // The downloads go at the end of the run, with the folders they emptied; the file found
+  // already downloaded was not fetched by this run and stays.
+  engine->CleanupDownloads();
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\a.exe"));
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\dl\\c.exe"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\dl"));
+}
+
+TEST_F(PassTest, KeepFilesKeepsTheDownloads) {
+  for (int32_t keep : {kKeepFilesComplete, kKeepFilesPrereqs}) {
+    world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+    list = PrereqList();
+    list.Options().keepFiles = keep;
+    AddUrl(u"A", u"http://h/a.exe");
+    auto engine = Build();
+    engine->RunDownloadPass(nullptr);
+    engine->CleanupDownloads();
+    EXPECT_TRUE(world.files.Exists(u"C:\\dl\\a.exe")) << keep;
+    world.files.DeleteFile(u"C:\\dl\\a.exe");
+  }
+}
+
+TEST_F(PassTest, AFailedDownloadDeselectsItAndItsDependantsAndAMandatoryOneIsMissing) {
+  world.internet.unresolvableHosts.insert(u"nowhere");
+  const size_t parent = AddUrl(u"Parent", u"http://nowhere/p.exe", u"m");
+  const size_t child = AddSetup(u"Child", u"child.exe", u"m");
+  list.Record(child).parentPrereq = u"Parent";
+  const size_t other = AddSetup(u"Other", u"other.exe");
+  auto engine = Build();
+  EXPECT_EQ(engine->RunDownloadPass(nullptr), 0);
+  const std::vector<std::string> failed = Lines({"Download failed. Error:"});
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0], "Download failed. Error:") << "the error is named";
+  EXPECT_EQ(engine->ActionOf(parent), PrereqState::StateNotSelected);
+  EXPECT_EQ(engine->ActionOf(child), PrereqState::StateNotSelected);
+  EXPECT_EQ(engine->ActionOf(other), PrereqState::StateInstallFromPackage);
+  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\other.exe"}));
+  engine->Recheck();
+  // Both mandatory ones are still missing: the run must not report success.
+  EXPECT_FALSE(engine->AllMandatoryPresent());
+}
+
+TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
+  const size_t a = AddUrl(u"A", u"http://h/a.exe");
+  list.Record(a).folder = u"sub?";
+  list.Record(a).md5 = u"00000000000000000000000000000000";
+  const size_t b = AddUrl(u"B", u"http://h/b.exe");
+  AddSetup(u"Local", u"local.exe");
+  auto engine = Build();
+  EXPECT_EQ(engine->RunDownloadPass(nullptr), 5);
+  EXPECT_EQ(Lines({"Downloaded file was"}),
+            (std::vector<std::string>{"Downloaded file was rejected.(Invalid size or MD5)."}));
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe"));
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
+  EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
+  EXPECT_EQ(engine->ActionOf(a), PrereqState::StateMustDownload)
+      << "still selected, not downloaded";
+  EXPECT_EQ(engine->ActionOf(b), PrereqState::StateMustDownload);
+  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"}));
+}
+
+TEST_F(PassTest, TheCommandLineFieldIsChosenOnceByTheModeLetters) {
+  struct Case {
+    const char16_t* options;
+    const char* expected;
+  } cases[] = {{u"", "/full"}, {u"q", "/quiet"}, {u"b", "/basic"}, {u"qb", "/basic"}};
+  for (const Case& c : cases) {
+    list = PrereqList();
+    list.Options().options = c.options;
+    const size_t i = AddSetup(u"S", u"s.exe");
+    list.Record(i).commandLine = u"/full";
+    list.Record(i).noUiCommandLine = u"/quiet";
+    list.Record(i).basicUiCommandLine = u"/basic";
+    auto engine = Build();
+    engine->BuildLaunchList();
+    ASSERT_EQ(engine->Launches().items.size(), 1u);
+    EXPECT_EQ(Narrow(engine->Launches().items[0].commandLine), c.expected) << Narrow(c.options);
+  }
+}
+
+TEST_F(PassTest, LaunchPathsResolveAgainstThePackageAndTheDownloads) {
+  world.environment.SetVariable(u"ARG", u"resolved");
+  list.Options().options = u"q";
+  const size_t relative = AddSetup(u"Relative", u"sub\\setup.exe");
+  list.Record(relative).noUiCommandLine = u"%ARG%";
+  AddSetup(u"Drive", u"D:\\x\\setup.exe");
+  AddSetup(u"Unc", u"\\\\server\\share\\setup.exe");
+  const size_t fileUrl = AddUrl(u"FileUrl", u"file://E:\\pkg\\f.exe", u"r");
+  list.Record(fileUrl).noUiCommandLine = u"%ARG%";
+  list.Record(fileUrl).retValPropName = u"FRet";
+  const size_t downloaded = AddUrl(u"Done", u"http://h/d.exe");
+  list.Record(downloaded).folder = u"d";
+  world.files.AddFile(u"C:\\dl\\d\\d.exe", "d");
+  AddUrl(u"NotYet", u"http://h/n.exe");
+  auto engine = Build();
+  engine->BuildLaunchList();
+  std::vector<std::string> items;
+  for (const LaunchItem& item : engine->Launches().items) {
+    items.push_back(Narrow(item.name + u"|" + item.path + u"|" + item.commandLine + u"|" +
+                           item.retValPropName + (item.rebootAfter ? u"|r" : u"")));
+  }
+  // A setup's command line is resolved when it is launched; a downloaded one's also here.
+  EXPECT_EQ(items, (std::vector<std::string>{
+                       "Relative|C:\\pkg\\sub\\setup.exe|%ARG%|",
+                       "Drive|D:\\x\\setup.exe||",
+                       "Unc|\\\\server\\share\\setup.exe||",
+                       "FileUrl|E:\\pkg\\f.exe|resolved|FRet|r",
+                       "Done|C:\\dl\\d\\d.exe||",
+                   }));
+}
+
+TEST_F(PassTest, InstallPassRecordsExitCodesAndStopsAtAReboot) {
+  AddSetup(u"A", u"a.exe");
+  list.Record(0).retValPropName = u"Code";
+  AddSetup(u"B", u"b.exe");
+  list.Record(1).retValPropName = u"Code";
+  AddSetup(u"C", u"c.exe", u"r");
+  AddSetup(u"D", u"d.exe");
+  for (const char16_t* f : {u"a.exe", u"b.exe", u"c.exe", u"d.exe"}) {
+    world.files.AddFile(Text(u"C:\\pkg\\") + f, "x");
+  }
+  world.shell.SetExitCode(u"C:\\pkg\\a.exe", 3010);
+  world.shell.SetExitCode(u"C:\\pkg\\b.exe", 0xC0000005u);
+  auto engine = Build();
+  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(Launched(),
+            (std::vector<std::string>{"C:\\pkg\\a.exe", "C:\\pkg\\b.exe", "C:\\pkg\\c.exe"}));
+  int32_t code = 0;
+  ASSERT_EQ(store.GetNumber(u"Code", &code), kStoreDone);
+  EXPECT_EQ(code, 3010) << "the first write stays";
+  EXPECT_TRUE(engine->RebootInitiated());
+  EXPECT_FALSE(engine->RebootRefused()) << "a silent run restarts without asking";
+  EXPECT_EQ(world.process.exitWindowsRequests.size(), 1u);
+}
+
+TEST_F(PassTest, InstallPassEndsAtASetupThatCannotStartAndWhenTheSessionEnds) {
+  AddSetup(u"Missing", u"missing.exe");
+  AddSetup(u"Later", u"later.exe");
+  world.files.AddFile(u"C:\\pkg\\later.exe", "x");
+  auto engine = Build();
+  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\missing.exe"}));
+  EXPECT_EQ(engine->Launches().lastLaunchError, win::kErrorFileNotFound);
+  world.shell.launched.clear();
+  list.Record(0).state = PrereqState::StateFound;
+  auto ending = Build();
+  ending->SetSessionEnding();
+  ending->RunInstallPass(nullptr);
+  EXPECT_TRUE(world.shell.launched.empty());
+}
+
+TEST_F(PassTest, OpenSitesPassOpensEachPageOfAManualPrerequisite) {
+  world.files.AddFolder(u"C:\\Users\\u\\AppData\\Local\\Temp");
+  const size_t site =
+      Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite, u"http://example.test/page");
+  Add(PrereqState::StateFound, u"", PrereqKind::KindOpenSite, u"http://example.test/found");
+  auto engine = Build();
+  engine->RunOpenSitesPass(nullptr);
+  EXPECT_EQ(Lines({"Launching URL:"}),
+            (std::vector<std::string>{"Launching URL:http://example.test/page"}));
+  ASSERT_EQ(world.shell.executed.size(), 1u);
+  EXPECT_NE(world.files.Contents(world.shell.executed[0].file).find("URL=http://example.test/page"),
+            std::string::npos);
+  EXPECT_EQ(engine->ActionOf(site), PrereqState::StateOpenSite);
+}
+
+TEST_F(PassTest, AllPassesReportTheirStepsToTheSinkAndFinish) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.files.AddFolder(u"C:\\Users\\u\\AppData\\Local\\Temp");
+  AddSetup(u"Local", u"local.exe");
+  AddUrl(u"Remote", u"http://h/a.exe");
+  Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite, u"http://site.test/");
+  list.Record(2).name = u"Site";
+  Add(PrereqState::StateFound);
+  world.files.AddFile(u"C:\\pkg\\local.exe", "x");
+  auto engine = Build();
+  RecordingSink sink;
+  engine->RunAllPasses(sink);
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"steps 5", "Downloading Remote", "Opening site of Site",
+                                      "Installing Local", "Installing Remote", "finish"}));
+}
+
+TEST_F(PassTest, ACancelEndsThePassesWithoutFinishing) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
+  AddUrl(u"First", u"http://h/a.exe");
+  AddUrl(u"Second", u"http://h/b.exe");
+  AddSetup(u"Local", u"local.exe");
+  auto engine = Build();
+  RecordingSink sink;
+  sink.cancelAfterSteps = 1;  // the user cancels during the first download
+  engine->RunAllPasses(sink);
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"steps 6", "Downloading First"}));
+  EXPECT_TRUE(world.shell.launched.empty());
+  const std::vector<std::string> cancels = Lines({"Download was canceled."});
+  EXPECT_FALSE(cancels.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/download_names.h"
+#include "download/download_names.h"
 
 #include "base/paths.h"
 

@@ -1,0 +1,40 @@
+// One download of the download pass: the queue it belongs to and the job that fetches one item.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "download/credentials_provider.h"
+#include "download/transfer_observer.h"
+#include "platform/platform.h"
+
+namespace prereq {
+
+constexpr uint32_t kDownloadQueued = 4;
+constexpr uint32_t kDownloadDone = 0;
+constexpr uint32_t kDownloadJobFailed = 5;
+
+struct DownloadItem {
+  Text url;
+  uint32_t exactSize = 0;  // 0: no size check
+  uint32_t status = kDownloadQueued;
+  size_t index = 0;  // of the prerequisite in the list
+  Text folder;       // the prerequisite's Folder: subfolder, then '?' and a file name
+};
+
+struct DownloadQueue {
+  Text downloadFolder;  // ends in a backslash
+  std::vector<DownloadItem> items;
+  TransferObserver* observer = nullptr;        // none: never paused or cancelled
+  CredentialsProvider* credentials = nullptr;  // the run's one provider
+  uint32_t lastDownloadError = 0;
+};
+
+// Fetches item i to its local path with one transfer that resumes a part file left before.
+// kDownloadDone with the item's status set to kDownloadDone, or kDownloadJobFailed (also for an
+// index past the end). The queue's lastDownloadError becomes the transfer's last system error,
+// or its own failure code when it read none, so that a failure never reads as success; 0 on
+// success.
+uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i);
+
+}  // namespace prereq

@@ -1,0 +1,119 @@
+"""Silent runs of the real prereq.exe under Wine that download: a setup served on 127.0.0.1 is
+fetched into the download folder, validated by size and MD5, launched and found by the re-check;
+a cut connection resumes within the run; a rejected file ends the download pass; a failed
+download takes its dependants with it and a mandatory one makes the run report 1."""
+import hashlib
+import shutil
+
+import chainer
+import nsis_setup
+from chainer import config, criteria
+
+HKCU_KEY = "HKCU\\Software\\PrereqTest"
+DOWNLOADS = "C:\\dl"
+GENERAL = {"DownloadFolder": DOWNLOADS, "ExtractionFolder": "[SETUPEXEDIR]"}
+
+
+def setup_bytes(value, exit_code=0):
+    return nsis_setup.test_setup(value=value, exit_code=exit_code).read_bytes()
+
+
+def remote(name, url, value, data, **keys):
+    checks = {"MD5": hashlib.md5(data).hexdigest(), "ExactSize": str(len(data))}
+    return (name, {"Url": url, "NoUiCommandLine": "/S", **checks,
+                   **criteria((7, f"{HKCU_KEY}\\{value}")), **keys})
+
+
+def run(prefix, package, prerequisites, general=None):
+    package.write_config(config(prerequisites, options="q", general={**GENERAL, **(general or {})}))
+    code = package.run(timeout=180)
+    return code, chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+
+
+def download_lines(messages):
+    labels = ("Starting download", "Download", "Launching file:", "Return code")
+    return [m for m in messages if m.startswith(labels)]
+
+
+def test_a_downloaded_setup_is_validated_launched_found_and_deleted(prefix, package, fault_server):
+    data = setup_bytes("Runtime")
+    url = fault_server.serve("/files/runtime-setup.exe", body=data)
+    code, messages = run(prefix, package, [remote("Runtime", url, "Runtime", data, Options="m")])
+    assert code == 0
+    assert download_lines(messages) == [
+        "Starting download of:Runtime", "Download completed succesfully.",
+        "Downloaded file was accepted.", f"Launching file:{DOWNLOADS}\\runtime-setup.exe",
+        "Return code of launched file:0",
+    ]
+    assert prefix.reg_query(HKCU_KEY, "Runtime") == "1"
+    assert messages.count(f"Search result:{chainer.FOUND}") == 1  # the re-check
+    # The download is gone at the end of the run, and so is the part file; what the setup wrote
+    # beside itself stays.
+    assert prefix.files_under(DOWNLOADS) == [nsis_setup.RAN_FILE]
+
+
+def test_keep_files_keeps_the_download_in_its_folder(prefix, package, fault_server):
+    data = setup_bytes("Kept")
+    url = fault_server.serve("/kept.exe", body=data)
+    code, _ = run(prefix, package, [remote("Kept", url, "Kept", data, Folder="kept?setup.exe")],
+                  general={"KeepFiles": "complete"})
+    assert code == 0
+    assert prefix.unix(f"{DOWNLOADS}\\kept\\setup.exe").read_bytes() == data
+
+
+def test_a_cut_connection_resumes_from_the_part_file_within_the_run(prefix, package, fault_server):
+    data = setup_bytes("Resumed")
+    cut = 40000
+    url = fault_server.serve("/resumed.exe", body=data, faults=[{"cut_at": cut, "cut": "reset"}])
+    code, messages = run(prefix, package, [remote("Resumed", url, "Resumed", data)])
+    assert code == 0
+    assert "Downloaded file was accepted." in messages
+    requests = fault_server.requests_for("/resumed.exe")
+    assert requests[0].range is None and requests[0].outcome in ("cut", "reset")
+    # The reconnect asks only for what is missing: no byte fetched twice.
+    assert requests[1].range == f"bytes={requests[0].sent}-"
+    assert requests[0].sent + requests[-1].sent == len(data)
+    assert prefix.reg_query(HKCU_KEY, "Resumed") == "1"
+
+
+def test_a_rejected_file_ends_the_download_pass_while_setups_from_the_package_install(
+        prefix, package, fault_server):
+    bad = setup_bytes("Bad")
+    later = setup_bytes("Later")
+    bad_url = fault_server.serve("/bad.exe", body=bad)
+    later_url = fault_server.serve("/later.exe", body=later)
+    local = nsis_setup.test_setup(value="Local")
+    shutil.copy2(local, package.unix_folder / "local.exe")
+    wrong = ("Bad", {**remote("Bad", bad_url, "Bad", bad)[1], "MD5": "0" * 32})
+    code, messages = run(prefix, package, [
+        wrong,
+        remote("Later", later_url, "Later", later),
+        ("Local", {"SetupFile": "local.exe", "NoUiCommandLine": "/S",
+                   **criteria((7, f"{HKCU_KEY}\\Local"))}),
+    ])
+    assert code == 0
+    assert "Downloaded file was rejected.(Invalid size or MD5)." in messages
+    assert "Starting download of:Later" not in messages
+    assert fault_server.requests_for("/later.exe") == []
+    assert f"Launching file:{package.folder}\\local.exe" in messages
+    assert prefix.reg_query(HKCU_KEY, "Local") == "1"
+    assert prefix.reg_query(HKCU_KEY, "Bad") is None
+    assert not prefix.unix(f"{DOWNLOADS}\\bad.exe").exists()
+
+
+def test_a_failed_mandatory_download_takes_its_dependants_and_the_run_reports_1(
+        prefix, package, fault_server):
+    url = fault_server.serve("/gone.exe", status=404)
+    child = nsis_setup.test_setup(value="Child")
+    shutil.copy2(child, package.unix_folder / "child.exe")
+    code, messages = run(prefix, package, [
+        ("Gone", {"Url": url, "NoUiCommandLine": "/S", "Options": "m",
+                  **criteria((7, f"{HKCU_KEY}\\Gone"))}),
+        ("Child", {"SetupFile": "child.exe", "NoUiCommandLine": "/S", "ParentPrereq": "Gone",
+                   **criteria((7, f"{HKCU_KEY}\\Child"))}),
+    ])
+    assert code == 1
+    failed = [m for m in messages if m.startswith("Download failed. Error:")]
+    assert len(failed) == 1
+    assert not any(m.startswith("Launching file:") for m in messages)
+    assert prefix.reg_query(HKCU_KEY, "Child") is None
