@@ -10,32 +10,32 @@ namespace {
 constexpr uint32_t kShowRequest = 1;   // value: the Status to show
 constexpr uint32_t kCloseRequest = 2;  // the window destroys itself
 
-struct Status {
-  TextView title;
-  TextView text;
-};
-
 // How often a closing thread looks whether the window is gone yet.
 constexpr uint32_t kClosePollMs = 10;
 
 }  // namespace
 
+// Before the window first shows: it never shows the resource's own caption.
 bool PreparingWindow::Procedure::OnInit(Dialog& dialog) {
   SetWindowIcons(dialog);
   CenterWindow(dialog, ui_);
+  if (first_ != nullptr) Show(dialog, *first_);
   return true;
 }
 
 void PreparingWindow::Procedure::OnRequest(Dialog& dialog, uint32_t request, uintptr_t value) {
   if (request == kShowRequest) {
-    const Status& status = *reinterpret_cast<const Status*>(value);
-    dialog.SetCaption(status.title);
-    dialog.SetItemText(IDC_PREPARING_TEXT, status.text);
+    Show(dialog, *reinterpret_cast<const Status*>(value));
     // The thread that made the window may wait a long time before it dispatches again.
     dialog.PaintNow();
   } else if (request == kCloseRequest) {
     dialog.Destroy();
   }
+}
+
+void PreparingWindow::Procedure::Show(Dialog& dialog, const Status& status) {
+  dialog.SetCaption(status.title);
+  dialog.SetItemText(IDC_PREPARING_TEXT, status.text);
 }
 
 PreparingWindow::PreparingWindow(UserInterface& ui, Process& process, Sync& sync, SetupTitle& title)
@@ -53,11 +53,14 @@ void PreparingWindow::ShowStatus(uint32_t stringId) {
   {
     LockHolder hold(*lock_);
     if (window_ == 0) {
+      procedure_.ShowFirst(&status);
       window_ = ui_.CreateModelessDialog(IDD_PREPARING, ui_.ActiveWindow(), procedure_);
+      procedure_.ShowFirst(nullptr);
       creatorThread_ = sync_.CurrentThreadId();
     }
     window = window_;
   }
+  // Also just after the window was made: now that it shows, it is painted.
   if (window != 0) ui_.SendRequest(window, kShowRequest, reinterpret_cast<uintptr_t>(&status));
 }
 

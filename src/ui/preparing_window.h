@@ -33,15 +33,25 @@ class PreparingWindow {
   void Close();
 
  private:
+  struct Status {
+    TextView title;
+    TextView text;
+  };
+
   class Procedure final : public DialogProcedure {
    public:
     explicit Procedure(UserInterface& ui) : ui_(ui) {}
+    // What the window shows as it is made.
+    void ShowFirst(const Status* status) { first_ = status; }
     bool OnInit(Dialog& dialog) override;
     void OnCommand(Dialog&, uint32_t, uint32_t) override {}  // it has nothing to click
     void OnRequest(Dialog& dialog, uint32_t request, uintptr_t value) override;
 
    private:
+    static void Show(Dialog& dialog, const Status& status);
+
     UserInterface& ui_;
+    const Status* first_ = nullptr;
   };
 
   UserInterface& ui_;

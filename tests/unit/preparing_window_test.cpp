@@ -39,8 +39,9 @@ TEST_F(PreparingWindowTest, OneWindowShowsEachTextUnderTheSetupTitleUntilClosed)
   ASSERT_EQ(world.ui.shown.size(), 1u) << "made on first use only";
   EXPECT_EQ(world.ui.shown[0].owner, 42u);
   EXPECT_EQ(Shown().caption, u"Quillon Demo Setup");
+  // The first text and the title are there before the window first shows.
   EXPECT_EQ(Shown().items[IDC_PREPARING_TEXT].texts,
-            (std::vector<Text>{u"Preparing...", u"Searching for prerequisites..."}));
+            (std::vector<Text>{u"Preparing...", u"Preparing...", u"Searching for prerequisites..."}));
   EXPECT_EQ(Shown().iconId, uint32_t{IDI_PREREQ});
   EXPECT_EQ(Shown().window.left, 100 + (601 - 291) / 2) << "centred on its owner";
   EXPECT_GE(Shown().paints, 2) << "painted at once: its thread may not dispatch for a while";

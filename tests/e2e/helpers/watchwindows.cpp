@@ -4,8 +4,9 @@
    its controls (id, class, text; a progress bar's range and position), and writes a line to
    OUTFILE (UTF-8) each time that picture changes: "<ms since start>\t<picture>", or
    "<ms>\t-" when no dialog shows. Writes "ready" first. Ends after TIMEOUT_MS, or once a file
-   named OUTFILE.stop exists. Texts of other processes' windows are read by message with a
-   time limit, so a window whose thread does not answer never stops the watch. */
+   named OUTFILE.stop exists. Texts are read as the system keeps them; a progress bar is asked
+   by message with a time limit ("?" when its thread does not answer), so a busy window never
+   stops the watch. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -21,15 +22,12 @@ namespace {
 
 constexpr UINT kAnswerLimitMs = 200;
 
+// The text the system keeps for the window, read without a message: what it shows even while
+// its thread is busy.
 std::wstring TextOf(HWND window) {
   wchar_t buffer[1400];
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof *buffer,
-                           reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, kAnswerLimitMs,
-                           &copied)) {
-    return L"?";
-  }
-  return std::wstring(buffer, copied);
+  const int copied = InternalGetWindowText(window, buffer, sizeof buffer / sizeof *buffer);
+  return std::wstring(buffer, copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
 bool Ask(HWND window, UINT message, WPARAM w, DWORD_PTR* answer) {
@@ -68,10 +66,13 @@ BOOL CALLBACK AddDialog(HWND window, LPARAM out) {
   wchar_t kind[64];
   GetClassNameW(window, kind, 64);
   if (wcscmp(kind, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  std::wstring dialog = L"{" + TextOf(window) + L"}";
+  EnumChildWindows(window, AddControl, reinterpret_cast<LPARAM>(&dialog));
+  // A window that went while it was read is not part of the picture.
+  if (!IsWindow(window) || !IsWindowVisible(window)) return TRUE;
   auto& picture = *reinterpret_cast<std::wstring*>(out);
   if (!picture.empty()) picture += L" || ";
-  picture += L"{" + TextOf(window) + L"}";
-  EnumChildWindows(window, AddControl, out);
+  picture += dialog;
   return TRUE;
 }
 
