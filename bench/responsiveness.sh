@@ -26,6 +26,9 @@ export DISPLAY=:$(head -n 1 "$work/display")
 echo "making a prefix..."
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+# No window manager runs here: Wine would wait 2 s for one as the window closes, which is the
+# bench's, not the chainer's, and would hide what the probe measures.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c

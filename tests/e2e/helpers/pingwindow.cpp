@@ -58,10 +58,9 @@ extern "C" int wmain(int argc, wchar_t** argv) {
         SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
                             10000, &copied) != 0;
     const double wait = NowMs() - asked;
-    if (!answered) {
-      if (!IsWindow(window)) break;  // gone while asked: not an answer
-      copied = 0;
-    }
+    // Gone while asked: what came back was no answer of the window.
+    if (!IsWindow(window)) break;
+    if (!answered) copied = 0;
     ++probes;
     if (wait > maxWait) maxWait = wait;
     const std::wstring now(text, answered ? copied : 0);
