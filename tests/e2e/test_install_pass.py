@@ -8,6 +8,7 @@ import time
 
 import chainer
 import msi
+import wine
 import nsis_setup
 from chainer import FOUND, FROM_PACKAGE, config, criteria
 
@@ -98,6 +99,19 @@ def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a
     prefix.kill()
     assert prefix.reg_query(CONTEXT_KEY, "Codes") == "3010"
     assert prefix.reg_query(CONTEXT_KEY, "CCode") == "7"
+
+    # The run after the restart finds the codes of the run before it: here a setup's command line
+    # names one. Its own code goes under the same name and the first one stays; with no reboot
+    # pending this time, the run ends by deleting the key.
+    after = wine.Package(prefix, folder="C:\\after")
+    d = installer(after, "d", "D")
+    after.write_config(config([
+        prerequisite("D", d, "D", RetValPropName="CCode",
+                     NoUiCommandLine=f"/S /previous=!{CONTEXT_KEY}\\CCode!"),
+    ], options="q", general=BESIDE))
+    assert after.run(timeout=120) == 0
+    assert [line.split(" ", 1)[1].strip() for line in ran_lines(after)] == ["/S /previous=7"]
+    assert not prefix.reg_key_exists(CONTEXT_KEY)
 
 
 def test_a_setup_that_cannot_start_ends_the_install_pass(prefix, package):
