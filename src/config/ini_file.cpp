@@ -79,14 +79,18 @@ bool IniFile::LoadIniFile(Files& files, TextView path, uint32_t size) {
   return true;
 }
 
-bool IniFile::ParseIniBytes(const uint8_t* bytes, size_t size) {
-  Clear();
-  const uint32_t units = IniUnitsAfterMark(size);
-  if (units == 0) return false;
-  Text text(units, u'\0');
-  for (uint32_t i = 0; i < units; ++i) {
+Text IniTextAfterMark(const uint8_t* bytes, size_t size) {
+  Text text(IniUnitsAfterMark(size), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
     text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
   }
+  return text;
+}
+
+bool IniFile::ParseIniBytes(const uint8_t* bytes, size_t size) {
+  Clear();
+  const Text text = IniTextAfterMark(bytes, size);
+  if (text.empty()) return false;
   ParseIniText(text);
   return true;
 }

@@ -90,5 +90,7 @@ class IniFile {
 // The whole UTF-16 code units that follow the first two bytes of a file of that size: the
 // byte-order mark is skipped untested and an odd last byte is not read. 0 when there is none.
 uint32_t IniUnitsAfterMark(uint64_t size);
+// Those code units, little-endian, of a whole file's bytes.
+Text IniTextAfterMark(const uint8_t* bytes, size_t size);
 
 }  // namespace prereq

@@ -1,0 +1,50 @@
+#include "lint/detection.h"
+
+#include "base/paths.h"
+#include "log/chainer_log.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
+
+namespace prereq::lint {
+namespace {
+
+// The chainer whose configuration this is: same folder and base name, extension ".exe".
+class ChainerBesideConfig final : public Process {
+ public:
+  explicit ChainerBesideConfig(TextView configPath) {
+    const size_t slash = configPath.rfind(u'\\');
+    const size_t dot = configPath.rfind(u'.');
+    const bool extension = dot != TextView::npos && (slash == TextView::npos || dot > slash);
+    path_ = Text(configPath.substr(0, extension ? dot : configPath.size())) + u".exe";
+  }
+  Text ModulePath() override { return path_; }
+
+ private:
+  Text path_;
+};
+
+}  // namespace
+
+void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, Detection& out) {
+  ChainerBesideConfig chainer(configPath);
+  Platform beside{platform.files,       chainer,           platform.sync,
+                  platform.registry,    platform.com,      platform.systemInfo,
+                  platform.environment, platform.shell,    platform.versionInfo,
+                  platform.internet,    platform.installer};
+  beside.files.SetCurrentDirectory(FolderOfPath(configPath));
+
+  ValueFormatter formatter(beside);
+  OsFacts facts(beside.systemInfo);
+  ChainerLog log(beside.files, beside.systemInfo, beside.sync);  // never switched on
+  ReadPrerequisites(ini, out.list, formatter);
+  out.osName = facts.IdentifyOs();
+  out.osKind = facts.OsKind();
+  out.language = facts.LanguageLogText(beside.systemInfo.GetSystemDefaultLangID());
+
+  CriteriaSearcher search(out.list, beside, beside.installer, formatter, facts, log);
+  out.decisions.resize(out.list.Count());
+  for (size_t i = 0; i < out.list.Count(); ++i)
+    search.SearchPrerequisite(i, false, &out.decisions[i]);
+}
+
+}  // namespace prereq::lint
