@@ -39,6 +39,23 @@ void ForEachLine(TextView text, Visit visit) {
 
 }  // namespace
 
+uint32_t FirstOfName::Hash(TextView name) {
+  uint32_t hash = 2166136261u;  // FNV-1a over the code units
+  for (char16_t c : name) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+void FirstOfName::Grow() {
+  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2, Slot{0, kNone});
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.position == kNone) continue;
+    size_t i = slot.hash & (slots_.size() - 1);
+    while (slots_[i].position != kNone) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+}
+
 uint32_t IniUnitsAfterMark(uint64_t size) {
   return size < 4 ? 0 : static_cast<uint32_t>((size - 2) / 2);
 }

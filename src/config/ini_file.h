@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -17,30 +16,52 @@ struct IniEntry {
 };
 
 // Positions of the first item of each name, found without a walk over all of them: a later item
-// of the same name is never indexed, so a lookup returns the first one in file order.
+// of the same name is never indexed, so a lookup returns the first one in file order. An open
+// hash table with linear probing; nameAt(position) gives the name of an indexed item.
 class FirstOfName {
  public:
-  // Remembers position for the name unless an earlier position already has it; nameAt(i) gives
-  // the name at an indexed position.
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  // Remembers position for the name unless an earlier position already has it.
   template <typename NameAt>
   void Add(TextView name, uint32_t position, NameAt nameAt) {
-    if (Find(name, nameAt) == kNone) positions_.emplace(Hash(name), position);
+    const uint32_t hash = Hash(name);
+    if (Find(name, hash, nameAt) != kNone) return;
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = hash & (slots_.size() - 1);
+    while (slots_[i].position != kNone) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{hash, position};
+    ++used_;
   }
   template <typename NameAt>
   uint32_t Find(TextView name, NameAt nameAt) const {
-    const auto range = positions_.equal_range(Hash(name));
-    for (auto it = range.first; it != range.second; ++it) {
-      if (nameAt(it->second) == name) return it->second;
+    return Find(name, Hash(name), nameAt);
+  }
+  void Clear() {
+    slots_.clear();
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    uint32_t hash;
+    uint32_t position;  // kNone: empty
+  };
+
+  template <typename NameAt>
+  uint32_t Find(TextView name, uint32_t hash, NameAt nameAt) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = hash & (slots_.size() - 1); slots_[i].position != kNone;
+         i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].hash == hash && nameAt(slots_[i].position) == name) return slots_[i].position;
     }
     return kNone;
   }
-  void Clear() { positions_.clear(); }
+  static uint32_t Hash(TextView name);
+  void Grow();
 
-  static constexpr uint32_t kNone = 0xFFFFFFFFu;
-
- private:
-  static size_t Hash(TextView name) { return std::hash<TextView>()(name); }
-  std::unordered_multimap<size_t, uint32_t> positions_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half of them used
+  uint32_t used_ = 0;
 };
 
 class IniSection {
