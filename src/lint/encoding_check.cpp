@@ -70,8 +70,8 @@ bool CheckEncoding(const uint8_t* bytes, size_t size, Findings& out) {
 }
 
 void CheckLineEnds(TextView text, Findings& out) {
-  // A lone CR or LF with more text after it on the same line joins two lines into one; at the
-  // end of a line it is trimmed away with the blanks.
+  // A lone CR or LF between texts of one line joins two lines into one; before or after blanks
+  // only it is trimmed away with them.
   struct Join {
     uint32_t line;
     char16_t brk;
@@ -79,15 +79,20 @@ void CheckLineEnds(TextView text, Findings& out) {
   std::vector<Join> joins;
   uint32_t line = 1;
   bool anyLineEnd = false;
+  bool textBefore = false;  // on this line so far
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
       anyLineEnd = true;
+      textBefore = false;
       ++line;
       ++i;
       continue;
     }
-    if (text[i] != u'\n' && text[i] != u'\r') continue;
-    if (!joins.empty() && joins.back().line == line) continue;
+    if (text[i] != u'\n' && text[i] != u'\r') {
+      textBefore = textBefore || text[i] > 0x20;
+      continue;
+    }
+    if (!textBefore || (!joins.empty() && joins.back().line == line)) continue;
     bool textAfter = false;
     for (size_t j = i + 1; j < text.size() && !textAfter; ++j) {
       if (text[j] == u'\r' && j + 1 < text.size() && text[j + 1] == u'\n') break;
