@@ -7,7 +7,8 @@
 #  3. detection-only runs of 5,000, 10,000 and 20,000 registry prerequisites beside a run of an
 #     empty configuration: above start-up, reading and searching should grow linearly.
 # Prints figures; asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
-# With --scale only part 3 runs.
+# With --scale only part 3 runs. PREREQ_BENCH_PRODUCT names another prereq.exe to measure (one
+# built from an earlier commit, for figures before and after a change).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${PREREQ_BENCH_RUNS:-5}
@@ -23,7 +24,8 @@ wineserver -w
 rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/bench"
-cp build/win32/prereq.exe build/win32-tests/helpers/*.exe "$c/bench/"
+cp build/win32-tests/helpers/*.exe "$c/bench/"
+cp "${PREREQ_BENCH_PRODUCT:-build/win32/prereq.exe}" "$c/bench/prereq.exe"
 wineserver -p  # keep the server running between runs, as on a machine in use
 
 to_ini() { /usr/bin/python3 -c '
