@@ -36,14 +36,15 @@ struct Problem {
   std::string text;
 };
 
-// Why this definition does not read, said of the prerequisite itself.
-Problem DefinitionProblem(const IniFile& ini, const ListedPrerequisite& p) {
+// Why this definition does not read, said of the prerequisite itself; with the section name
+// most likely meant when `hint` (a walk over every section).
+Problem DefinitionProblem(const IniFile& ini, const ListedPrerequisite& p, bool hint) {
   const std::string name = Utf8(p.record.name);
   switch (p.why.reason) {
     case ListEnd::NoSection:
       return {p.app->line, "no-section",
               AppText(p) + " names no section: there is no [" + name + "]" +
-                  NearSection(ini, p.record.name)};
+                  (hint ? NearSection(ini, p.record.name) : "")};
     case ListEnd::NoLocation:
       return {p.section->Line(), "no-location",
               "[" + name + "] has none of SetupFile, OpenSite and Url"};
@@ -83,7 +84,7 @@ void CheckListEnd(const LintInput& in, Findings& out) {
                   " and drops this and every later prerequisite");
     hiddenFrom = 1;
   } else if (at != nullptr) {
-    const Problem problem = DefinitionProblem(in.ini, *at);
+    const Problem problem = DefinitionProblem(in.ini, *at, true);
     stopLine = problem.line;
     out.Error(problem.line, problem.code,
               problem.text + ": the chainer stops at " + AppText(*at) + "; " + WhatIsRead(stopped) +
@@ -97,7 +98,7 @@ void CheckListEnd(const LintInput& in, Findings& out) {
   // A later definition that does not read would stop the list as well, once the first is mended.
   for (const ListedPrerequisite* p : later) {
     if (p->readable) continue;
-    const Problem problem = DefinitionProblem(in.ini, *p);
+    const Problem problem = DefinitionProblem(in.ini, *p, false);
     out.Error(problem.line, problem.code, problem.text + ": it would end the list here as well");
   }
 }
