@@ -8,25 +8,28 @@
 namespace prereq::lint {
 namespace {
 
-// The chainer whose configuration this is: same folder and base name, extension ".exe".
+// The chainer whose configuration this is: same folder and base name, extension ".exe"; the rest
+// is this process's.
 class ChainerBesideConfig final : public Process {
  public:
-  explicit ChainerBesideConfig(TextView configPath) {
+  ChainerBesideConfig(Process& own, TextView configPath) : own_(own) {
     const size_t slash = configPath.rfind(u'\\');
     const size_t dot = configPath.rfind(u'.');
     const bool extension = dot != TextView::npos && (slash == TextView::npos || dot > slash);
     path_ = Text(configPath.substr(0, extension ? dot : configPath.size())) + u".exe";
   }
   Text ModulePath() override { return path_; }
+  Text LoadString(uint32_t id) override { return own_.LoadString(id); }
 
  private:
+  Process& own_;
   Text path_;
 };
 
 }  // namespace
 
 void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, Detection& out) {
-  ChainerBesideConfig chainer(configPath);
+  ChainerBesideConfig chainer(platform.process, configPath);
   Platform beside{platform.files,       chainer,           platform.sync,
                   platform.registry,    platform.com,      platform.systemInfo,
                   platform.environment, platform.shell,    platform.versionInfo,
