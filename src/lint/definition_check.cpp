@@ -238,8 +238,9 @@ void CheckDefinition(const ListedPrerequisite& p, Findings& out) {
   each(u"Options", [&](const IniEntry& e) { CheckLetterCase(e, kPrerequisiteLetters, out); });
   each(u"Operator", [&](const IniEntry& e) { CheckOperator(e, out); });
   each(u"ExactSize", [&](const IniEntry& e) { CheckNumberText(e, out); });
-  each(u"MD5", [&](const IniEntry& e) { CheckDigest(e, 32, out); });
-  each(u"SHA256", [&](const IniEntry& e) { CheckDigest(e, 64, out); });
+  // MD5 compares its first 32 characters only; SHA256 must be the digest exactly.
+  each(u"MD5", [&](const IniEntry& e) { CheckDigest(e, 32, true, out); });
+  each(u"SHA256", [&](const IniEntry& e) { CheckDigest(e, 64, false, out); });
   each(u"LanguageList", [&](const IniEntry& e) { CheckLanguageList(e, out); });
   each(u"Win9xVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKind9x, out); });
   each(u"WinNTVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKindNt32, out); });

@@ -57,13 +57,13 @@ void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& let
   }
 }
 
-void CheckDigest(const IniEntry& entry, size_t digits, Findings& out) {
+void CheckDigest(const IniEntry& entry, size_t digits, bool restIgnored, Findings& out) {
   const TextView value = entry.value;
   if (value.empty()) return;  // no digest to check against
   size_t hex = 0;
   while (hex < value.size() && IsHex(value[hex])) ++hex;
   const std::string what = Utf8(entry.key) + "=" + Utf8(value);
-  if (hex < digits) {
+  if (hex < digits || (!restIgnored && value.size() != digits)) {
     out.Error(entry.line, "digest",
               what + " is not " + std::to_string(digits) +
                   " hexadecimal characters: no downloaded file can match it");

@@ -21,8 +21,9 @@ struct OptionLetter {
 void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& letters,
                      Findings& out);
 
-// A digest value: `digits` hexadecimal characters, or an error.
-void CheckDigest(const IniEntry& entry, size_t digits, Findings& out);
+// A digest value: `digits` hexadecimal characters, or an error. With restIgnored, characters
+// after those are not compared (a warning); otherwise they make it match nothing.
+void CheckDigest(const IniEntry& entry, size_t digits, bool restIgnored, Findings& out);
 
 // A text that is formatted before use: bracketed names that are no folder property stay in it.
 void CheckFormattedText(const IniEntry& entry, Findings& out);

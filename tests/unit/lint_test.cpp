@@ -207,12 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
             "language items that are not numbers",
             "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a\nLanguageList=1033;en-US;1031,1036\n",
             {"5:warning:language", "5:warning:language"}},
-        FindingsCase{"digests of the wrong length",
-                     "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\n[A]\nUrl=https://a\nMD5=abc\n"
-                     "[B]\nUrl=https://b\nMD5=0123456789abcdef0123456789abcdef.\n"
-                     "[C]\nUrl=https://c\nMD5=\n"
-                     "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdeX\n",
-                     {"7:error:digest", "10:warning:digest", "14:error:digest"}},
+        FindingsCase{
+            "digests of the wrong length",
+            "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\nApp4=D\n[A]\nUrl=https://a\nMD5=abc\n"
+            "[B]\nUrl=https://b\nMD5=0123456789abcdef0123456789abcdef.\n"
+            "[C]\nUrl=https://c\nMD5=\n"
+            "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdeX\n"
+            "[D]\nUrl=https://d\n"
+            "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0\n",
+            {"8:error:digest", "11:warning:digest", "15:error:digest", "18:error:digest"}},
         FindingsCase{
             "references that stay as written",
             "[GeneralOptions]\nDownloadFolder=[TempFoldr]dl\n[PREREQUISITES]\nApp1=A\n"
@@ -282,7 +285,9 @@ TEST(LintTest, FilesThatAreNotUtf16LeOrLackTheMark) {
       {"one lone LF joins two lines",
        Utf16File(U("[PREREQUISITES]\r\nApp1=A\nApp2=B\r\n[A]\r\nSetupFile=a\r\n")),
        {"2:error:line-end", "2:error:no-section"}},
-      {"a lone CR before the line end is trimmed away", Utf16File(U(list + "CommandLine=/q\r\r\n")), {}},
+      {"a lone CR before the line end is trimmed away",
+       Utf16File(U(list + "CommandLine=/q\r\r\n")),
+       {}},
       {"half a character at the end", Utf16File(U(list)) + "A", {"0:warning:encoding"}},
       {"empty", "", {"0:error:encoding", "0:error:no-list"}},
       {"only the mark", "\xFF\xFE", {"0:error:encoding", "0:error:no-list"}},
