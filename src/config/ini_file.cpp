@@ -127,7 +127,7 @@ void IniFile::ParseIniText(TextView text) {
 
     if (line[lead] == u'[' && line[last] == u']' && last > lead) {
       const auto position = static_cast<uint32_t>(sections_.size());
-      sections_.emplace_back(Text(line.substr(lead + 1, last - lead - 1)), number);
+      sections_.emplace_back(line.substr(lead + 1, last - lead - 1), number);
       firstOfName_.Add(sections_.back().Name(), position,
                        [this](uint32_t at) { return TextView(sections_[at].Name()); });
       return;

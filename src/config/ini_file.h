@@ -66,7 +66,7 @@ class FirstOfName {
 
 class IniSection {
  public:
-  IniSection(Text name, uint32_t line) : name_(std::move(name)), line_(line) {}
+  IniSection(TextView name, uint32_t line) : name_(name), line_(line) {}
 
   const Text& Name() const { return name_; }
   uint32_t Line() const { return line_; }
