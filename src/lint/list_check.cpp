@@ -14,10 +14,10 @@ std::string Number(uint32_t n) { return std::to_string(n); }
 
 // What the list holds when reading stops at prerequisite number `stopped`.
 std::string WhatIsRead(uint32_t stopped) {
-  if (stopped <= 1) return "the chainer reads no prerequisite";
-  if (stopped == 2) return "the chainer reads App1 only";
-  if (stopped == 3) return "the chainer reads App1 and App2";
-  return "the chainer reads App1 to App" + Number(stopped - 1);
+  if (stopped <= 1) return "no prerequisite";
+  if (stopped == 2) return "App1 only";
+  if (stopped == 3) return "App1 and App2";
+  return "App1 to App" + Number(stopped - 1);
 }
 
 // " ([name] at line N is not it: ...)" for a section name that is close to the one looked for.
@@ -80,15 +80,15 @@ void CheckListEnd(const LintInput& in, Findings& out) {
     stopLine = later[0]->app->line;
     out.Error(stopLine, "app-gap",
               "there is no App" + Number(stopped) + ", so the list ends before " +
-                  AppText(*later[0]) + ": " + WhatIsRead(stopped) +
+                  AppText(*later[0]) + ": the chainer reads " + WhatIsRead(stopped) +
                   " and drops this and every later prerequisite");
     hiddenFrom = 1;
   } else if (at != nullptr) {
     const Problem problem = DefinitionProblem(in.ini, *at, true);
     stopLine = problem.line;
     out.Error(problem.line, problem.code,
-              problem.text + ": the chainer stops at " + AppText(*at) + "; " + WhatIsRead(stopped) +
-                  " and drops this and every later prerequisite");
+              problem.text + ": the chainer stops at " + AppText(*at) + ", reads " +
+                  WhatIsRead(stopped) + " and drops this and every later prerequisite");
   }
   for (size_t i = hiddenFrom; i < later.size(); ++i) {
     out.Error(later[i]->app->line, "dropped",

@@ -308,8 +308,8 @@ TEST(LintTest, MessagesNameWhatWasMeant) {
   const std::string all = Messages(report);
   EXPECT_NE(all.find("App1=Runtime names no section: there is no [Runtime] ([runtime] at line 5 "
                      "is not it: section names are exact and case-sensitive): the chainer stops "
-                     "at App1=Runtime; the chainer reads no prerequisite and drops this and every "
-                     "later prerequisite"),
+                     "at App1=Runtime, reads no prerequisite and drops this and every later "
+                     "prerequisite"),
             std::string::npos)
       << all;
   EXPECT_NE(all.find("App3=Late is never read: the list ends at App1 (line 2)"), std::string::npos)
