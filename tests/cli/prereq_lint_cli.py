@@ -13,7 +13,7 @@ FINDING = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<severity>error|w
 
 
 def config(text):
-    return b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le")
+    return b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le")
 
 
 CLEAN = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a.exe\n"
@@ -70,6 +70,11 @@ class PrereqLintCli(unittest.TestCase):
         result = subprocess.run([LINT, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0)
         self.assertIn("--detect", result.stdout)
+
+    def test_the_example_main_setup_configuration_is_clean(self):
+        example = Path(__file__).resolve().parents[2] / "examples" / "nsis" / "prereq.ini.utf8"
+        result, _ = self.run_lint("CONFIG", text=example.read_text(encoding="utf-8"))
+        self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_detect_needs_the_windows_machine(self):
         result, _ = self.run_lint("--detect", "CONFIG", text=CLEAN)
