@@ -8,8 +8,9 @@
 namespace prereq::lint {
 namespace {
 
-// The chainer whose configuration this is: same folder and base name, extension ".exe"; the rest
-// is this process's.
+// The chainer whose configuration this is: same folder and base name, extension ".exe". Its
+// texts and the process list are this process's; a detection run ends no process and restarts
+// nothing, which the search never asks for anyway.
 class ChainerBesideConfig final : public Process {
  public:
   ChainerBesideConfig(Process& own, TextView configPath) : own_(own) {
@@ -20,6 +21,12 @@ class ChainerBesideConfig final : public Process {
   }
   Text ModulePath() override { return path_; }
   Text LoadString(uint32_t id) override { return own_.LoadString(id); }
+  bool ListProcesses(std::vector<ProcessEntry>* entries) override {
+    return own_.ListProcesses(entries);
+  }
+  bool TerminateProcess(uint32_t, uint32_t) override { return false; }
+  uint32_t EnablePrivilege(TextView) override { return win::kErrorAccessDenied; }
+  bool ExitWindowsEx(uint32_t, uint32_t) override { return false; }
 
  private:
   Process& own_;
