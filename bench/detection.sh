@@ -112,14 +112,19 @@ PY
 }
 scale_sizes=(5000 10000 20000)
 printf '[GeneralOptions]\nOptions=\n' | to_ini "$c/bench/scale0.ini"
-cp "$c/bench/prereq.exe" "$c/bench/scale0.exe"
-scale0_ms=$(best wine 'C:\bench\scale0.exe')
+for n in "${scale_sizes[@]}"; do registry_config "$n" | to_ini "$c/bench/scale$n.ini"; done
+for n in 0 "${scale_sizes[@]}"; do cp "$c/bench/prereq.exe" "$c/bench/scale$n.exe"; done
+# Round by round over every size, so that a busy moment of the machine spoils one run of each
+# size rather than all runs of one.
 declare -A scale_ms
-for n in "${scale_sizes[@]}"; do
-  registry_config "$n" | to_ini "$c/bench/scale$n.ini"
-  cp "$c/bench/prereq.exe" "$c/bench/scale$n.exe"
-  scale_ms[$n]=$(best wine "C:\\bench\\scale$n.exe")
+for _ in $(seq "$runs"); do
+  for n in 0 "${scale_sizes[@]}"; do
+    t0=$(date +%s%N); wine "C:\\bench\\scale$n.exe" >/dev/null 2>&1 || true; t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "${scale_ms[$n]:-}" ] || [ "$ms" -lt "${scale_ms[$n]}" ]; then scale_ms[$n]=$ms; fi
+  done
 done
+scale0_ms=${scale_ms[0]}
 
 ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
 echo
