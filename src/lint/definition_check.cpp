@@ -195,11 +195,7 @@ void CheckDownload(const ListedPrerequisite& p, Findings& out) {
   Text scheme = url->value.substr(0, separator + 3);
   for (char16_t& c : scheme) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
   if (scheme != u"http://" && scheme != u"ftp://") return;
-  auto given = [&](TextView key) {
-    const IniEntry* entry = IniFile::FindEntry(section, key);
-    return entry != nullptr && !entry->value.empty();
-  };
-  if (given(u"MD5") || given(u"SHA256") || p.record.exactSize != 0) return;
+  if (!p.record.md5.empty() || !p.record.sha256.empty() || p.record.exactSize != 0) return;
   out.Warning(url->line, "unchecked-download",
               "Url over " + Utf8(scheme.substr(0, scheme.size() - 3)) +
                   " with neither MD5, SHA256 nor ExactSize: the chainer runs whatever file "

@@ -37,10 +37,12 @@ class ChainerBesideConfig final : public Process {
 
 void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, Detection& out) {
   ChainerBesideConfig chainer(platform.process, configPath);
-  Platform beside{platform.files,       chainer,           platform.sync,
-                  platform.registry,    platform.com,      platform.systemInfo,
-                  platform.environment, platform.shell,    platform.versionInfo,
-                  platform.internet,    platform.installer};
+  Platform beside{platform.files,       chainer,
+                  platform.sync,        platform.registry,
+                  platform.com,         platform.systemInfo,
+                  platform.environment, platform.shell,
+                  platform.versionInfo, platform.internet,
+                  platform.installer,   platform.ui};
   beside.files.SetCurrentDirectory(FolderOfPath(configPath));
 
   ValueFormatter formatter(beside);

@@ -51,6 +51,7 @@ void AppendRecord(const LintReport& report, size_t i, std::string& out) {
                {"LanguageList", r.languageList},
                {"ParentPrereq", r.parentPrereq},
                {"MD5", r.md5},
+               {"SHA256", r.sha256},
                {"Folder", r.folder},
                {"RetValPropName", r.retValPropName}};
   for (const auto& t : texts) {

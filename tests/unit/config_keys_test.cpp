@@ -20,8 +20,8 @@ Text Fields(const PrereqRecord& r) {
   Text out = r.name + u"|" + r.verMin + u"|" + r.verMax + u"|" + r.location + u"|" +
              UnsignedDecimal(static_cast<uint32_t>(r.kind)) + u"|" + r.commandLine + u"|" +
              r.basicUiCommandLine + u"|" + r.noUiCommandLine + u"|" + r.options + u"|" + r.md5 +
-             u"|" + UnsignedDecimal(static_cast<uint32_t>(r.exactSize)) + u"|" + r.folder + u"|" +
-             r.retValPropName + u"|" + r.parentPrereq + u"|" +
+             u"|" + r.sha256 + u"|" + UnsignedDecimal(static_cast<uint32_t>(r.exactSize)) + u"|" +
+             r.folder + u"|" + r.retValPropName + u"|" + r.parentPrereq + u"|" +
              UnsignedDecimal(static_cast<uint32_t>(r.op)) + u"|" + r.win9xVersions + u"|" +
              r.winNtVersions + u"|" + r.winNt64Versions + u"|" + r.languageList;
   for (const SearchCriterion& c : r.criteria) {
@@ -49,7 +49,7 @@ TEST(ConfigKeysTest, EveryListedPrerequisiteKeyIsRead) {
   for (TextView key : kPrerequisiteKeys) {
     const bool location = std::find(std::begin(kLocationKeys), std::end(kLocationKeys), key) !=
                           std::end(kLocationKeys);
-    if (location || key == u"SHA256") continue;  // SHA256: not in the record yet
+    if (location) continue;
     const Text with = ReadWith(u"SetupFile=s\r\n" + Text(key) + u"=7\r\n");
     EXPECT_NE(with, base) << Narrow(key);
   }
