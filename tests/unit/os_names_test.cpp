@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "unit/text_util.h"
 
 namespace prereq {
@@ -94,6 +96,38 @@ TEST(IdentifyOsTest, BasicRecordOnlyOrNoRecord) {
   EXPECT_EQ(IdentifyOs(xp, true), u"Windows Server 2008 R2 x64") << "product type reads as 0";
   OsVersionRecord none;
   EXPECT_EQ(IdentifyOs(none, false), kOsNotIdentified);
+}
+
+// The table of names that a configuration's version lists are checked against holds every name
+// the identification can give, each under the family of the machine that gives it.
+TEST(IdentifyOsTest, EveryNameGivenIsInTheNameTable) {
+  std::set<std::string> given;
+  for (uint32_t platform : {0u, 1u, 2u, 3u})
+    for (uint32_t major : {3u, 4u, 5u, 6u, 7u})
+      for (uint32_t minor : {0u, 1u, 2u, 3u, 10u, 90u})
+        for (uint32_t build : {950u, 951u})
+          for (uint32_t sp = 0; sp <= 7; ++sp)
+            for (uint32_t productType : {1u, 3u})
+              for (bool wow64 : {false, true})
+                for (bool extended : {false, true})
+                  for (const char* csd : {"", " A", " C"}) {
+                    OsVersionRecord v =
+                        Record({platform, major, minor, build, sp, productType, wow64, csd, ""});
+                    v.extended = extended;
+                    const Text name = IdentifyOs(v, wow64);
+                    const OsNameRow* row = FindOsName(name);
+                    ASSERT_NE(row, nullptr) << Narrow(name);
+                    given.insert(Narrow(name));
+                    if (row->osKind < 0) continue;
+                    if (platform != 2) {
+                      EXPECT_EQ(row->osKind, kOsKind9x) << Narrow(name);
+                    } else if (IdentifyOs(v, !wow64) != name) {
+                      // Where the name tells the 64-bit system, it is listed under that family.
+                      EXPECT_EQ(row->osKind, wow64 ? kOsKindNt64 : kOsKindNt32) << Narrow(name);
+                    }
+                  }
+  EXPECT_EQ(given.size(), kOsNameCount) << "a name of the table that nothing gives";
+  EXPECT_EQ(FindOsName(u"windows 7 x64"), nullptr);
 }
 
 TEST(OsKindTest, FromTheVersionWordAndWow64) {
