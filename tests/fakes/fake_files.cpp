@@ -202,7 +202,11 @@ bool Matches(TextView pattern, TextView name) {
 FindEntry EntryOf(const FakeFiles::Node& node, TextView name) {
   FindEntry entry;
   entry.attributes = node.folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
-  entry.sizeLow = node.folder ? 0 : static_cast<uint32_t>(node.bytes->size());
+  const uint64_t size = node.folder            ? 0
+                        : node.listedSize != 0 ? node.listedSize
+                                               : node.bytes->size();
+  entry.sizeLow = static_cast<uint32_t>(size);
+  entry.sizeHigh = static_cast<uint32_t>(size >> 32);
   entry.name = Text(name);
   return entry;
 }
@@ -255,6 +259,12 @@ void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) 
 
 void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
   shortPaths_[Key(SystemForm(path))] = Text(shortPath);
+}
+
+void FakeFiles::SetListedSize(TextView given, uint64_t size) {
+  const Text path = SystemForm(given);
+  if (Find(path) == nullptr) AddFile(path, "");
+  nodes_[Key(path)].listedSize = size;
 }
 
 void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
