@@ -571,11 +571,16 @@ uint32_t FakeFiles::DriveType(TextView root) {
 
 Text FakeFiles::ShortPathName(TextView given) {
   const Text path = SystemForm(given);
-  auto it = shortPaths_.find(Key(path));
-  if (it != shortPaths_.end()) return it->second;
   const TextView bare = WithoutTrailingBackslash(path);
-  if (IsRoot(bare) || Find(bare) != nullptr) return Text(given);
-  return Text();
+  if (!IsRoot(bare) && Find(bare) == nullptr) return Text();
+  // Each component has its own short form: a folder's stands for it in every path below it.
+  const TextView plain = WithoutLongPathPrefix(path);
+  const Text key = Key(plain);
+  for (size_t end = key.size(); end != Text::npos && end > 0; end = key.rfind(u'\\', end - 1)) {
+    auto it = shortPaths_.find(key.substr(0, end));
+    if (it != shortPaths_.end()) return it->second + Text(plain.substr(end));
+  }
+  return Text(given);
 }
 
 bool FakeFiles::PathIsDirectory(TextView path) {

@@ -66,6 +66,7 @@ class FakeFiles final : public Files {
   void AddFile(TextView path, std::string bytes);
   // Replaces the drive list; roots are given as "C:\".
   void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
+  // The short form of an existing path, which also stands for it in the paths below it.
   void SetShortPath(TextView path, TextView shortPath);
   // Makes the listings report the file (made when missing) with this size, such as one of more
   // than 4 GiB that no test needs to hold.
