@@ -83,14 +83,15 @@ find_ms=$(best find "$c/tree" -maxdepth 3 -name absent.dat)
     echo "VerMin1=5.0"
   done
 } > "$work/registry.txt"
-to_ini "$c/bench/regoff.ini" < "$work/registry.txt"
+# Both runs have the chainer's own section, so both remove their configuration and themselves at
+# the end and differ only in the log file; once the removal scripts are done, put both back.
+{ cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; } | to_ini "$work/regoff.ini"
 { cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; echo "LogFile=regon.log"; } \
   | to_ini "$work/regon.ini"
-cp "$c/bench/prereq.exe" "$c/bench/regoff.exe"
-off_ms=$(best wine 'C:\bench\regoff.exe')
-# With its own section the chainer removes its configuration and itself at the end: once the
-# removal scripts are done, put both back.
-restore_regon() { sleep 2; cp "$work/regon.ini" "$c/bench/regon.ini"; cp "$c/bench/prereq.exe" "$c/bench/regon.exe"; }
+restore() { sleep 2; cp "$work/$1.ini" "$c/bench/$1.ini"; cp "$c/bench/prereq.exe" "$c/bench/$1.exe"; }
+restore_regoff() { restore regoff; }
+restore_regon() { restore regon; rm -f "$c/bench/regon.log"; }
+off_ms=$(before=restore_regoff best wine 'C:\bench\regoff.exe')
 on_ms=$(before=restore_regon best wine 'C:\bench\regon.exe')
 empty_ms=$(best wine 'C:\bench\empty.exe')
 cominit_ms=$(best wine 'C:\bench\cominit.exe')
@@ -137,6 +138,7 @@ printf '%-52s %8s  (target <= 1.20)\n' "ratio prereq / bare walk" "$(ratio "$sea
 echo
 printf '%-52s %8s\n' "100 registry prerequisites, logging off" "$off_ms"
 printf '%-52s %8s\n' "100 registry prerequisites, logging on" "$on_ms"
+printf '%-52s %8s  (target <= 1.30)\n' "ratio logging on / logging off" "$(ratio "$on_ms" "$off_ms")"
 printf '%-52s %8s\n' "empty exe start-up" "$empty_ms"
 printf '%-52s %8s\n' "empty exe that initialises COM, as the chainer must" "$cominit_ms"
 printf '%-52s %8s  (target <= 1.50)\n' "ratio logging off / empty exe" "$(ratio "$off_ms" "$empty_ms")"

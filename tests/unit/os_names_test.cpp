@@ -136,26 +136,47 @@ TEST(OsKindTest, FromTheVersionWordAndWow64) {
   EXPECT_EQ(OsKindFrom(0x1DB10106u, true), kOsKindNt64);
 }
 
-TEST(OsFilterTest, ListsOfTheRunningFamilyOnly) {
+TEST(OsFilterTest, TheListOfTheRunningFamilyRejectsByNameOrWholeFamily) {
   const char16_t* seven = u"Windows 7 x64 Service Pack 1";
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u""));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64"));
-  EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"",
-                              u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1"));
-  EXPECT_FALSE(
-      OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows XP/Vista/Windows 7/Windows 8 x64"));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"Windows 9x/ME",
-                             u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""))
-      << "the other families' lists are ignored";
-  EXPECT_FALSE(OsFilterPasses(u"Windows 8 x86", kOsKindNt32, u"",
-                              u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""));
-  EXPECT_TRUE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u""));
-  EXPECT_FALSE(
-      OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86, OsNotIdentified", u""));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"windows 7 x64 service pack 1"))
-      << "names compare case-sensitively";
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows 7 x64 Service Pack 1,"))
-      << "only a comma and a blank separate names";
+  const char16_t* eight = u"Windows 8 x86";
+  const char16_t* ninetyEight = u"Windows 98 SE";
+  const struct {
+    const char* what;
+    const char16_t* name;
+    int kind;
+    const char16_t* win9x;
+    const char16_t* nt;
+    const char16_t* nt64;
+    bool passes;
+  } cases[] = {
+      {"no lists", seven, kOsKindNt64, u"", u"", u"", true},
+      {"other names", seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64", true},
+      {"named last", seven, kOsKindNt64, u"", u"",
+       u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1", false},
+      {"64-bit family text", seven, kOsKindNt64, u"", u"",
+       u"Windows XP/Vista/Windows 7/Windows 8 x64", false},
+      {"the other families' lists are ignored", seven, kOsKindNt64, u"Windows 9x/ME",
+       u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86, Windows 7 x64 Service Pack 1", u"",
+       true},
+      {"32-bit family text", eight, kOsKindNt32, u"",
+       u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u"", false},
+      {"the 64-bit family text on 32-bit Windows", eight, kOsKindNt32, u"", u"",
+       u"Windows XP/Vista/Windows 7/Windows 8 x64", true},
+      {"9x family text", ninetyEight, kOsKind9x, u"Windows 9x/ME", u"", u"", false},
+      {"9x named", ninetyEight, kOsKind9x, u"Windows 98, Windows 98 SE", u"", u"", false},
+      {"a name that only starts the same", ninetyEight, kOsKind9x, u"Windows 98", u"", u"", true},
+      {"not identified, not named", kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u"",
+       true},
+      {"not identified, named", kOsNotIdentified, kOsKindNt32, u"",
+       u"Windows 8 x86, OsNotIdentified", u"", false},
+      {"names compare case-sensitively", seven, kOsKindNt64, u"", u"",
+       u"windows 7 x64 service pack 1", true},
+      {"only a comma and a blank separate names", seven, kOsKindNt64, u"", u"",
+       u"Windows 7 x64 Service Pack 1,", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OsFilterPasses(c.name, c.kind, c.win9x, c.nt, c.nt64), c.passes) << c.what;
+  }
 }
 
 TEST(LanguageListTest, ItemsUpToTheLastSemicolonCompareInTheLow16Bits) {
