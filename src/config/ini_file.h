@@ -27,7 +27,7 @@ class FirstOfName {
   void Add(TextView name, uint32_t position, NameAt nameAt) {
     const uint32_t hash = Hash(name);
     if (Find(name, hash, nameAt) != kNone) return;
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((static_cast<size_t>(used_) + 1) * 2 > slots_.size()) Grow();
     size_t i = hash & (slots_.size() - 1);
     while (slots_[i].position != kNone) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = Slot{hash, position};
