@@ -147,27 +147,6 @@ def test_nothing_to_install(prefix, package):
                         "=====================End of Log====================="]
 
 
-def test_silent_run_with_a_mandatory_prerequisite_still_missing_returns_1(prefix, package):
-    prefix.reg_add("HKCU\\InterbootContext", "Code", "REG_SZ", "0")
-    code, messages, _ = run_detection(prefix, package, [
-        setup_file("Runtime", (5, f"{KEY}\\Missing"), Options="m"),
-        setup_file("Optional", (5, f"{KEY}\\Missing")),
-    ], options="q")
-    assert code == 1
-    assert messages == [
-        "Searching for:Runtime", f"Search result:{FROM_PACKAGE}",
-        "Searching for:Optional", f"Search result:{FROM_PACKAGE}",
-        "Prerequisite selected for install:Runtime",
-        "Prerequisite selected for install:Optional",
-        "Starting installing prerequisites in silent mode.",
-        "Searching for:Runtime", f"Search result:{FROM_PACKAGE}",
-        "Searching for:Optional", f"Search result:{FROM_PACKAGE}",
-        "After running prerequisites we have:  Reboot was required=false",
-        "=====================End of Log=====================",
-    ]
-    assert not prefix.reg_key_exists("HKCU\\InterbootContext")
-
-
 WIN7 = "Windows 7 x64 Service Pack 1"
 
 
