@@ -160,6 +160,12 @@ class FakeWorld final : public World {
     platform_.registry.SetOnlyIn64BitView(root, key);
     platform_.registry.AddValue(root, key, name, type, bytes);
   }
+  uint32_t CreateRegistryKey(RegistryRoot root, TextView key) override {
+    return platform_.registry.CreateKey(root, key);
+  }
+  void DeleteRegistryKey(RegistryRoot root, TextView key) override {
+    platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
+  }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
     platform_.registry.DeleteKeyIn64BitView(root, key);
   }
