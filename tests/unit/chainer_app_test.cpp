@@ -124,7 +124,8 @@ TEST_F(ChainerRunTest, ASilentRunWithAMandatoryPrerequisiteStillMissingReturnsOn
       {"silent, mandatory, found", "q", "m", "Present", 0},
       {"silent, missing but not mandatory", "q", "", "Absent", 0},
       {"silent, letter in upper case", "q", "M", "Absent", 0},
-      {"basic UI, mandatory, missing", "b", "m", "Absent", 0},
+      // This world has no progress window to show: nothing runs, and what is missing stays so.
+      {"basic UI without its window, mandatory, missing", "b", "m", "Absent", 1},
       {"no mode, mandatory, missing", "", "m", "Absent", 0},
   };
   for (const auto& c : cases) {
