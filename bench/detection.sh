@@ -3,11 +3,17 @@
 #  1. a file search with a depth over 100,000 files in 10,000 folders, against a bare
 #     FindFirstFileW/FindNextFileW walk of the same tree in the same prefix, and native find;
 #  2. a detection-only run of 100 registry prerequisites, logging off and on, against the
-#     start-up of an empty exe in the same prefix.
+#     start-up of an empty exe in the same prefix;
+#  3. detection-only runs of 5,000, 10,000 and 20,000 registry prerequisites beside a run of an
+#     empty configuration: above start-up, reading and searching should grow linearly.
 # Prints figures; asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
+# With --scale only part 3 runs. PREREQ_BENCH_PRODUCT names another prereq.exe to measure (one
+# built from an earlier commit, for figures before and after a change).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${PREREQ_BENCH_RUNS:-5}
+parts12=true
+[ "${1:-}" = "--scale" ] && parts12=false
 work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
 trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -18,20 +24,10 @@ wineserver -w
 rm -f "$WINEPREFIX/dosdevices/z:"
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/bench"
-cp build/win32/prereq.exe build/win32-tests/helpers/*.exe "$c/bench/"
+cp build/win32-tests/helpers/*.exe "$c/bench/"
+cp "${PREREQ_BENCH_PRODUCT:-build/win32/prereq.exe}" "$c/bench/prereq.exe"
 wineserver -p  # keep the server running between runs, as on a machine in use
 
-echo "generating 10,000 folders with 10 files each..."
-/usr/bin/python3 - "$c/tree" <<'PY'
-import os, sys
-root = sys.argv[1]
-for a in range(100):
-    for b in range(100):
-        d = os.path.join(root, f"d{a:02d}", f"e{b:02d}")
-        os.makedirs(d, exist_ok=True)
-        for f in range(10):
-            open(os.path.join(d, f"f{f}.dat"), "wb").close()
-PY
 to_ini() { /usr/bin/python3 -c '
 import sys
 text = sys.stdin.read().replace("\n", "\r\n")
@@ -50,6 +46,18 @@ best() {
   echo "$best_ms"
 }
 
+if $parts12; then
+echo "generating 10,000 folders with 10 files each..."
+/usr/bin/python3 - "$c/tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for a in range(100):
+    for b in range(100):
+        d = os.path.join(root, f"d{a:02d}", f"e{b:02d}")
+        os.makedirs(d, exist_ok=True)
+        for f in range(10):
+            open(os.path.join(d, f"f{f}.dat"), "wb").close()
+PY
 # The name that is not there: every folder is visited, as in the worst case of a search.
 to_ini "$c/bench/search.ini" <<'INI'
 [GeneralOptions]
@@ -75,21 +83,54 @@ find_ms=$(best find "$c/tree" -maxdepth 3 -name absent.dat)
     echo "VerMin1=5.0"
   done
 } > "$work/registry.txt"
-to_ini "$c/bench/regoff.ini" < "$work/registry.txt"
+# Both runs have the chainer's own section, so both remove their configuration and themselves at
+# the end and differ only in the log file; once the removal scripts are done, put both back.
+{ cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; } | to_ini "$work/regoff.ini"
 { cat "$work/registry.txt"; echo "[PREREQ_CHAINER]"; echo "LogFile=regon.log"; } \
   | to_ini "$work/regon.ini"
-cp "$c/bench/prereq.exe" "$c/bench/regoff.exe"
-off_ms=$(best wine 'C:\bench\regoff.exe')
-# With its own section the chainer removes its configuration and itself at the end: once the
-# removal scripts are done, put both back.
-restore_regon() { sleep 2; cp "$work/regon.ini" "$c/bench/regon.ini"; cp "$c/bench/prereq.exe" "$c/bench/regon.exe"; }
+restore() { sleep 2; cp "$work/$1.ini" "$c/bench/$1.ini"; cp "$c/bench/prereq.exe" "$c/bench/$1.exe"; }
+restore_regoff() { restore regoff; }
+restore_regon() { restore regon; rm -f "$c/bench/regon.log"; }
+off_ms=$(before=restore_regoff best wine 'C:\bench\regoff.exe')
 on_ms=$(before=restore_regon best wine 'C:\bench\regon.exe')
 empty_ms=$(best wine 'C:\bench\empty.exe')
 cominit_ms=$(best wine 'C:\bench\cominit.exe')
+fi
+
+# Detection-only runs of n registry prerequisites, each a value that is there (found).
+registry_config() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+n = int(sys.argv[1])
+out = ["[GeneralOptions]", "Options=", "[PREREQUISITES]"]
+out += [f"App{i}=Registry {i}" for i in range(1, n + 1)]
+for i in range(1, n + 1):
+    out += [f"[Registry {i}]", f"SetupFile=r{i}.exe", "SearchType1=2",
+            "SearchString1=HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\CurrentVersion",
+            "VerMin1=5.0"]
+print("\n".join(out))
+PY
+}
+scale_sizes=(5000 10000 20000)
+printf '[GeneralOptions]\nOptions=\n' | to_ini "$c/bench/scale0.ini"
+for n in "${scale_sizes[@]}"; do registry_config "$n" | to_ini "$c/bench/scale$n.ini"; done
+for n in 0 "${scale_sizes[@]}"; do cp "$c/bench/prereq.exe" "$c/bench/scale$n.exe"; done
+# Round by round over every size, so that a busy moment of the machine spoils one run of each
+# size rather than all runs of one.
+declare -A scale_ms
+for _ in $(seq "$runs"); do
+  for n in 0 "${scale_sizes[@]}"; do
+    t0=$(date +%s%N); wine "C:\\bench\\scale$n.exe" >/dev/null 2>&1 || true; t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "${scale_ms[$n]:-}" ] || [ "$ms" -lt "${scale_ms[$n]}" ]; then scale_ms[$n]=$ms; fi
+  done
+done
+scale0_ms=${scale_ms[0]}
 
 ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
 echo
 echo "best of $runs runs, wall-clock milliseconds, Wine $(wine --version)"
+if $parts12; then
 printf '%-52s %8s\n' "file search, depth 2, 100,000 files (prereq.exe)" "$search_ms"
 printf '%-52s %8s\n' "bare FindFirstFileW walk, same tree (walk.exe)" "$walk_ms"
 printf '%-52s %8s\n' "native find, same tree" "$find_ms"
@@ -97,7 +138,19 @@ printf '%-52s %8s  (target <= 1.20)\n' "ratio prereq / bare walk" "$(ratio "$sea
 echo
 printf '%-52s %8s\n' "100 registry prerequisites, logging off" "$off_ms"
 printf '%-52s %8s\n' "100 registry prerequisites, logging on" "$on_ms"
+printf '%-52s %8s  (target <= 1.30)\n' "ratio logging on / logging off" "$(ratio "$on_ms" "$off_ms")"
 printf '%-52s %8s\n' "empty exe start-up" "$empty_ms"
 printf '%-52s %8s\n' "empty exe that initialises COM, as the chainer must" "$cominit_ms"
 printf '%-52s %8s  (target <= 1.50)\n' "ratio logging off / empty exe" "$(ratio "$off_ms" "$empty_ms")"
 printf '%-52s %8s\n' "ratio logging off / empty exe with COM" "$(ratio "$off_ms" "$cominit_ms")"
+fi
+echo
+printf '%-52s %8s\n' "empty configuration (start-up)" "$scale0_ms"
+for n in "${scale_sizes[@]}"; do
+  printf '%-52s %8s\n' "$n registry prerequisites, detection only" "${scale_ms[$n]}"
+done
+above() { echo $(($1 - scale0_ms)); }
+printf '%-52s %8s  (target <= 2.00)\n' "ratio above start-up, 10000 / 5000" \
+  "$(ratio "$(above "${scale_ms[10000]}")" "$(above "${scale_ms[5000]}")")"
+printf '%-52s %8s  (target <= 2.00)\n' "ratio above start-up, 20000 / 10000" \
+  "$(ratio "$(above "${scale_ms[20000]}")" "$(above "${scale_ms[10000]}")")"

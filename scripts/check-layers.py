@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Fails when an include or a library link in src/ points up or sideways in the layers that
-docs/architecture.md lists, naming the file and the include."""
+docs/architecture.md lists, naming the file and the include. The entry files of the programs in
+tools/ sit above every layer."""
 import re
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 SRC = ROOT / "src"
+TOOLS = ROOT / "tools"
 
 
 def read_layers():
@@ -24,13 +26,16 @@ def allowed(rank, own, target, source):
         return True
     if target == "platform/win32":
         # Only the real implementation and the entry wiring may touch Windows.
-        return own == "platform/win32" or (own == "app" and source.name.endswith("_win32.cpp"))
+        return own == "platform/win32" or (
+            own in ("app", "tools") and source.name.endswith("_win32.cpp"))
     if own == "platform/win32":
         return target in ("platform", "resources")
-    return target in rank and rank[target] < rank[own]
+    return own in rank and target in rank and rank[target] < rank[own]
 
 
 def folder_of(path):
+    if TOOLS in path.parents:
+        return "tools"
     parts = path.relative_to(SRC).parts
     if parts[:2] == ("platform", "win32"):
         return "platform/win32"
@@ -39,11 +44,12 @@ def folder_of(path):
 
 def main():
     rank = read_layers()
+    rank["tools"] = max(rank.values()) + 1
     problems = []
     folders = {p.name for p in SRC.iterdir() if p.is_dir()}
     for name in sorted(folders - set(rank)):
         problems.append(f"src/{name}/: folder missing from the layers in docs/architecture.md")
-    for source in sorted(SRC.rglob("*")):
+    for source in sorted([*SRC.rglob("*"), *TOOLS.rglob("*")]):
         if source.suffix not in (".h", ".cpp", ".rc"):
             continue
         own = folder_of(source)

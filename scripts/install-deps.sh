@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
+  cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev googletest
   g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb xauth xdotool imagemagick msitools wixl
   python3-pytest python3-pytest-xdist python3-pyftpdlib python3-pefile nginx-light openssl

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both builds and runs every test: host unit and contract tests
-# (plain and with sanitizers), short fuzz runs, and the end-to-end tests of prereq.exe under Wine.
+# (plain and with sanitizers), clang-tidy, short fuzz runs, and the end-to-end tests of prereq.exe
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh --tests
@@ -20,6 +21,8 @@ host_tests() {
 }
 echo "== host unit and contract tests"
 host_tests host
+echo "== clang-tidy over src/"
+./scripts/tidy.sh
 echo "== host tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 host_tests host-asan
 echo "== host tests with ThreadSanitizer"

@@ -19,7 +19,12 @@ Text IniPathFor(TextView chainerPath) {
 }
 
 ChainerApp::ChainerApp(Platform& platform, ChainerLog& log)
-    : platform_(platform), log_(log), formatter_(platform), facts_(platform.systemInfo) {}
+    : platform_(platform),
+      log_(log),
+      formatter_(platform),
+      facts_(platform.systemInfo),
+      title_(platform.versionInfo, platform.process),
+      startupWindow_(platform.ui, platform.process, platform.sync, title_) {}
 
 ChainerApp::~ChainerApp() {
   RemoveAtExit(removal_, platform_);

@@ -9,6 +9,7 @@
 #include "machine/value_formatter.h"
 #include "platform/platform.h"
 #include "ui/preparing_window.h"
+#include "ui/setup_title.h"
 
 namespace prereq {
 
@@ -41,6 +42,7 @@ class ChainerApp {
   ValueFormatter& Formatter() { return formatter_; }
   OsFacts& Facts() { return facts_; }
   PreparingWindow& StartupWindow() { return startupWindow_; }
+  SetupTitle& Title() { return title_; }
 
  private:
   Platform& platform_;
@@ -51,6 +53,7 @@ class ChainerApp {
   bool silent_ = false;
   bool showDialogs_ = true;
   PackageFileSet package_;
+  SetupTitle title_;
   PreparingWindow startupWindow_;
   RemovalLists removal_;
   Text chainerPath_;

@@ -6,13 +6,33 @@
 #include "engine/prereq_list_engine.h"
 #include "log/log_line.h"
 #include "reboot/interboot_context_store.h"
+#include "ui/basic_ui_window.h"
 #include "ui/credentials_dialog.h"
+#include "ui/engine_passes.h"
+#include "ui/message_pump.h"
+#include "ui/reboot_message_box.h"
 
 namespace prereq {
 namespace {
 
 void Log(ChainerLog& log, const LogLine& line) {
   if (log.IsLoggingOn()) log.WriteEntry(line);
+}
+
+// The basic-UI window runs the passes on its worker; its end code gives the result.
+int32_t RunInBasicUi(ChainerApp& app, PrereqListEngine& engine) {
+  Platform& platform = app.GetPlatform();
+  EnginePasses passes(engine);
+  BasicUiWindow window({platform.ui, platform.sync, platform.process, app.Facts()});
+  switch (window.Run(passes, app.Title().Get())) {
+    case kBasicUiMandatoryMissing:
+      return kResultMandatoryMissing;
+    case kBasicUiNotShown:
+      // Nothing ran: a mandatory prerequisite that was missing still is.
+      return engine.AllMandatoryPresent() ? kResultDone : kResultMandatoryMissing;
+    default:  // every mandatory one is there, the user cancelled, or a reboot was asked for
+      return kResultDone;
+  }
 }
 
 // Runs the engine in the chosen mode and judges the reboot; true when the context must be kept.
@@ -24,6 +44,8 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
   // pair the user asks to keep is remembered in memory for the place it was typed for.
   CredentialsDialog dialog(platform.ui, platform.process);
   SharedCredentialsProvider credentials(platform.internet, dialog);
+  // Asked on the install pass's thread before a restart, outside silent mode.
+  RebootMessageBox rebootQuestion(platform.ui, platform.process);
   const EngineSetup setup{list,
                           app.Package().extractionFolder.empty() ? app.Package().chainerFolder
                                                                  : app.Package().extractionFolder,
@@ -35,7 +57,7 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           app.Formatter(),
                           app.Facts(),
                           &credentials,
-                          nullptr,
+                          &rebootQuestion,
                           Text()};
   std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
   PrereqListEngine& engine = *built;
@@ -50,8 +72,7 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
     }
   } else if (IsBasicUiMode(list.Options())) {
     Log(log, LogLine().Add(u"Starting installing prerequisites in basic UI mode."));
-    // The progress window that runs the passes comes with the window work; until then no pass
-    // runs in this mode and the result stays 0, as for a window that cannot be created.
+    result = RunInBasicUi(app, engine);
   }
   Log(log, LogLine()
                .Add(u"After running prerequisites we have:")
@@ -79,10 +100,14 @@ int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher
   bool keepContext = false;
 
   if (list.Count() != 0) {
-    if (!app.Silent()) app.StartupWindow().ShowStatus(kStringSearching);
-    // Outside silent mode the search belongs on a worker thread behind the start-up window; the
-    // window is not built yet, so the search runs here either way.
-    searcher.SearchAll();
+    if (app.Silent()) {
+      searcher.SearchAll();
+    } else {
+      // The search runs on a worker while this thread keeps the start-up window alive.
+      app.StartupWindow().ShowStatus(kStringSearching);
+      RunWithMessagePump(app.GetPlatform().sync, app.GetPlatform().ui,
+                         [&searcher] { searcher.SearchAll(); });
+    }
     if (!list.AnyNeedsAction()) {
       Log(app.Log(), LogLine().Add(u"No prerequisite must be installed."));
     } else {

@@ -97,7 +97,7 @@ bool PathExists(Files& files, TextView path) {
 Text ReserveTempFileName(Files& files, TextView prefix) {
   const Text folder = TempFolderPath(files);
   if (folder.empty()) return Text();
-  const Text name = files.TempFileName(folder, prefix, 0, nullptr);
+  Text name = files.TempFileName(folder, prefix, 0, nullptr);
   if (!name.empty()) files.DeleteFile(name);
   return name;
 }

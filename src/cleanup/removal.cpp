@@ -74,6 +74,19 @@ std::string DecimalAnsi(uint32_t value) {
   return digits;
 }
 
+// The script's own path as the interpreter reads it: the ANSI form of the path, or of its short
+// path when a character has no exact ANSI form (a '?' in its place would leave the script behind);
+// empty when neither converts exactly.
+std::string ExactAnsiPathOf(Platform& platform, const Text& path) {
+  bool exact = false;
+  std::string ansi = platform.systemInfo.ToAnsi(path, &exact);
+  if (exact && !ansi.empty()) return ansi;
+  const Text shortPath = platform.files.ShortPathName(path);
+  if (shortPath.empty()) return std::string();
+  ansi = platform.systemInfo.ToAnsi(shortPath, &exact);
+  return exact ? ansi : std::string();
+}
+
 }  // namespace
 
 bool IsInsideCleanupFolder(TextView path, TextView folder) {
@@ -183,13 +196,15 @@ void WriteRemovalScript(const SelfRemovalItem& item, Platform& platform) {
     if (!file && error != win::kErrorFileExists) return;
   }
   if (!file) return;
-  const std::string text = RemovalScriptText(
-      item.shortPath, platform.systemInfo.ToAnsi(scriptPath, nullptr), item.folder);
+  const std::string ownPath = ExactAnsiPathOf(platform, scriptPath);
+  const std::string text = RemovalScriptText(item.shortPath, ownPath, item.folder);
   uint32_t written = 0;
-  const bool whole = file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
+  const bool whole = !ownPath.empty() &&
+                     file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
                      written == text.size();
   file.reset();
-  // A cut-off script could end inside a path and act on another name.
+  // A script that could not delete itself is not started; a cut-off one could end inside a path
+  // and act on another name.
   if (!whole) {
     files.DeleteFile(scriptPath);
     return;

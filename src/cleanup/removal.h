@@ -48,7 +48,8 @@ void AddSelfRemovalItem(RemovalLists& lists, TextView path, bool folder, Platfor
 // self-removal item that holds nothing but what the removal itself takes away.
 void RemoveAtExit(const RemovalLists& lists, Platform& platform);
 // Writes the item's script into the temporary folder and starts it hidden; does nothing for an
-// item without a short path or when the script cannot be written whole.
+// item without a short path, when the script cannot be written whole, or when neither the script's
+// own path nor its short path converts exactly to ANSI (it could not delete itself).
 void WriteRemovalScript(const SelfRemovalItem& item, Platform& platform);
 
 // The script's text for an item's short path and the script's own path, both ANSI.

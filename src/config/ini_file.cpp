@@ -19,36 +19,75 @@ TextView Trim(TextView text) {
   return text.substr(begin, end - begin);
 }
 
-// Calls visit(line) for every line: lines end at CR LF only, and text after the last CR LF is a
-// last line when it is not empty.
+// Calls visit(line, number) for every line, numbered from 1: lines end at CR LF only, and text
+// after the last CR LF is a last line when it is not empty.
 template <typename Visit>
 void ForEachLine(TextView text, Visit visit) {
   size_t start = 0;
+  uint32_t number = 1;
   while (start < text.size()) {
     size_t cr = start;
     while (cr + 1 < text.size() && !(text[cr] == u'\r' && text[cr + 1] == u'\n')) ++cr;
     if (cr + 1 >= text.size()) {
-      visit(text.substr(start));
+      visit(text.substr(start), number);
       return;
     }
-    visit(text.substr(start, cr - start));
+    visit(text.substr(start, cr - start), number++);
     start = cr + 2;
   }
 }
 
 }  // namespace
 
-bool IniFile::LoadIniFile(Files& files, TextView path, uint32_t size) {
+uint32_t FirstOfName::Hash(TextView name) {
+  uint32_t hash = 2166136261u;  // FNV-1a over the code units
+  for (char16_t c : name) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+void FirstOfName::Grow() {
+  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2, Slot{0, kNone});
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.position == kNone) continue;
+    size_t i = slot.hash & (slots_.size() - 1);
+    while (slots_[i].position != kNone) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+}
+
+uint32_t IniUnitsAfterMark(uint64_t size) {
+  return size < 4 ? 0 : static_cast<uint32_t>((size - 2) / 2);
+}
+
+const IniEntry* IniSection::Find(TextView key) const {
+  const uint32_t i =
+      firstOfKey_.Find(key, [this](uint32_t at) { return TextView(entries_[at].key); });
+  return i == FirstOfName::kNone ? nullptr : &entries_[i];
+}
+
+void IniSection::Append(IniEntry entry) {
+  const auto position = static_cast<uint32_t>(entries_.size());
+  entries_.push_back(std::move(entry));
+  firstOfKey_.Add(entries_.back().key, position,
+                  [this](uint32_t at) { return TextView(entries_[at].key); });
+}
+
+void IniFile::Clear() {
   sections_.clear();
+  firstOfName_.Clear();
+}
+
+bool IniFile::LoadIniFile(Files& files, TextView path, uint32_t size) {
+  Clear();
   if (path.empty()) return false;
   uint32_t error = 0;
   auto file = files.CreateFile(path, win::kGenericRead, win::kFileShareRead, win::kOpenExisting,
                                win::kFileAttributeNormal, &error);
   if (!file) return false;
-  if (size < 4) return false;  // no whole code unit after the byte-order mark
+  const uint32_t units = IniUnitsAfterMark(size);
+  if (units == 0) return false;
   if (!file->Seek(2)) return false;
-  // The first two bytes are skipped untested; an odd last byte is not read.
-  const uint32_t units = (size - 2) / 2;
   Text text(units, u'\0');
   uint32_t read = 0;
   if (!file->Read(text.data(), units * 2, &read) || read < 2) return false;
@@ -57,10 +96,26 @@ bool IniFile::LoadIniFile(Files& files, TextView path, uint32_t size) {
   return true;
 }
 
+Text IniTextAfterMark(const uint8_t* bytes, size_t size) {
+  Text text(IniUnitsAfterMark(size), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+  }
+  return text;
+}
+
+bool IniFile::ParseIniBytes(const uint8_t* bytes, size_t size) {
+  Clear();
+  const Text text = IniTextAfterMark(bytes, size);
+  if (text.empty()) return false;
+  ParseIniText(text);
+  return true;
+}
+
 void IniFile::ParseIniText(TextView text) {
-  sections_.clear();
+  Clear();
   bool first = true;
-  ForEachLine(text, [&](TextView line) {
+  ForEachLine(text, [&](TextView line, uint32_t number) {
     if (first && !line.empty() && line[0] == u'\xFEFF') line.remove_prefix(1);
     first = false;
 
@@ -71,29 +126,24 @@ void IniFile::ParseIniText(TextView text) {
     while (IsBlank(line[last])) --last;
 
     if (line[lead] == u'[' && line[last] == u']' && last > lead) {
-      sections_.push_back(IniSection{Text(line.substr(lead + 1, last - lead - 1)), {}});
+      const auto position = static_cast<uint32_t>(sections_.size());
+      sections_.emplace_back(line.substr(lead + 1, last - lead - 1), number);
+      firstOfName_.Add(sections_.back().Name(), position,
+                       [this](uint32_t at) { return TextView(sections_[at].Name()); });
       return;
     }
     if (sections_.empty()) return;  // entries before the first section are dropped
     size_t equals = line.find(u'=');
     if (equals == TextView::npos) return;
-    sections_.back().entries.push_back(
-        IniEntry{Text(Trim(line.substr(0, equals))), Text(Trim(line.substr(equals + 1)))});
+    sections_.back().Append(
+        IniEntry{Text(Trim(line.substr(0, equals))), Text(Trim(line.substr(equals + 1))), number});
   });
 }
 
 const IniSection* IniFile::FindSection(TextView name) const {
-  for (const IniSection& section : sections_) {
-    if (section.name == name) return &section;
-  }
-  return nullptr;
-}
-
-const IniEntry* IniFile::FindEntry(const IniSection& section, TextView key) {
-  for (const IniEntry& entry : section.entries) {
-    if (entry.key == key) return &entry;
-  }
-  return nullptr;
+  const uint32_t i =
+      firstOfName_.Find(name, [this](uint32_t at) { return TextView(sections_[at].Name()); });
+  return i == FirstOfName::kNone ? nullptr : &sections_[i];
 }
 
 }  // namespace prereq

@@ -35,12 +35,16 @@ bool ReadLocation(const IniSection& section, PrereqRecord& record) {
 
 }  // namespace
 
-bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria) {
+bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria,
+                        uint32_t* missing) {
   for (uint32_t k = 1;; ++k) {
     const IniEntry* type = IniFile::FindEntry(section, Numbered(u"SearchType", k));
     if (type == nullptr) return true;
     const IniEntry* search = IniFile::FindEntry(section, Numbered(u"SearchString", k));
-    if (search == nullptr) return false;
+    if (search == nullptr) {
+      if (missing != nullptr) *missing = k;
+      return false;
+    }
     SearchCriterion criterion;
     criterion.type = DecimalValue(type->value);
     criterion.searchString = search->value;
@@ -52,19 +56,32 @@ bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>&
   }
 }
 
-bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record) {
+bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record, ListStop* stop) {
+  ListStop ignored;
+  ListStop& why = stop != nullptr ? *stop : ignored;
+  why = ListStop{ListEnd::NoListSection, n, 0};
   const IniSection* list = ini.FindSection(u"PREREQUISITES");
   if (list == nullptr) return false;
+  why.reason = ListEnd::NoAppKey;
   const IniEntry* app = IniFile::FindEntry(*list, Numbered(u"App", n));
   if (app == nullptr) return false;
   record.name = app->value;
+  why.reason = ListEnd::NoSection;
   const IniSection* section = ini.FindSection(record.name);
   if (section == nullptr) return false;
+  return ReadDefinition(*section, record, &why);
+}
+
+bool ReadDefinition(const IniSection& definition, PrereqRecord& record, ListStop* stop) {
+  ListStop ignored;
+  ListStop& why = stop != nullptr ? *stop : ignored;
+  const IniSection* section = &definition;
   ReadText(*section, u"VerMin", record.verMin);
   ReadText(*section, u"VerMax", record.verMax);
   ReadText(*section, u"Win9xVersions", record.win9xVersions);
   ReadText(*section, u"WinNTVersions", record.winNtVersions);
   ReadText(*section, u"WinNT64Versions", record.winNt64Versions);
+  why.reason = ListEnd::NoLocation;
   if (!ReadLocation(*section, record)) return false;
   ReadNumber(*section, u"ExactSize", record.exactSize);
   ReadText(*section, u"MD5", record.md5);
@@ -78,22 +95,31 @@ bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record) {
   ReadText(*section, u"ParentPrereq", record.parentPrereq);
   ReadText(*section, u"Folder", record.folder);
   ReadText(*section, u"LanguageList", record.languageList);
-  return ReadSearchCriteria(*section, record.criteria);
+  why.reason = ListEnd::NoSearchString;
+  return ReadSearchCriteria(*section, record.criteria, &why.criterion);
 }
 
-void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& formatter) {
+ListStop ReadPrerequisitesAsWritten(const IniFile& ini, PrereqList& list) {
   ReadGeneralOptions(ini, list.Options());
   for (uint32_t n = 1;; ++n) {
     PrereqRecord record;
-    if (!ReadPrerequisite(ini, n, record)) return;
+    ListStop stop;
+    if (!ReadPrerequisite(ini, n, record, &stop)) return stop;
     if (!record.languageList.empty() && record.languageList.back() != u';') {
       record.languageList.push_back(u';');
     }
+    record.skipDetection = record.HasOption(kSkipDetectionLetter);
+    list.Append(std::move(record));
+  }
+}
+
+void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& formatter) {
+  ReadPrerequisitesAsWritten(ini, list);
+  for (size_t i = 0; i < list.Count(); ++i) {
+    PrereqRecord& record = list.Record(i);
     if (record.kind == PrereqKind::KindUrl || record.kind == PrereqKind::KindOpenSite) {
       record.location = formatter.FormatValue(record.location);
     }
-    record.skipDetection = record.HasOption(kSkipDetectionLetter);
-    list.Append(std::move(record));
   }
 }
 

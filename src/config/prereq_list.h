@@ -80,12 +80,36 @@ class PrereqList {
   GeneralOptions options_;
 };
 
+// Why reading the list ended at prerequisite number `number`: the list holds 1 to number - 1.
+enum class ListEnd : int32_t {
+  NoListSection,   // no PREREQUISITES section
+  NoAppKey,        // no App<number>: the end of the list, or a gap in the numbering
+  NoSection,       // no section named by App<number>
+  NoLocation,      // none of SetupFile, OpenSite, Url in that section
+  NoSearchString,  // SearchType<criterion> without SearchString<criterion>
+};
+
+struct ListStop {
+  ListEnd reason = ListEnd::NoAppKey;
+  uint32_t number = 1;
+  uint32_t criterion = 0;  // for NoSearchString
+};
+
 // Reads the general options, then App1, App2, ... until the first gap or unreadable definition.
 void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& formatter);
+// The same reading with the Url and OpenSite locations left as written, for a look at the
+// configuration away from the machine; tells where and why the list ended.
+ListStop ReadPrerequisitesAsWritten(const IniFile& ini, PrereqList& list);
 
 // One definition: false when App<n>, its section or a location key is missing, or a SearchType
-// has no SearchString.
-bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record);
-bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria);
+// has no SearchString; *stop (when given) then says which.
+bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record,
+                      ListStop* stop = nullptr);
+// The fields of one prerequisite from its own section: false when it has no location key or a
+// SearchType without its SearchString; *stop (when given) then says which.
+bool ReadDefinition(const IniSection& definition, PrereqRecord& record, ListStop* stop = nullptr);
+// False when SearchType<k> has no SearchString<k>; *missing (when given) then holds k.
+bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria,
+                        uint32_t* missing = nullptr);
 
 }  // namespace prereq

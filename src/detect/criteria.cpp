@@ -23,11 +23,14 @@ bool IsRegistryType(int32_t type) {
 }  // namespace
 
 bool CriteriaEvaluator::EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op,
-                                         bool use64BitView) {
+                                         bool use64BitView,
+                                         std::vector<CriterionResult>* evaluated) {
   bool outcome = op == 0;
   const bool stopValue = op != 0;
   for (const SearchCriterion& criterion : criteria) {
-    const bool met = CriterionMet(criterion, use64BitView);
+    CriterionResult result = EvaluateCriterion(criterion, use64BitView);
+    const bool met = result.met;
+    if (evaluated != nullptr) evaluated->push_back(std::move(result));
     if (op == 0) {
       outcome = outcome && met;
     } else if (op == 1) {
@@ -40,13 +43,14 @@ bool CriteriaEvaluator::EvaluateCriteria(const std::vector<SearchCriterion>& cri
   return outcome;
 }
 
-bool CriteriaEvaluator::CriterionMet(const SearchCriterion& criterion, bool use64BitView) {
+CriterionResult CriteriaEvaluator::EvaluateCriterion(const SearchCriterion& criterion,
+                                                     bool use64BitView) {
   const VersionBounds bounds{ParseVersion(criterion.verMin), ParseVersion(criterion.verMax)};
   CriterionResult result = Evaluate(criterion, bounds, use64BitView);
   if (GathersVersions(criterion.type)) {
     result.met = RangeAcceptsAny(bounds.min, bounds.max, result.found);
   }
-  return result.met;
+  return result;
 }
 
 CriterionResult CriteriaEvaluator::Evaluate(const SearchCriterion& criterion,

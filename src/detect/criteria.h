@@ -46,10 +46,15 @@ class CriteriaEvaluator {
   // Operator 0: all must hold, evaluated until one fails; 1: one suffices, evaluated until one
   // holds; any other: every criterion is evaluated and the outcome is false. Without criteria
   // the outcome is true under 0 and false otherwise.
-  bool EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op,
-                        bool use64BitView);
+  // *evaluated (when given) receives the result of each criterion evaluated, in order: the last
+  // one is the criterion that decided.
+  bool EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op, bool use64BitView,
+                        std::vector<CriterionResult>* evaluated = nullptr);
   // One criterion; a type outside 0 to 11 is met without any search.
-  bool CriterionMet(const SearchCriterion& criterion, bool use64BitView);
+  bool CriterionMet(const SearchCriterion& criterion, bool use64BitView) {
+    return EvaluateCriterion(criterion, use64BitView).met;
+  }
+  CriterionResult EvaluateCriterion(const SearchCriterion& criterion, bool use64BitView);
 
  private:
   CriterionResult Evaluate(const SearchCriterion& criterion, const VersionBounds& bounds,

@@ -15,6 +15,20 @@
 
 namespace prereq {
 
+// What decided a prerequisite's state in one search.
+struct SearchDecision {
+  enum class By {
+    NotSearchedAgain,  // already not applicable
+    SystemFilter,      // the version list of the running family rejects this Windows
+    LanguageFilter,    // the language list does not name the system's language
+    SkipDetection,     // "i" in Options: never searched
+    Criteria,          // the criteria under the Operator (none at all included)
+  };
+  By by = By::Criteria;
+  // For By::Criteria: each criterion evaluated, in order; the last one decided.
+  std::vector<CriterionResult> evaluated;
+};
+
 // Keeps no state between calls: its only effect is the state code of the record searched.
 class CriteriaSearcher final : public PrerequisiteSearcher {
  public:
@@ -25,7 +39,11 @@ class CriteriaSearcher final : public PrerequisiteSearcher {
   // Stores the state of the record at index: PrereqState::StateNotApplicable when a filter rejects
   // it (and then for the rest of the run), otherwise found or the missing state of its kind. In a
   // re-check, a record that skips detection counts as found.
-  void SearchPrerequisite(size_t index, bool recheck) override;
+  void SearchPrerequisite(size_t index, bool recheck) override {
+    SearchPrerequisite(index, recheck, nullptr);
+  }
+  // The same search; *decision (when given) tells what decided.
+  void SearchPrerequisite(size_t index, bool recheck, SearchDecision* decision);
   void SearchAll() override;
 
   bool EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op,

@@ -29,8 +29,11 @@ bool AppendValueData(RegistryKey& key, TextView valueName, std::vector<Text>& fo
 // The value can be queried.
 bool ValueExists(RegistryKey& key, TextView valueName);
 
-// The first character of refContent is the operator (C D E G L M S X), the rest the operand;
-// any other operator, or an empty refContent, never holds.
+// The first character of refContent is the operator (one of kValueOperators), the rest the
+// operand; any other operator, or an empty refContent, never holds.
 bool ValueComparisonHolds(TextView refContent, TextView value);
+// Contains, Differs, Ends with, Greater, Less, Matches, Starts with, eXcludes; G and L compare
+// texts of digits only.
+inline constexpr TextView kValueOperators = u"CDEGLMSX";
 
 }  // namespace prereq

@@ -8,7 +8,7 @@ namespace prereq {
 namespace {
 
 // Words of a block are little-endian; on a little-endian machine that is a plain load.
-inline uint32_t Word(const uint8_t* block, int index) {
+inline uint32_t Word(const uint8_t* block, size_t index) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   uint32_t word;
   std::memcpy(&word, block + 4 * index, 4);
@@ -28,25 +28,25 @@ inline uint32_t Rotl(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
 // Each step adds the message word and constant first, since neither waits on the previous
 // step; the round function follows, with the parts that need only c and d ahead of b, the word
 // the previous step has just produced.
-#define MD5_F(a, b, c, d, k, t, s) \
-  a += Word(p, k) + (t);           \
-  a += (d) ^ ((b) & ((c) ^ (d)));  \
-  a = Rotl(a, s) + (b)
+#define MD5_F(a, b, c, d, k, t, s)  \
+  (a) += Word(p, k) + (t);          \
+  (a) += (d) ^ ((b) & ((c) ^ (d))); \
+  (a) = Rotl((a), (s)) + (b)
 // G(b, c, d) = (b & d) | (c & ~d): the two halves never share a bit, so they can be added, and
 // c & ~d goes in before b is known.
 #define MD5_G(a, b, c, d, k, t, s) \
-  a += Word(p, k) + (t);           \
-  a += (c) & ~(d);                 \
-  a += (b) & (d);                  \
-  a = Rotl(a, s) + (b)
+  (a) += Word(p, k) + (t);         \
+  (a) += (c) & ~(d);               \
+  (a) += (b) & (d);                \
+  (a) = Rotl((a), (s)) + (b)
 #define MD5_H(a, b, c, d, k, t, s) \
-  a += Word(p, k) + (t);           \
-  a += (b) ^ ((c) ^ (d));          \
-  a = Rotl(a, s) + (b)
+  (a) += Word(p, k) + (t);         \
+  (a) += (b) ^ ((c) ^ (d));        \
+  (a) = Rotl((a), (s)) + (b)
 #define MD5_I(a, b, c, d, k, t, s) \
-  a += Word(p, k) + (t);           \
-  a += (c) ^ ((b) | ~(d));         \
-  a = Rotl(a, s) + (b)
+  (a) += Word(p, k) + (t);         \
+  (a) += (c) ^ ((b) | ~(d));       \
+  (a) = Rotl((a), (s)) + (b)
 
 // The 64 steps of RFC 1321 over every block, the state kept in locals between blocks.
 void Compress(uint32_t state[4], const uint8_t* p, size_t blocks) {
@@ -180,7 +180,7 @@ void Md5Context::Finish() {
   const size_t used = (bitsLow_ >> 3) & 63;
   Add(kPadding, used < 56 ? 56 - used : 120 - used);
   Add(length, 8);
-  for (int i = 0; i < 4; ++i) PutWord(digest_ + 4 * i, state_[i]);
+  for (size_t i = 0; i < 4; ++i) PutWord(digest_ + 4 * i, state_[i]);
   finished_ = true;
 }
 

@@ -29,16 +29,16 @@ inline void PutWord(uint8_t* out, uint32_t word) {
 inline uint32_t Rotr(uint32_t x, int s) { return (x >> s) | (x << (32 - s)); }
 
 // One round; the caller rotates the roles of the eight words instead of moving them.
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                 \
-  h += (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
-       kRoundConstants[i] + w[i];                                               \
-  d += h;                                                                       \
-  h += (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + (((a) & (b)) | ((c) & ((a) | (b))))
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                   \
+  (h) += (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
+         kRoundConstants[i] + w[i];                                               \
+  (d) += (h);                                                                     \
+  (h) += (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + (((a) & (b)) | ((c) & ((a) | (b))))
 
 void Compress(uint32_t state[8], const uint8_t* p, size_t blocks) {
   uint32_t w[64];
   for (; blocks != 0; --blocks, p += 64) {
-    for (int i = 0; i < 16; ++i) w[i] = Word(p + 4 * i);
+    for (size_t i = 0; i < 16; ++i) w[i] = Word(p + 4 * i);
     for (int i = 16; i < 64; ++i) {
       const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
       const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -107,7 +107,7 @@ void Sha256Context::Finish() {
   const size_t used = (bits_ >> 3) & 63;
   Add(kPadding, used < 56 ? 56 - used : 120 - used);
   Add(length, 8);
-  for (int i = 0; i < 8; ++i) PutWord(digest_ + 4 * i, state_[i]);
+  for (size_t i = 0; i < 8; ++i) PutWord(digest_ + 4 * i, state_[i]);
   finished_ = true;
 }
 

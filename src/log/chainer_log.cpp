@@ -33,10 +33,13 @@ void ChainerLog::WriteEntry(TextView message) {
   if (!loggingOn_) return;
   LockHolder hold(TheLock());
   if (!file_) OpenFile();
-  WritePiece(TimeStamp());
-  WritePiece(u"-");
-  WritePiece(message);
-  WritePiece(u"\r\n");
+  // One write and one flush: the entry is whole on disk before the next one starts.
+  Text entry = TimeStamp();
+  entry.reserve(entry.size() + 1 + message.size() + 2);
+  entry += u'-';
+  entry += message;
+  entry += u"\r\n";
+  WritePiece(entry);
 }
 
 void ChainerLog::CloseLog() {
@@ -70,7 +73,7 @@ void ChainerLog::OpenFile() {
 
 void ChainerLog::WritePiece(TextView text) {
   if (!file_) return;
-  // The file holds the UTF-16LE code units as they are; every piece reaches the disk at once.
+  // The file holds the UTF-16LE code units as they are; each piece reaches the disk at once.
   std::string bytes;
   bytes.reserve(text.size() * 2);
   for (char16_t c : text) {

@@ -1,5 +1,5 @@
-// The process-wide log file: UTF-16LE, appended, one time-stamped line per entry, written and
-// flushed piece by piece from any thread.
+// The process-wide log file: UTF-16LE, appended, one time-stamped line per entry, each entry
+// written and flushed whole from any thread.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,9 @@ class ChainerLog {
   // thread exists.
   void EnableLogging(TextView logPath);
   bool IsLoggingOn() const { return loggingOn_; }
-  // One entry: time stamp, "-", the message, CR LF. Opens the file first when it is not open; an
-  // entry that finds no open file is lost. Callers test IsLoggingOn first.
+  // One entry: time stamp, "-", the message, CR LF, written with one write and one flush. Opens
+  // the file first when it is not open; an entry that finds no open file is lost. Callers test
+  // IsLoggingOn first.
   void WriteEntry(TextView message);
   // At process exit, after the entry function has returned: the last entry, then the file and
   // the lock go.

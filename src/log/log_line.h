@@ -29,7 +29,8 @@ class LogLine {
   }
 
   const Text& text() const { return text_; }
-  operator TextView() const { return text_; }  // NOLINT: a line is written where a message goes
+  // Implicit: a line is written where a message goes.
+  operator TextView() const { return text_; }  // NOLINT(google-explicit-constructor)
 
  private:
   Text text_;

@@ -44,6 +44,13 @@ const ShellFolderRow* FindShellFolder(TextView name) {
   return nullptr;
 }
 
+bool IsFolderPropertyName(TextView name) {
+  for (TextView special : kSpecialFolderNames) {
+    if (name == special) return true;
+  }
+  return FindShellFolder(name) != nullptr;
+}
+
 bool FolderProperties::ResolveFolderProperty(TextView name, Text* value) {
   if (ResolveSpecialName(name, value)) return true;
   const ShellFolderRow* row = FindShellFolder(name);
@@ -52,25 +59,25 @@ bool FolderProperties::ResolveFolderProperty(TextView name, Text* value) {
 
 bool FolderProperties::ResolveSpecialName(TextView name, Text* value) {
   Environment& environment = platform_.environment;
-  if (name == u"ProgramFiles64Folder") {
+  if (name == kProgramFiles64Folder) {
     // Only 64-bit Windows sets ProgramW6432; elsewhere the table gives the one program folder.
     Text folder;
     return environment.Variable(u"ProgramW6432", &folder) &&
            Resolved(EnsureTrailingBackslash(folder), value);
   }
-  if (name == u"SystemFolder") {
+  if (name == kSystemFolder) {
     const Text folder = environment.SystemDirectory();
     return !folder.empty() && Resolved(folder + u"\\", value);
   }
-  if (name == u"WindowsFolder") {
+  if (name == kWindowsFolder) {
     const Text folder = environment.WindowsDirectory();
     return !folder.empty() && Resolved(folder + u"\\", value);
   }
-  if (name == u"WindowsVolume") {
+  if (name == kWindowsVolume) {
     return Resolved(environment.WindowsDirectory().substr(0, kVolumeChars), value);
   }
-  if (name == u"TempFolder") return Resolved(platform_.files.TempPath(), value);
-  if (name == u"SETUPEXEDIR") return Resolved(SetupExeDir(), value);
+  if (name == kTempFolder) return Resolved(platform_.files.TempPath(), value);
+  if (name == kSetupExeDir) return Resolved(SetupExeDir(), value);
   return false;
 }
 

@@ -22,6 +22,21 @@ extern const ShellFolderRow kShellFolderTable[14];
 // The row of that exact (case-sensitive) name, or null.
 const ShellFolderRow* FindShellFolder(TextView name);
 
+// The folder properties resolved from the system and the chainer's own path before the shell
+// table is asked.
+inline constexpr TextView kProgramFiles64Folder = u"ProgramFiles64Folder";
+inline constexpr TextView kSystemFolder = u"SystemFolder";
+inline constexpr TextView kWindowsFolder = u"WindowsFolder";
+inline constexpr TextView kWindowsVolume = u"WindowsVolume";
+inline constexpr TextView kTempFolder = u"TempFolder";
+inline constexpr TextView kSetupExeDir = u"SETUPEXEDIR";
+inline constexpr TextView kSpecialFolderNames[] = {kProgramFiles64Folder, kSystemFolder,
+                                                   kWindowsFolder,        kWindowsVolume,
+                                                   kTempFolder,           kSetupExeDir};
+
+// A name that ResolveFolderProperty knows (whether or not this machine then has that folder).
+bool IsFolderPropertyName(TextView name);
+
 // Resolves folder properties. Keeps, for its whole life, the chainer's folder, the shfolder
 // library and the shell version answer, each found on first use and published once for every
 // thread that resolves (see ComputedOnce); meant to live for the run.

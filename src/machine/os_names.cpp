@@ -86,7 +86,78 @@ Text IdentifyNt(const Facts& f) {
   return WithServicePack(u"Windows NT 4.0", f.servicePackMajor, 6);
 }
 
+constexpr TextView kWholeFamily[] = {
+    u"Windows 9x/ME",
+    u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86",
+    u"Windows XP/Vista/Windows 7/Windows 8 x64",
+};
+
 }  // namespace
+
+const OsNameRow kOsNames[] = {
+    {kOsNotIdentified, -1},
+    {u"Windows 95", kOsKind9x},
+    {u"Windows 95 OSR", kOsKind9x},
+    {u"Windows 95 OSR2.5", kOsKind9x},
+    {u"Windows 98", kOsKind9x},
+    {u"Windows 98 SE", kOsKind9x},
+    {u"Windows Millennium", kOsKind9x},
+    {u"Windows NT 4.0", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 1", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 2", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 3", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 4", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 5", kOsKindNt32},
+    {u"Windows NT 4.0 Service Pack 6", kOsKindNt32},
+    {u"Windows 2000", kOsKindNt32},
+    {u"Windows 2000 Service Pack 1", kOsKindNt32},
+    {u"Windows 2000 Service Pack 2", kOsKindNt32},
+    {u"Windows 2000 Service Pack 3", kOsKindNt32},
+    {u"Windows 2000 Service Pack 4", kOsKindNt32},
+    {u"Windows XP x86", kOsKindNt32},
+    {u"Windows XP x86 Service Pack 1", kOsKindNt32},
+    {u"Windows XP x86 Service Pack 2", kOsKindNt32},
+    {u"Windows XP x86 Service Pack 3", kOsKindNt32},
+    {u"Windows Server 2003 x86", kOsKindNt32},
+    {u"Windows Server 2003 x86 Service Pack 1", kOsKindNt32},
+    {u"Windows Server 2003 x86 Service Pack 2", kOsKindNt32},
+    {u"Windows Vista x86", kOsKindNt32},
+    {u"Windows Vista x86 Service Pack 1", kOsKindNt32},
+    {u"Windows Vista x86 Service Pack 2", kOsKindNt32},
+    {u"Windows Server 2008 x86", kOsKindNt32},
+    {u"Windows 7 x86", kOsKindNt32},
+    {u"Windows 7 x86 Service Pack 1", kOsKindNt32},
+    {u"Windows 8 x86", kOsKindNt32},
+    {u"Windows XP x64", kOsKindNt64},
+    {u"Windows XP x64 Service Pack 1", kOsKindNt64},
+    {u"Windows XP x64 Service Pack 2", kOsKindNt64},
+    {u"Windows Server 2003 x64", kOsKindNt64},
+    {u"Windows Server 2003 x64 Service Pack 1", kOsKindNt64},
+    {u"Windows Server 2003 x64 Service Pack 2", kOsKindNt64},
+    {u"Windows Vista x64", kOsKindNt64},
+    {u"Windows Vista x64 Service Pack 1", kOsKindNt64},
+    {u"Windows Vista x64 Service Pack 2", kOsKindNt64},
+    {u"Windows Server 2008 x64", kOsKindNt64},
+    {u"Windows 7 x64", kOsKindNt64},
+    {u"Windows 7 x64 Service Pack 1", kOsKindNt64},
+    {u"Windows Server 2008 R2 x64", kOsKindNt64},
+    {u"Windows Server 2008 R2 x64 Service Pack 1", kOsKindNt64},
+    {u"Windows 8 x64", kOsKindNt64},
+    {u"Windows Server 2012 x64", kOsKindNt64},
+};
+const size_t kOsNameCount = sizeof(kOsNames) / sizeof(kOsNames[0]);
+
+const OsNameRow* FindOsName(TextView name) {
+  for (size_t i = 0; i < kOsNameCount; ++i) {
+    if (name == kOsNames[i].name) return &kOsNames[i];
+  }
+  return nullptr;
+}
+
+TextView WholeFamilyText(int osKind) {
+  if (osKind < kOsKind9x || osKind > kOsKindNt64) return TextView();
+  return kWholeFamily[osKind];
+}
 
 Text IdentifyOs(const OsVersionRecord& version, bool wow64) {
   if (!version.queried) return kOsNotIdentified;
@@ -116,15 +187,10 @@ int OsKindFrom(uint32_t getVersionResult, bool wow64) {
 
 bool OsFilterPasses(TextView osName, int osKind, TextView win9xVersions, TextView winNtVersions,
                     TextView winNt64Versions) {
-  static constexpr const char16_t* kWholeFamily[] = {
-      u"Windows 9x/ME",
-      u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86",
-      u"Windows XP/Vista/Windows 7/Windows 8 x64",
-  };
   const TextView lists[] = {win9xVersions, winNtVersions, winNt64Versions};
   if (osKind < kOsKind9x || osKind > kOsKindNt64) return true;
   const TextView list = lists[osKind];
-  if (list == kWholeFamily[osKind]) return false;
+  if (list == WholeFamilyText(osKind)) return false;
   size_t start = 0;
   while (start < list.size()) {
     size_t separator = list.find(u", ", start);

@@ -15,6 +15,21 @@ constexpr int kOsKindNt64 = 2;
 
 constexpr char16_t kOsNotIdentified[] = u"OsNotIdentified";
 
+// A name IdentifyOs can give, with the family whose version list it belongs in (-1: any list).
+struct OsNameRow {
+  const char16_t* name;
+  int osKind;
+};
+
+// Every name IdentifyOs can give.
+extern const OsNameRow kOsNames[];
+extern const size_t kOsNameCount;
+// The row of that exact (case-sensitive) name, or null.
+const OsNameRow* FindOsName(TextView name);
+
+// The list text that excludes the whole family of that kind; empty for an unknown kind.
+TextView WholeFamilyText(int osKind);
+
 // The name of the running Windows. With only the basic record the service pack and the product
 // type read as 0; without any record the system is not identified.
 Text IdentifyOs(const OsVersionRecord& version, bool wow64);

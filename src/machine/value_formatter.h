@@ -3,6 +3,7 @@
 #pragma once
 
 #include "machine/folder_properties.h"
+#include "machine/value_tokens.h"
 #include "platform/platform.h"
 
 namespace prereq {
@@ -24,7 +25,7 @@ class ValueFormatter {
   bool ShellIsVersion5() { return folders_.ShellIsVersion5(); }
 
  private:
-  Text Replacement(char16_t opening, TextView name);
+  Text Replacement(ValuePieceKind kind, TextView name);
   Text EnvironmentValue(TextView name);
 
   Platform& platform_;

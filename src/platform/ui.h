@@ -1,10 +1,13 @@
-// Windows user interface (user32): dialogs from the program's own resources driven by a
-// portable dialog procedure, and the windows a dialog is placed against. The string table is
-// read through the process family.
+// Windows user interface (user32, comctl32): dialogs from the program's own resources driven by
+// a portable dialog procedure, modal or modeless, and the windows a dialog is placed against;
+// requests to a dialog from other threads, the message pump, message boxes, and the progress
+// on a taskbar button. The string table is read through the process family.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/sync.h"
 #include "platform/types.h"
 
 namespace prereq {
@@ -13,6 +16,11 @@ namespace win {
 constexpr uint32_t kIdOk = 1;
 constexpr uint32_t kIdCancel = 2;
 constexpr uint32_t kBnClicked = 0;
+constexpr int32_t kIdYes = 6;
+constexpr int32_t kIdNo = 7;
+constexpr uint32_t kMbYesNo = 0x4;
+constexpr uint32_t kMbIconInformation = 0x40;
+constexpr uint32_t kTbpfNoProgress = 0;
 }  // namespace win
 
 struct Rect {
@@ -64,6 +72,22 @@ class Dialog {
   virtual void AddSizeGrip(uint32_t id) = 0;
   // EndDialog: the modal loop ends and RunModalDialog returns the code.
   virtual void End(int32_t code) = 0;
+
+  // The dialog's own window, which other threads name in their requests.
+  virtual WindowHandle Window() = 0;
+  // DestroyWindow, for a modeless dialog: the window goes now, on its own thread.
+  virtual void Destroy() = 0;
+  // Paints the window and its controls now (RedrawWindow RDW_UPDATENOW), for a thread that will
+  // not dispatch messages for a while.
+  virtual void PaintNow() = 0;
+  // The program's icon resource loaded with LoadImageW at the SM_CXICON x SM_CYICON and the
+  // SM_CXSMICON x SM_CYSMICON sizes, set with WM_SETICON as the big and the small icon; the
+  // icons are destroyed with the dialog.
+  virtual void SetIcons(uint32_t iconId) = 0;
+  // A progress bar: PBM_SETRANGE from 0 to maximum (the maximum in the high word, so at most
+  // 65535), and PBM_SETPOS.
+  virtual void SetProgressRange(uint32_t id, uint32_t maximum) = 0;
+  virtual void SetProgressPosition(uint32_t id, uint32_t position) = 0;
 };
 
 // The dialog procedure, in portable terms.
@@ -77,6 +101,19 @@ class DialogProcedure {
   virtual void OnCommand(Dialog& dialog, uint32_t id, uint32_t notification) = 0;
   // WM_SIZE, after the window's size has changed.
   virtual void OnSize(Dialog& dialog, SizeKind kind) {}
+  // WM_ENDSESSION: ending is false when the shutdown was called off after all.
+  virtual void OnEndSession(Dialog& dialog, bool ending) {}
+  // A request of SendRequest or PostRequest, on the dialog's own thread.
+  virtual void OnRequest(Dialog& dialog, uint32_t request, uintptr_t value) {}
+};
+
+// ITaskbarList3 of the taskbar: the progress shown on a top-level window's button.
+class TaskbarList {
+ public:
+  virtual ~TaskbarList() = default;  // releases the interface
+  virtual void SetProgressValue(WindowHandle window, uint64_t completed, uint64_t total) = 0;
+  // TBPF_NOPROGRESS, TBPF_NORMAL, ...
+  virtual void SetProgressState(WindowHandle window, uint32_t state) = 0;
 };
 
 class UserInterface {
@@ -96,6 +133,35 @@ class UserInterface {
   virtual Rect WorkArea() = 0;
   // MessageBeep(0xFFFFFFFF): the simple beep.
   virtual void Beep() = 0;
+
+  // CreateDialogParamW with the program's own dialog resource: a modeless dialog of the calling
+  // thread, which must dispatch its messages; the procedure serves it until it is destroyed (by
+  // Dialog::Destroy, or when its thread ends). 0 when the dialog could not be made.
+  virtual WindowHandle CreateModelessDialog(uint32_t dialogId, WindowHandle owner,
+                                            DialogProcedure& procedure) = 0;
+  virtual bool IsWindow(WindowHandle window) = 0;
+  // From any thread: hands the request to the dialog's procedure on the dialog's own thread
+  // (SendMessageW of a private message, WM_APP + 1) and returns once it has been handled. From
+  // another thread that thread must be dispatching messages (a modal loop, or
+  // DispatchMessagesUntilEnded). False at once when the dialog is gone.
+  virtual bool SendRequest(WindowHandle dialog, uint32_t request, uintptr_t value) = 0;
+  // The same by PostMessageW: returns at once; false when the dialog is gone.
+  virtual bool PostRequest(WindowHandle dialog, uint32_t request, uintptr_t value) = 0;
+  // The parent of a child window (WS_CHILD), otherwise the owner; 0 when none.
+  virtual WindowHandle ParentOrOwner(WindowHandle window) = 0;
+  // MessageBoxW, modal on the calling thread: the button's id (IDYES, IDNO, ...), IDCANCEL when
+  // closed another way, 0 or -1 when no box could be shown.
+  virtual int32_t MessageBox(WindowHandle owner, TextView text, TextView caption,
+                             uint32_t style) = 0;
+  // The calling thread dispatches its window messages until the thread has ended:
+  // MsgWaitForMultipleObjects on the thread (no time limit, wake mask QS_ALLINPUT |
+  // QS_ALLPOSTMESSAGE of the classic values, 0x1FF), and on input every waiting message taken
+  // with PeekMessageW, translated and dispatched. Returns when the thread has ended or the wait
+  // failed.
+  virtual void DispatchMessagesUntilEnded(Thread& thread) = 0;
+  // CoCreateInstance(CLSID_TaskbarList, in-process server, IID_ITaskbarList3) and HrInit, on a
+  // thread that has initialised COM; null when either fails.
+  virtual std::unique_ptr<TaskbarList> CreateTaskbarList() = 0;
 };
 
 }  // namespace prereq

@@ -12,12 +12,14 @@ namespace prereq {
 
 class FormatArg {
  public:
-  FormatArg(TextView text) : kind_(Kind::Words), text_(text) {}     // NOLINT: implicit
-  FormatArg(const Text& text) : kind_(Kind::Words), text_(text) {}  // NOLINT: implicit
-  FormatArg(const char16_t* text)
-      : kind_(Kind::Words), text_(text ? TextView(text) : TextView()) {}  // NOLINT
-  FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}               // NOLINT: implicit
-  FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}            // NOLINT: implicit
+  // Implicit, so that a call reads like printf: FormatText(u"%s %d", {name, count}).
+  // NOLINTBEGIN(google-explicit-constructor)
+  FormatArg(TextView text) : kind_(Kind::Words), text_(text) {}
+  FormatArg(const Text& text) : kind_(Kind::Words), text_(text) {}
+  FormatArg(const char16_t* text) : kind_(Kind::Words), text_(text ? TextView(text) : TextView()) {}
+  FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}
+  FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}
+  // NOLINTEND(google-explicit-constructor)
 
   enum class Kind { Words, Signed, Unsigned };
   Kind kind() const { return kind_; }

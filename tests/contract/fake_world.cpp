@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -123,8 +124,11 @@ class FakeWorld final : public World {
     dialog.height = 161;
     dialog.items = {{CONTRACT_EDIT, {11, 11, 161, 34}},
                     {CONTRACT_CHECK, {11, 49, 161, 65}},
+                    {CONTRACT_PROGRESS, {11, 73, 161, 86}},
                     {win::kIdOk, {210, 98, 285, 120}}};
     platform_.ui.AddDialog(CONTRACT_DIALOG, dialog);
+    // A modal loop answers other threads until its dialog ends, as on Windows.
+    platform_.ui.modalWait = std::chrono::seconds(10);
   }
   Platform& Get() override { return platform_.Get(); }
   Text ScratchFolder() override { return u"C:\\scratch"; }
@@ -155,6 +159,12 @@ class FakeWorld final : public World {
                             const std::string& bytes) override {
     platform_.registry.SetOnlyIn64BitView(root, key);
     platform_.registry.AddValue(root, key, name, type, bytes);
+  }
+  uint32_t CreateRegistryKey(RegistryRoot root, TextView key) override {
+    return platform_.registry.CreateKey(root, key);
+  }
+  void DeleteRegistryKey(RegistryRoot root, TextView key) override {
+    platform_.registry.DeleteKeyA(root, std::string(key.begin(), key.end()));
   }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
     platform_.registry.DeleteKeyIn64BitView(root, key);

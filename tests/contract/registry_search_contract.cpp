@@ -15,6 +15,9 @@ namespace {
 constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 constexpr const char16_t* kKey = u"Software\\PrereqContractEnum";
 const char* const kSubkeys[] = {"b2.0", "A1", "c3"};
+// The longest name Windows lets a key have, and one that no 260-character buffer could hold.
+const std::string kLongestName(255, 'k');
+const std::string kTooLongName(260, 'm');
 
 const std::string kText(
     "6\0"
@@ -28,6 +31,9 @@ class RegistrySearchContract : public ::testing::Test {
   void Clean() {
     for (const char* name : kSubkeys) {
       registry.DeleteKeyA(kRoot, std::string("Software\\PrereqContractEnum\\") + name);
+    }
+    for (const std::string& name : {kLongestName, kTooLongName}) {
+      world.DeleteRegistryKey(kRoot, Text(kKey) + u"\\" + Text(name.begin(), name.end()));
     }
     registry.DeleteKeyA(kRoot, "Software\\PrereqContractEnum");
     world.DeleteRegistryKey64(RegistryRoot::LocalMachine, u"Software\\PrereqContractView");
@@ -43,7 +49,7 @@ class RegistrySearchContract : public ::testing::Test {
   Registry& registry = world.Get().registry;
 };
 
-TEST_F(RegistrySearchContract, SubkeysAreListedByNameWithoutRegardToCaseUntil259) {
+TEST_F(RegistrySearchContract, SubkeysAreListedByNameWithoutRegardToCase) {
   for (const char* name : kSubkeys) {
     world.WriteRegistryValue(kRoot, Text(kKey) + u"\\" + Text(name, name + std::strlen(name)), u"v",
                              win::kRegSz, kText);
@@ -63,6 +69,23 @@ TEST_F(RegistrySearchContract, SubkeysAreListedByNameWithoutRegardToCaseUntil259
   EXPECT_EQ(name, u"untouched");
   key.reset();
   registry.DeleteKeyA(kRoot, "Software\\PrereqContractEnum\\A1\\Deeper");
+}
+
+// The enumeration's buffer of 260 characters holds every name a key can have: the longest comes
+// whole, and a name of 260 characters is refused when the key is made, so no subkey ever ends
+// the enumeration that way.
+TEST_F(RegistrySearchContract, TheLongestSubkeyNameFitsTheEnumerationBuffer) {
+  const Text longest(kLongestName.begin(), kLongestName.end());
+  ASSERT_EQ(world.CreateRegistryKey(kRoot, Text(kKey) + u"\\" + longest), 0u);
+  EXPECT_EQ(world.CreateRegistryKey(
+                kRoot, Text(kKey) + u"\\" + Text(kTooLongName.begin(), kTooLongName.end())),
+            win::kErrorInvalidParameter);
+  uint32_t error = 0;
+  std::unique_ptr<RegistryKey> key = registry.OpenKeyEx(kRoot, kKey, win::kKeyRead, &error);
+  ASSERT_TRUE(key);
+  std::vector<Text> names;
+  AppendSubkeyNames(*key, names);
+  EXPECT_EQ(names, std::vector<Text>{longest});
 }
 
 TEST_F(RegistrySearchContract, AValueOfThe64BitViewIsSeenOnlyThroughIt) {

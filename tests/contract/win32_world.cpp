@@ -71,6 +71,16 @@ class RealWorld final : public World {
                             const std::string& bytes) override {
     Write(root, key, name, type, bytes, KEY_WOW64_64KEY);
   }
+  uint32_t CreateRegistryKey(RegistryRoot root, TextView key) override {
+    HKEY opened = nullptr;
+    const LONG rc = RegCreateKeyExW(RootKey(root), win32::Wide(key).c_str(), 0, nullptr, 0,
+                                    KEY_WRITE, nullptr, &opened, nullptr);
+    if (rc == ERROR_SUCCESS) RegCloseKey(opened);
+    return static_cast<uint32_t>(rc);
+  }
+  void DeleteRegistryKey(RegistryRoot root, TextView key) override {
+    RegDeleteKeyW(RootKey(root), win32::Wide(key).c_str());
+  }
   void DeleteRegistryKey64(RegistryRoot root, TextView key) override {
     RegDeleteKeyExW(RootKey(root), win32::Wide(key).c_str(), KEY_WOW64_64KEY, 0);
   }

@@ -44,6 +44,10 @@ class World {
   // it to itself, so there the e2e bench disables the library and sets PREREQ_MSI_DISABLED.
   // False when the library stays.
   virtual bool WithoutInstallerLibrary() = 0;
+  // RegCreateKeyExW (no view flag), the key closed at once: 0 or the system error; and
+  // RegDeleteKeyW of a key without subkeys.
+  virtual uint32_t CreateRegistryKey(RegistryRoot root, TextView key) = 0;
+  virtual void DeleteRegistryKey(RegistryRoot root, TextView key) = 0;
   // The same in the 64-bit registry view (KEY_WOW64_64KEY), and RegDeleteKeyExW of a key
   // without subkeys in that view.
   virtual void WriteRegistryValue64(RegistryRoot root, TextView key, TextView name, uint32_t type,

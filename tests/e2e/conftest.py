@@ -11,7 +11,8 @@ from servers.fixtures import (  # noqa: F401  (fixtures for every test module)
 
 
 def pytest_sessionstart(session):
-    missing = [p for p in (wine.PRODUCT, wine.HELPERS / "exitcode.exe") if not p.exists()]
+    missing = [p for p in (wine.PRODUCT, wine.LINT, wine.HELPERS / "exitcode.exe")
+               if not p.exists()]
     if missing:
         raise pytest.UsageError(f"build first, missing: {', '.join(map(str, missing))}")
     if shutil.which("wixl") is None:

@@ -177,3 +177,19 @@ def test_a_script_that_cannot_remove_its_folder_waits_idle_and_gives_up(prefix):
     assert time.monotonic() - start < 15
     assert not copy.exists()
     assert exists(prefix, "C:\\T\\X\\a\\sub\\other.txt")
+
+
+def test_scripts_in_a_temporary_folder_outside_the_code_page_remove_themselves(prefix):
+    # The Cyrillic letters have no form in the ANSI code page (1252) of this prefix.
+    temp = "C:\\temp\\Жук"
+    prefix.unix(temp).mkdir(parents=True)
+    for name in ("TEMP", "TMP"):
+        prefix.reg_add("HKCU\\Environment", name, "REG_SZ", temp)
+    package = wine.Package(prefix, folder="C:\\T\\X\\sub")
+    package.write_config(chainer_config("C:\\T\\X"))
+
+    assert package.run() == 0
+    wait_until(lambda: not exists(prefix, "C:\\T\\X\\sub"), REMOVAL_WAIT, "the chainer's folder goes")
+    wait_until(lambda: "cmd.exe" not in processes(prefix), 10, "the interpreters end")
+    assert sorted(p.name for p in prefix.unix(temp).iterdir()) == [], "nothing is left"
+    assert prefix.files_under("C:\\T") == ["X"]

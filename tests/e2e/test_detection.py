@@ -27,6 +27,8 @@ def test_registry_criteria(prefix, package):
     prefix.reg_add(KEY, "Word", "REG_SZ", "Release-2a")
     prefix.reg_add(f"{KEY}\\Versions\\v1.4")
     prefix.reg_add(f"{KEY}\\Versions\\v2.1")
+    # Each criterion type once over the real registry; the comparison letters themselves are
+    # rules of the code and have their table in the unit tests.
     cases = {
         # name: (criterion, expected)
         "text at least 2.5": ((2, f"{KEY}\\Text", {"VerMin": "2.5"}), FOUND),
@@ -38,15 +40,10 @@ def test_registry_criteria(prefix, package):
         "key absent but present": ((6, KEY), FROM_PACKAGE),
         "value exists": ((7, f"{KEY}\\Number"), FOUND),
         "value absent": ((8, f"{KEY}\\Nothing"), FOUND),
+        # A REG_DWORD compares by its number, a REG_SZ as the text without its terminator.
         "dword greater than 100": ((9, f"{KEY}\\Number", {"RefContent": "G100"}), FOUND),
-        "dword less than 100": ((9, f"{KEY}\\Number", {"RefContent": "L100"}), FROM_PACKAGE),
-        "not all digits": ((9, f"{KEY}\\Word", {"RefContent": "G1"}), FROM_PACKAGE),
-        "starts with": ((9, f"{KEY}\\Word", {"RefContent": "SRelease"}), FOUND),
-        "ends with": ((9, f"{KEY}\\Word", {"RefContent": "E-2a"}), FOUND),
-        "contains": ((9, f"{KEY}\\Word", {"RefContent": "Cease"}), FOUND),
-        "equals": ((9, f"{KEY}\\Word", {"RefContent": "MRelease-2a"}), FOUND),
-        "differs": ((9, f"{KEY}\\Word", {"RefContent": "DRelease-2a"}), FROM_PACKAGE),
-        "lower-case letter": ((9, f"{KEY}\\Word", {"RefContent": "mRelease-2a"}), FROM_PACKAGE),
+        "text equals": ((9, f"{KEY}\\Word", {"RefContent": "MRelease-2a"}), FOUND),
+        "text ends with": ((9, f"{KEY}\\Word", {"RefContent": "E-2a"}), FOUND),
         "unknown type": ((12, "anything"), FOUND),
     }
     prerequisites = [setup_file(name, criterion) for name, (criterion, _) in cases.items()]
@@ -55,18 +52,23 @@ def test_registry_criteria(prefix, package):
     assert found == {name: expected for name, (_, expected) in cases.items()}
 
 
-def test_registry_64_bit_view_with_x(prefix, package):
+def test_64_bit_registry_view_and_file_system_with_x(prefix, package):
     prefix.reg_add("HKLM\\Software\\Only64", "V", "REG_SZ", "1.0", view=64)
     prefix.reg_add("HKLM\\Software\\Only32", "V", "REG_SZ", "1.0", view=32)
+    # The 64-bit system folder, which a 32-bit program sees only with redirection off.
+    prefix.unix("C:\\windows\\system32\\only64.txt").write_text("64")
     prerequisites = [
         setup_file("64 with x", (7, "HKLM\\Software\\Only64\\V"), Options="x"),
         setup_file("64 without x", (7, "HKLM\\Software\\Only64\\V")),
         setup_file("32 with x", (7, "HKLM\\Software\\Only32\\V"), Options="x"),
         setup_file("32 without x", (7, "HKLM\\Software\\Only32\\V")),
+        setup_file("file with x", (0, "[SystemFolder]only64.txt"), Options="x"),
+        setup_file("file without x", (0, "[SystemFolder]only64.txt")),
     ]
     _, _, found = run_detection(prefix, package, prerequisites)
     assert found == {"64 with x": FOUND, "64 without x": FROM_PACKAGE,
-                     "32 with x": FROM_PACKAGE, "32 without x": FOUND}
+                     "32 with x": FROM_PACKAGE, "32 without x": FOUND,
+                     "file with x": FOUND, "file without x": FROM_PACKAGE}
 
 
 def place(prefix, exe, win_path):

@@ -64,7 +64,7 @@ def test_keep_files_keeps_the_download_in_its_folder(prefix, package, fault_serv
 def test_a_cut_connection_resumes_from_the_part_file_within_the_run(prefix, package, fault_server):
     data = setup_bytes("Resumed")
     cut = 40000
-    url = fault_server.serve("/resumed.exe", body=data, faults=[{"cut_at": cut, "cut": "reset"}])
+    url = fault_server.serve("/resumed.exe", body=data, faults=[{"cut_at": cut, "cut": "close"}])
     code, messages = run(prefix, package, [remote("Resumed", url, "Resumed", data)])
     assert code == 0
     assert "Downloaded file was accepted." in messages

@@ -4,7 +4,7 @@ import shutil
 import wine
 
 # The user-interface cases show dialogs: they run on a display of their own.
-UI_CASES = "UiContract.*"
+UI_CASES = "UiContract.*:UiThreadsContract.*"
 
 
 def run_suite(prefix, gtest_filter, env=None):
@@ -30,3 +30,4 @@ def test_contract_suite_passes_against_the_real_services(prefix):
 def test_user_interface_contract_passes_with_a_display(display, prefix):
     text = run_suite(prefix, UI_CASES, env=display.env)
     assert 'classname="UiContract"' in text and 'result="skipped"' not in text, text
+    assert 'classname="UiThreadsContract"' in text, text

@@ -106,43 +106,73 @@ def parse_dialog(data):
     return style, cx, cy, caption, (point, face), controls
 
 
-BUTTON, EDIT, STATIC, SCROLLBAR = 0x80, 0x81, 0x82, 0x84
+BUTTON, EDIT, STATIC = 0x80, 0x81, 0x82
+WS_POPUP, WS_VISIBLE, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME = (
+    0x80000000, 0x10000000, 0xC00000, 0x80000, 0x40000)
+ES_PASSWORD, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX = 0x20, 0x1, 0x3
+IDOK, IDCANCEL = 1, 2
 
 
-def test_start_up_and_basic_ui_dialogs(image):
-    dialogs = resources(image, RT_DIALOG)
-    style, cx, cy, caption, font, controls = parse_dialog(dialogs[201])
-    assert (style, cx, cy, caption, font) == (0x90C008C8, 190, 49, "Setup", (8, "MS Shell Dlg"))
-    assert [c[:7] for c in controls] == [(1001, STATIC, "Preparing...", 13, 20, 163, 8)]
+def has(style, bits):
+    return style & bits == bits
 
-    style, cx, cy, caption, font, controls = parse_dialog(dialogs[216])
-    assert (style, cx, cy, caption, font) == (0x80C800C8, 278, 51, "", (8, "MS Shell Dlg"))
-    assert [c[:7] for c in controls] == [
-        (1035, "msctls_progress32", "", 7, 31, 205, 13),
-        (2, BUTTON, "Cancel", 221, 30, 50, 14),
-        (1034, STATIC, "", 7, 20, 256, 8),
-    ]
+
+def by_id(controls):
+    """{id: (class, text)} of the controls the code addresses by id."""
+    return {c[0]: (c[1], c[2]) for c in controls if c[0] != -1}
+
+
+def assert_laid_out(cx, cy, controls):
+    """What a user sees of the layout: every control inside the dialog, none over another."""
+    boxes = [(x, y, x + w, y + h) for _, _, _, x, y, w, h, _ in controls]
+    for box, control in zip(boxes, controls):
+        assert 0 <= box[0] < box[2] <= cx and 0 <= box[1] < box[3] <= cy, control
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            assert a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1], (a, b)
+
+
+# The numbers and texts below are those the code loads and a user reads; positions and sizes are
+# left to the resource script, and only their layout is checked.
+def test_start_up_dialog(image):
+    style, cx, cy, caption, font, controls = parse_dialog(resources(image, RT_DIALOG)[201])
+    assert has(style, WS_POPUP | WS_CAPTION | WS_VISIBLE), "shown as soon as it is made"
+    assert (caption, font) == ("Setup", (8, "MS Shell Dlg"))
+    assert by_id(controls) == {1001: (STATIC, "Preparing...")}
+    assert_laid_out(cx, cy, controls)
+
+
+def test_basic_ui_dialog(image):
+    style, cx, cy, caption, font, controls = parse_dialog(resources(image, RT_DIALOG)[216])
+    assert has(style, WS_POPUP | WS_CAPTION | WS_SYSMENU) and not has(style, WS_VISIBLE)
+    assert (caption, font) == ("", (8, "MS Shell Dlg"))
+    assert by_id(controls) == {
+        1035: ("msctls_progress32", ""),
+        IDCANCEL: (BUTTON, "Cancel"),
+        1034: (STATIC, ""),
+    }
+    assert_laid_out(cx, cy, controls)
 
 
 def test_credentials_dialog(image):
     style, cx, cy, caption, font, controls = parse_dialog(resources(image, RT_DIALOG)[225])
-    WS_POPUP, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME = 0x80000000, 0xC00000, 0x80000, 0x40000
-    assert style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME) == \
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
-    assert (cx, cy, caption, font) == (259, 114, "", (8, "MS Shell Dlg"))
-    assert [c[:7] for c in controls] == [
-        (1067, STATIC, "", 15, 7, 225, 23),
-        (-1, STATIC, "User name:", 7, 43, 38, 8),
-        (1061, EDIT, "", 57, 41, 184, 14),
-        (-1, STATIC, "Password:", 7, 63, 34, 8),
-        (1062, EDIT, "", 57, 60, 183, 14),
-        (1063, BUTTON, "Remember my credentials", 7, 79, 179, 10),
-        (1, BUTTON, "Ok", 140, 93, 50, 14),
-        (2, BUTTON, "Cancel", 202, 93, 50, 14),
-    ]
-    ES_PASSWORD, BS_AUTOCHECKBOX = 0x20, 0x3
-    assert controls[4][7] & ES_PASSWORD
-    assert controls[5][7] & 0xF == BS_AUTOCHECKBOX
+    assert has(style, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME), "it can be resized"
+    assert (caption, font) == ("", (8, "MS Shell Dlg"))
+    assert by_id(controls) == {
+        1067: (STATIC, ""),
+        1061: (EDIT, ""),
+        1062: (EDIT, ""),
+        1063: (BUTTON, "Remember my credentials"),
+        IDOK: (BUTTON, "Ok"),
+        IDCANCEL: (BUTTON, "Cancel"),
+    }
+    labels = [(c[1], c[2]) for c in controls if c[0] == -1]
+    assert labels == [(STATIC, "User name:"), (STATIC, "Password:")]
+    styles = {c[0]: c[7] for c in controls}
+    assert styles[1062] & ES_PASSWORD, "the password is hidden"
+    assert styles[1063] & 0xF == BS_AUTOCHECKBOX
+    assert styles[IDOK] & 0xF == BS_DEFPUSHBUTTON, "Return presses Ok"
+    assert_laid_out(cx, cy, controls)
 
 
 def test_icon_manifest_and_version(image):

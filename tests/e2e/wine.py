@@ -11,6 +11,7 @@ from pathlib import Path, PureWindowsPath
 ROOT = Path(__file__).resolve().parents[2]
 BUILD = ROOT / "build"
 PRODUCT = BUILD / "win32" / "prereq.exe"
+LINT = BUILD / "win32" / "prereq-lint.exe"
 TEST_BUILD = BUILD / "win32-tests"
 HELPERS = TEST_BUILD / "helpers"
 E2E_STATE = BUILD / "e2e"

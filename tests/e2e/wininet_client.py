@@ -34,6 +34,10 @@ def wininet_fetch(prefix, url, out=DEFAULT_OUT, *, use_async=False, range_from=N
         if value is not None:
             args += [flag, str(value)]
     result = prefix.wine(*args, timeout=run_timeout)
+    if result.returncode < 0:
+        # Wine itself died by a signal on the client's way out (seen under heavy load, never in
+        # the chainer): the reference client's answer is not the product's; ask once more.
+        result = prefix.wine(*args, timeout=run_timeout)
     output = result.stdout.decode("utf-8", "replace").replace("\r", "")
     fields, responses, info = {}, [], ""
     for line in output.splitlines():

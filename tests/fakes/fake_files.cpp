@@ -202,7 +202,11 @@ bool Matches(TextView pattern, TextView name) {
 FindEntry EntryOf(const FakeFiles::Node& node, TextView name) {
   FindEntry entry;
   entry.attributes = node.folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
-  entry.sizeLow = node.folder ? 0 : static_cast<uint32_t>(node.bytes->size());
+  const uint64_t size = node.folder            ? 0
+                        : node.listedSize != 0 ? node.listedSize
+                                               : node.bytes->size();
+  entry.sizeLow = static_cast<uint32_t>(size);
+  entry.sizeHigh = static_cast<uint32_t>(size >> 32);
   entry.name = Text(name);
   return entry;
 }
@@ -255,6 +259,12 @@ void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) 
 
 void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
   shortPaths_[Key(SystemForm(path))] = Text(shortPath);
+}
+
+void FakeFiles::SetListedSize(TextView given, uint64_t size) {
+  const Text path = SystemForm(given);
+  if (Find(path) == nullptr) AddFile(path, "");
+  nodes_[Key(path)].listedSize = size;
 }
 
 void FakeFiles::SetVersionResource(TextView path, VersionResource resource) {
@@ -561,11 +571,16 @@ uint32_t FakeFiles::DriveType(TextView root) {
 
 Text FakeFiles::ShortPathName(TextView given) {
   const Text path = SystemForm(given);
-  auto it = shortPaths_.find(Key(path));
-  if (it != shortPaths_.end()) return it->second;
   const TextView bare = WithoutTrailingBackslash(path);
-  if (IsRoot(bare) || Find(bare) != nullptr) return Text(given);
-  return Text();
+  if (!IsRoot(bare) && Find(bare) == nullptr) return Text();
+  // Each component has its own short form: a folder's stands for it in every path below it.
+  const TextView plain = WithoutLongPathPrefix(path);
+  const Text key = Key(plain);
+  for (size_t end = key.size(); end != Text::npos && end > 0; end = key.rfind(u'\\', end - 1)) {
+    auto it = shortPaths_.find(key.substr(0, end));
+    if (it != shortPaths_.end()) return it->second + Text(plain.substr(end));
+  }
+  return Text(given);
 }
 
 bool FakeFiles::PathIsDirectory(TextView path) {

@@ -55,6 +55,7 @@ class FakeFiles final : public Files {
     bool folder = false;
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
     std::shared_ptr<Openings> openings = std::make_shared<Openings>();
+    uint64_t listedSize = 0;  // when not 0, the size a listing reports in place of the bytes'
   };
 
   FakeFiles();
@@ -65,7 +66,11 @@ class FakeFiles final : public Files {
   void AddFile(TextView path, std::string bytes);
   // Replaces the drive list; roots are given as "C:\".
   void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
+  // The short form of an existing path, which also stands for it in the paths below it.
   void SetShortPath(TextView path, TextView shortPath);
+  // Makes the listings report the file (made when missing) with this size, such as one of more
+  // than 4 GiB that no test needs to hold.
+  void SetListedSize(TextView path, uint64_t size);
   // Gives the file (made when missing) a version resource.
   void SetVersionResource(TextView path, VersionResource resource);
   // A version resource with the fixed version and, when given, a ProductName under the

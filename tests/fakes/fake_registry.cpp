@@ -1,5 +1,6 @@
 #include "fakes/fake_registry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fakes/fake_text.h"
@@ -180,9 +181,19 @@ uint32_t FakeRegistry::DeleteKeyAt(RegistryRoot root, TextView path) {
   return win::kErrorSuccess;
 }
 
-uint32_t FakeRegistry::CreateKeyA(RegistryRoot root, const std::string& subKey) {
-  AddKeyAt(root, InView(root, Widened(subKey), false));
+uint32_t FakeRegistry::CreateKey(RegistryRoot root, TextView path) {
+  constexpr size_t kLongestKeyName = 255;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find(u'\\', start), path.size());
+    if (end - start > kLongestKeyName) return win::kErrorInvalidParameter;
+    start = end + 1;
+  }
+  AddKeyAt(root, InView(root, path, false));
   return win::kErrorSuccess;
+}
+
+uint32_t FakeRegistry::CreateKeyA(RegistryRoot root, const std::string& subKey) {
+  return CreateKey(root, Widened(subKey));
 }
 
 bool FakeRegistry::KeyExistsA(RegistryRoot root, const std::string& subKey) {

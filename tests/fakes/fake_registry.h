@@ -32,6 +32,9 @@ class FakeRegistry final : public Registry {
   // does, unless the key lies below one set with SetOnlyIn64BitView.
   void AddKey(RegistryRoot root, TextView path);
   void AddValue(RegistryRoot root, TextView path, TextView name, uint32_t type, std::string bytes);
+  // RegCreateKeyExW as the system answers it: a key name of more than 255 characters is refused
+  // with ERROR_INVALID_PARAMETER, so no subkey name fills the 260 characters enumeration offers.
+  uint32_t CreateKey(RegistryRoot root, TextView path);
   // REG_SZ with its terminating NUL, as RegSetValueExW stores a text.
   void SetString(RegistryRoot root, TextView path, TextView name, TextView text);
   void SetDword(RegistryRoot root, TextView path, TextView name, uint32_t value);

@@ -152,6 +152,17 @@ std::unique_ptr<Thread> FakeSync::CreateThread(std::function<uint32_t()> body,
   return std::make_unique<FakeThread>(std::move(body));
 }
 
+uint32_t FakeSync::CurrentThreadId() {
+  if (std::this_thread::get_id() == maker_) return threadId;
+  std::lock_guard<std::mutex> hold(idsMutex_);
+  auto it = otherIds_.find(std::this_thread::get_id());
+  if (it == otherIds_.end()) {
+    const uint32_t id = threadId + 1 + static_cast<uint32_t>(otherIds_.size());
+    it = otherIds_.emplace(std::this_thread::get_id(), id).first;
+  }
+  return it->second;
+}
+
 void FakeSync::Sleep(uint32_t milliseconds) {
   sleeps.push_back(milliseconds);
   clock.Pass(milliseconds, [] { return false; });

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -109,7 +110,8 @@ class FakeSync final : public Sync {
                                           uint32_t* lastError) override;
   uint32_t WaitForSingleObject(KernelObject& object, uint32_t milliseconds) override;
   bool ReleaseMutex(KernelObject& mutex) override;
-  uint32_t CurrentThreadId() override { return threadId; }
+  // threadId on the thread that made this object; every other thread has a number of its own.
+  uint32_t CurrentThreadId() override;
   // A real lock, re-entrant like a critical section.
   std::unique_ptr<Lock> CreateLock() override;
   // Events wait in virtual time; threads are real and Wait on them waits in real time.
@@ -128,6 +130,9 @@ class FakeSync final : public Sync {
  private:
   std::map<Text, uint32_t> mutexes_;
   uint32_t openError_ = 0;
+  std::thread::id maker_ = std::this_thread::get_id();
+  std::mutex idsMutex_;
+  std::map<std::thread::id, uint32_t> otherIds_;
 };
 
 // COM, and a Task Scheduler that behaves as Wine's: it rejects every task name with a dot in it,

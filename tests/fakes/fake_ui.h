@@ -1,10 +1,17 @@
 // Dialogs without a screen: a dialog is made from a layout given by the test, its procedure runs
-// as on Windows, and a script plays the user (typing, checking, clicking, resizing).
+// as on Windows, and a script plays the user (typing, checking, clicking, resizing). Requests
+// from other threads wait, as on Windows, until the dialog's own thread dispatches: in a modal
+// loop or in DispatchMessagesUntilEnded.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/ui.h"
@@ -35,7 +42,11 @@ class FakeDialog final : public Dialog {
     Text text;
     bool checked = false;
     bool visible = true;
-    bool unreadable = false;  // GetItemText delivers only part of the text
+    bool unreadable = false;     // GetItemText delivers only part of the text
+    std::vector<Text> texts;     // every text set, in order
+    uint32_t progressMax = 100;  // a progress bar's range starts at 0 to 100
+    uint32_t progressPos = 0;
+    std::vector<uint32_t> positions;  // every position set, in order
   };
 
   FakeDialog(const DialogLayout& layout, WindowHandle owner, DialogProcedure& procedure,
@@ -49,6 +60,8 @@ class FakeDialog final : public Dialog {
   void Resize(int32_t width, int32_t height);
   void Maximize();  // the window fills the work area
   void Minimize();
+  // Windows tells the program that the session ends (WM_ENDSESSION), or that it goes on.
+  void EndSession(bool ending);
 
   // What the dialog shows and did.
   Text caption;
@@ -59,6 +72,11 @@ class FakeDialog final : public Dialog {
   int32_t minTrackHeight = 0;
   bool ended = false;
   int32_t endCode = 0;
+  bool destroyed = false;
+  uint32_t iconId = 0;
+  int paints = 0;
+  WindowHandle handle = 0;
+  std::thread::id thread;  // the dialog's own thread
 
   WindowHandle Owner() override { return owner_; }
   void SetCaption(TextView text) override { caption = Text(text); }
@@ -75,6 +93,14 @@ class FakeDialog final : public Dialog {
   void SetMinimumTrackSize(int32_t width, int32_t height) override;
   void AddSizeGrip(uint32_t id) override;
   void End(int32_t code) override;
+  WindowHandle Window() override { return handle; }
+  void Destroy() override;
+  void PaintNow() override { ++paints; }
+  void SetIcons(uint32_t id) override { iconId = id; }
+  void SetProgressRange(uint32_t id, uint32_t maximum) override;
+  void SetProgressPosition(uint32_t id, uint32_t position) override;
+
+  DialogProcedure& Procedure() { return procedure_; }
 
  private:
   void SizeTo(int32_t width, int32_t height, SizeKind kind);
@@ -116,8 +142,77 @@ class FakeUserInterface final : public UserInterface {
   Rect WorkArea() override { return workArea; }
   void Beep() override { ++beeps; }
 
+  // How long a modal loop left open by the user script goes on handling requests of other
+  // threads before it gives up (kDialogLeftOpen; on Windows it would wait for ever); and how long
+  // a request of another thread waits for the dialog's thread to dispatch before it counts as
+  // unanswered.
+  std::chrono::milliseconds modalWait{0};
+  std::chrono::milliseconds sendLimit{10000};
+  // Runs on the dialog's thread after each request it handled: a user who acts at that moment.
+  std::function<void(FakeDialog&)> afterRequest;
+  // Parents and owners of windows that are not the fake's dialogs.
+  std::map<WindowHandle, WindowHandle> parentOrOwner;
+  // Answers MessageBox; unset, no box can be shown (0).
+  std::function<int32_t(TextView text, TextView caption, uint32_t style)> answerBox;
+  bool taskbarAvailable = true;
+
+  struct Box {
+    WindowHandle owner;
+    Text text;
+    Text caption;
+    uint32_t style;
+  };
+  struct TaskbarCall {
+    WindowHandle window;
+    bool isState;  // SetProgressState, else SetProgressValue
+    uint64_t completed;
+    uint64_t total;
+    uint32_t state;
+    std::thread::id thread;
+  };
+  // Read them once the threads that call have ended.
+  std::vector<Box> boxes;
+  std::vector<TaskbarCall> taskbarCalls;
+  std::vector<std::unique_ptr<FakeDialog>> modeless;  // every modeless dialog made, in order
+  int pumps = 0;
+  int unansweredSends = 0;
+  std::vector<std::thread::id> requestThreads;  // where each request was handled
+
+  WindowHandle CreateModelessDialog(uint32_t dialogId, WindowHandle owner,
+                                    DialogProcedure& procedure) override;
+  bool IsWindow(WindowHandle window) override;
+  bool SendRequest(WindowHandle dialog, uint32_t request, uintptr_t value) override;
+  bool PostRequest(WindowHandle dialog, uint32_t request, uintptr_t value) override;
+  WindowHandle ParentOrOwner(WindowHandle window) override;
+  int32_t MessageBox(WindowHandle owner, TextView text, TextView caption, uint32_t style) override;
+  void DispatchMessagesUntilEnded(Thread& thread) override;
+  std::unique_ptr<TaskbarList> CreateTaskbarList() override;
+
+  void RecordTaskbarCall(const TaskbarCall& call);
+  // The dialog is gone: requests waiting for it fail.
+  void Forget(FakeDialog& dialog);
+
  private:
+  struct Pending {
+    WindowHandle window;
+    uint32_t request;
+    uintptr_t value;
+    bool done = false;
+    bool handled = false;
+  };
+
+  WindowHandle Register(FakeDialog& dialog);
+  FakeDialog* Live(WindowHandle window);
+  void Handle(FakeDialog& dialog, uint32_t request, uintptr_t value);
+  // Handles this thread's waiting requests, first waiting up to the deadline for one to come.
+  void DispatchPending(std::chrono::steady_clock::time_point deadline);
+
   std::map<uint32_t, DialogLayout> layouts_;
+  std::mutex mutex_;  // guards what the threads share: the live dialogs, the queue, the records
+  std::condition_variable changed_;
+  std::map<WindowHandle, FakeDialog*> live_;
+  std::deque<std::shared_ptr<Pending>> queue_;
+  WindowHandle nextHandle_ = 0x10010;
 };
 
 }  // namespace prereq::fake

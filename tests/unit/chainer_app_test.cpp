@@ -111,6 +111,37 @@ TEST_F(ChainerRunTest, InstallerWaitThatFailsEndsTheRunBeforeTheSearch) {
   EXPECT_EQ(world.files.CurrentDirectory(), u"C:\\T\\X");
 }
 
+TEST_F(ChainerRunTest, ASilentRunWithAMandatoryPrerequisiteStillMissingReturnsOne) {
+  world.registry.AddKey(RegistryRoot::LocalMachine, u"Software\\Present");
+  const struct {
+    const char* what;
+    const char* generalOptions;
+    const char* prerequisiteOptions;
+    const char* key;
+    int32_t result;
+  } cases[] = {
+      {"silent, mandatory, missing", "q", "m", "Absent", 1},
+      {"silent, mandatory, found", "q", "m", "Present", 0},
+      {"silent, missing but not mandatory", "q", "", "Absent", 0},
+      {"silent, letter in upper case", "q", "M", "Absent", 0},
+      // This world has no progress window to show: nothing runs, and what is missing stays so.
+      {"basic UI without its window, mandatory, missing", "b", "m", "Absent", 1},
+      {"no mode, mandatory, missing", "", "m", "Absent", 0},
+  };
+  for (const auto& c : cases) {
+    world.registry.CreateKeyA(RegistryRoot::CurrentUser, kInterbootContextKey);
+    WriteConfig(std::string("[GeneralOptions]\r\nOptions=") + c.generalOptions +
+                "\r\n[PREREQUISITES]\r\nApp1=Runtime\r\n[Runtime]\r\nSetupFile=r.exe\r\n"
+                "Options=" +
+                c.prerequisiteOptions +
+                "\r\nSearchType1=5\r\n"
+                "SearchString1=HKLM\\Software\\" +
+                c.key + "\r\n");
+    EXPECT_EQ(RunOnce(), c.result) << c.what;
+    EXPECT_FALSE(ContextKeyExists()) << c.what << ": no reboot is pending";
+  }
+}
+
 TEST_F(ChainerRunTest, SilentLetterDecidesWhetherWindowsAreShown) {
   const struct {
     const char* options;

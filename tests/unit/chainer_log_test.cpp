@@ -97,19 +97,18 @@ TEST_F(ChainerLogTest, NewFileHoldsMarkHeaderSystemBlockEntriesAndTheLastEntry) 
   EXPECT_EQ(world.sync.liveLocks, 0) << "closing destroys the lock";
 }
 
-TEST_F(ChainerLogTest, EveryPieceIsWrittenAndFlushedOnItsOwn) {
+TEST_F(ChainerLogTest, EachEntryIsOneWriteFollowedByOneFlush) {
   log.EnableLogging(SectionNaming(kLogPath).LogPath());
   log.WriteEntry(u"abc");
+  log.WriteEntry(u"");
   using C = fake::FileCall;
   const uint32_t stamp = 20 * 2;
   const std::vector<std::pair<C::Kind, uint32_t>> expected = {
       {C::Write, 2},  // byte-order mark
       {C::Flush, 0}, {C::Write, static_cast<uint32_t>(kHeader.size() * 2)},
       {C::Flush, 0}, {C::Write, static_cast<uint32_t>(kSystemBlock.size() * 2)},
-      {C::Flush, 0}, {C::Write, stamp},
-      {C::Flush, 0}, {C::Write, 2},  // "-"
-      {C::Flush, 0}, {C::Write, 6},  // the message
-      {C::Flush, 0}, {C::Write, 4},  // CR LF
+      {C::Flush, 0}, {C::Write, stamp + 2 + 6 + 4},  // time stamp, "-", the message, CR LF
+      {C::Flush, 0}, {C::Write, stamp + 2 + 4},      // an empty message is an entry too
       {C::Flush, 0},
   };
   ASSERT_EQ(world.files.calls.size(), expected.size());
@@ -117,6 +116,8 @@ TEST_F(ChainerLogTest, EveryPieceIsWrittenAndFlushedOnItsOwn) {
     EXPECT_EQ(world.files.calls[i].kind, expected[i].first) << i;
     EXPECT_EQ(world.files.calls[i].bytes, expected[i].second) << i;
   }
+  EXPECT_EQ(LogBytes(), Utf16File(kHeader + kSystemBlock + u"2013-05-07 @14:02:09-abc\r\n" +
+                                  u"2013-05-07 @14:02:09-\r\n"));
 }
 
 TEST_F(ChainerLogTest, SecondRunAppendsHeaderAndBlockWithoutASecondMark) {

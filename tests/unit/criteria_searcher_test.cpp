@@ -168,6 +168,46 @@ TEST_F(PrerequisiteSearchTest, TheOptionLetterXAsksForThe64BitView) {
       << "option letters are case-sensitive";
 }
 
+TEST_F(PrerequisiteSearchTest, TheDecisionNamesTheFilterOrTheCriterionThatDecided) {
+  using By = SearchDecision::By;
+  const size_t os = Add(u"Os", true);
+  list.Record(os).winNt64Versions = u"Windows 7 x64 Service Pack 1";
+  const size_t language = Add(u"Language", true);
+  list.Record(language).languageList = u"1031;";
+  const size_t skip = Add(u"Skip", true, PrereqKind::KindSetupFile, u"i");
+  // Operator 0 stops at the first criterion that fails, 1 at the first that holds.
+  const size_t all = Add(u"All", false);
+  list.Record(all).criteria.push_back(list.Record(0).criteria[0]);
+  const size_t any = Add(u"Any", true);
+  list.Record(any).op = 1;
+  list.Record(any).criteria.push_back(list.Record(all).criteria[0]);
+  const size_t none = Add(u"None", true);
+  list.Record(none).criteria.clear();
+  const struct {
+    size_t index;
+    By by;
+    size_t evaluated;
+    bool lastMet;
+  } cases[] = {
+      {os, By::SystemFilter, 0, false},    {language, By::LanguageFilter, 0, false},
+      {skip, By::SkipDetection, 0, false}, {all, By::Criteria, 1, false},
+      {any, By::Criteria, 1, true},        {none, By::Criteria, 0, false},
+  };
+  for (const auto& c : cases) {
+    SearchDecision decision;
+    decision.evaluated.resize(3);  // a decision is made afresh
+    search.SearchPrerequisite(c.index, false, &decision);
+    EXPECT_EQ(decision.by, c.by) << c.index;
+    ASSERT_EQ(decision.evaluated.size(), c.evaluated) << c.index;
+    if (c.evaluated > 0) {
+      EXPECT_EQ(decision.evaluated.back().met, c.lastMet) << c.index;
+    }
+  }
+  SearchDecision again;
+  search.SearchPrerequisite(os, true, &again);
+  EXPECT_EQ(again.by, By::NotSearchedAgain);
+}
+
 TEST_F(PrerequisiteSearchTest, WithoutLoggingNothingIsWritten) {
   fake::FakePlatform quiet;
   ChainerLog off(quiet.files, quiet.systemInfo, quiet.sync);

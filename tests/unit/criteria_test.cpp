@@ -187,7 +187,7 @@ TEST_F(CriteriaTest, TypesWithoutSearchAskNothing) {
   EXPECT_EQ(world.systemInfo.disableCalls, 0);
 }
 
-TEST_F(CriteriaTest, The64BitViewReachesKeysOnlyThereOn64BitWindows) {
+TEST_F(CriteriaTest, The64BitViewReachesKeysAndFilesOnlyThereOn64BitWindows) {
   const SearchCriterion c = Criterion(2, u"HKLM\\Software\\Maker64\\Version", u"7.0");
   EXPECT_TRUE(evaluator.CriterionMet(c, true));
   EXPECT_EQ(world.registry.lastAccess, win::kKeyRead | win::kKeyWow6464Key);
@@ -195,6 +195,13 @@ TEST_F(CriteriaTest, The64BitViewReachesKeysOnlyThereOn64BitWindows) {
   EXPECT_EQ(world.registry.lastAccess, win::kKeyRead);
   EXPECT_TRUE(evaluator.CriterionMet(Criterion(6, u"HKLM\\Software\\Maker64"), false));
   EXPECT_FALSE(evaluator.CriterionMet(Criterion(6, u"HKLM\\Software\\Maker64"), true));
+
+  world.files.ModelWow64Redirection(&world.systemInfo.redirectionOff);
+  world.files.SetFileVersion(u"C:\\windows\\system32\\only64.dll", 2u << 16, 0);
+  const SearchCriterion file = Criterion(0, u"[SystemFolder]only64.dll", u"2.0");
+  EXPECT_TRUE(evaluator.CriterionMet(file, true)) << "the file search runs with redirection off";
+  EXPECT_FALSE(evaluator.CriterionMet(file, false));
+  EXPECT_FALSE(world.systemInfo.redirectionOff);
 }
 
 TEST_F(CriteriaTest, OnThirtyTwoBitWindowsTheOptionAddsNoViewFlag) {

@@ -43,6 +43,8 @@ TEST(LocalDownloadPathTest, FolderWithAndWithoutAFileName) {
   EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"a\\b\\"), u"C:\\T\\a\\b\\x.exe");
   EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"?y.msi"), u"C:\\T\\y.msi");
   EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"sub?"), u"C:\\T\\sub\\x.exe");
+  EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"a?b?c.exe"), u"C:\\T\\a\\b?c.exe")
+      << "split at the first '?'";
 }
 
 TEST(FileUrlPathTest, OnlyTheExactPrefix) {

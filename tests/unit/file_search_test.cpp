@@ -61,6 +61,16 @@ TEST_F(FileSearchTest, ABareNameIsLookedForOnEveryFixedDriveToTheDepthGiven) {
   EXPECT_EQ(Find(u"x.dll?1"), (std::vector<Text>{}));
 }
 
+TEST_F(FileSearchTest, TheDrivesAfterTheOneWithAnAcceptedFileAreNotSearched) {
+  world.files.SetDrives({{u"C:\\", win::kDriveFixed}, {u"E:\\", win::kDriveFixed}});
+  world.files.SetFileVersion(u"C:\\x.dll", Ms(1, 0), 0);
+  world.files.SetFileVersion(u"E:\\x.dll", Ms(2, 0), 0);
+  EXPECT_EQ(Find(u"x.dll"), (std::vector<Text>{u"1.0"}));
+  EXPECT_FALSE(LookedAt(u"E:\\x.dll"));
+  EXPECT_EQ(Find(u"x.dll", u"2.0"), (std::vector<Text>{u"1.0", u"2.0"}))
+      << "C: holds none within the bounds: E: is searched";
+}
+
 TEST_F(FileSearchTest, VersionsOutsideTheBoundsAreKeptAndTheSearchGoesOn) {
   world.files.SetFileVersion(u"C:\\x.dll", Ms(1, 0), 0);
   world.files.SetFileVersion(u"C:\\a\\x.dll", Ms(2, 5), 0);
@@ -81,6 +91,10 @@ TEST_F(FileSearchTest, APathWithABackslashOrATokenIsTheOnlyCandidate) {
   EXPECT_EQ(Find(u"%TOOLS%t.exe?1"), (std::vector<Text>{u"4.1"}));
   EXPECT_EQ(world.files.lookups.front(), u"C:\\Tools\\t.exe") << "no drive candidates";
   EXPECT_FALSE(LookedAt(u"E:\\t.exe"));
+  world.files.lookups.clear();
+  EXPECT_EQ(Find(u"?C:\\Tools\\t.exe?1"), (std::vector<Text>{}));
+  EXPECT_EQ(world.files.lookups, (std::vector<Text>{u"?C:\\Tools\\t.exe", u"?C:\\Tools\\*"}))
+      << "a '?' in the first position belongs to the path; the second one starts the depth";
   world.files.lookups.clear();
   world.environment.SetVariable(u"TOOLFOLDER", u"C:\\Tools");
   EXPECT_EQ(Find(u"%TOOLFOLDER%"), (std::vector<Text>{u"0.0.0.0"}))

@@ -58,7 +58,12 @@ TEST_F(FolderPropertiesTest, SpecialNamesComeFromTheSystemFolders) {
       {u"NoSuchFolder", kUnresolved},
       {u"", kUnresolved},
   };
-  for (const auto& c : cases) EXPECT_EQ(Resolve(c.name), c.value) << Narrow(c.name);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Resolve(c.name), c.value) << Narrow(c.name);
+    // The names a configuration may use are exactly those that resolve.
+    EXPECT_EQ(IsFolderPropertyName(c.name), c.value != std::string(kUnresolved)) << Narrow(c.name);
+  }
+  for (const ShellFolderRow& row : kShellFolderTable) EXPECT_TRUE(IsFolderPropertyName(row.name));
 }
 
 TEST_F(FolderPropertiesTest, ProgramFiles64FolderPrefersProgramW6432) {

@@ -16,10 +16,10 @@ using testing::Utf16File;
 std::string Dump(const IniFile& ini) {
   std::string out;
   for (const IniSection& s : ini.Sections()) {
-    out += "[" + Narrow(s.name) + "]{";
-    for (size_t i = 0; i < s.entries.size(); ++i) {
+    out += "[" + Narrow(s.Name()) + "]{";
+    for (size_t i = 0; i < s.Entries().size(); ++i) {
       if (i) out += "|";
-      out += Narrow(s.entries[i].key) + "=" + Narrow(s.entries[i].value);
+      out += Narrow(s.Entries()[i].key) + "=" + Narrow(s.Entries()[i].value);
     }
     out += "}";
   }
@@ -74,9 +74,9 @@ TEST(IniFileTest, WhiteSpaceTrimmingFollowsIswspace) {
   IniFile ini;
   ini.ParseIniText(U("[S]\r\n\tkey\x0b = \x0c value\t\r\n"));
   ASSERT_EQ(ini.Sections().size(), 1u);
-  ASSERT_EQ(ini.Sections()[0].entries.size(), 1u);
-  EXPECT_EQ(ini.Sections()[0].entries[0].key, u"key");
-  EXPECT_EQ(ini.Sections()[0].entries[0].value, u"value");
+  ASSERT_EQ(ini.Sections()[0].Entries().size(), 1u);
+  EXPECT_EQ(ini.Sections()[0].Entries()[0].key, u"key");
+  EXPECT_EQ(ini.Sections()[0].Entries()[0].value, u"value");
 }
 
 TEST(IniFileTest, LookupsAreExactAndReturnTheFirstMatch) {
@@ -93,6 +93,44 @@ TEST(IniFileTest, LookupsAreExactAndReturnTheFirstMatch) {
   EXPECT_EQ(ini.FindSection(u"B"), nullptr);
 }
 
+TEST(IniFileTest, SectionsAndEntriesKeepTheirLineNumbers) {
+  IniFile ini;
+  // Only CR LF ends a line: the lone CR and the lone LF stay inside lines 6 and 7.
+  ini.ParseIniText(U("\r\n[A]\r\n k = 1\r\n\r\nno equals\r\nz=2\rq\r\nx=\n[B]\r\n[C]"));
+  ASSERT_EQ(ini.Sections().size(), 2u);
+  const IniSection& a = ini.Sections()[0];
+  EXPECT_EQ(a.Line(), 2u);
+  ASSERT_EQ(a.Entries().size(), 3u);
+  EXPECT_EQ(a.Entries()[0].line, 3u);
+  EXPECT_EQ(a.Entries()[1].line, 6u);
+  EXPECT_EQ(a.Entries()[2].line, 7u);
+  EXPECT_EQ(a.Entries()[2].value, u"[B]") << "no section: the LF ends no line";
+  EXPECT_EQ(ini.Sections()[1].Line(), 8u);
+}
+
+TEST(IniFileTest, ManySectionsAndKeysStillFindTheFirstOfEachName) {
+  std::string text;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 2000; ++i) {
+      text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(round) + "\r\nk=late\r\n";
+      if (round == 0) text += "only=first\r\n";
+    }
+  }
+  IniFile ini;
+  ini.ParseIniText(U(text));
+  ASSERT_EQ(ini.Sections().size(), 4000u);
+  for (int i = 0; i < 2000; i += 7) {
+    const IniSection* s = ini.FindSection(U("S" + std::to_string(i)));
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s, &ini.Sections()[i]);
+    EXPECT_EQ(IniFile::FindEntry(*s, u"k")->value, u"0");
+    EXPECT_EQ(IniFile::FindEntry(*s, u"k")->line, s->Line() + 1);
+    EXPECT_NE(IniFile::FindEntry(*s, u"only"), nullptr);
+  }
+  EXPECT_EQ(IniFile::FindEntry(ini.Sections()[2000], u"only"), nullptr);
+  EXPECT_EQ(ini.FindSection(u"S2000"), nullptr);
+}
+
 TEST(IniFileTest, ParseClearsWhatWasThere) {
   IniFile ini;
   ini.ParseIniText(U("[A]\r\nk=1"));
@@ -106,10 +144,18 @@ class LoadIniFileTest : public ::testing::Test {
   IniFile ini;
   const Text path = u"C:\\T\\prereq.ini";
 
+  // Reads the bytes from a file and, for the same answer, from memory.
   bool Load(const std::string& bytes) {
+    IniFile fromMemory;
+    fromMemory.ParseIniText(U("[stale]"));
+    const bool memoryResult =
+        fromMemory.ParseIniBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     files.AddFile(path, bytes);
     ini.ParseIniText(U("[stale]"));
-    return ini.LoadIniFile(files, path, static_cast<uint32_t>(bytes.size()));
+    const bool result = ini.LoadIniFile(files, path, static_cast<uint32_t>(bytes.size()));
+    EXPECT_EQ(memoryResult, result);
+    EXPECT_EQ(Dump(fromMemory), Dump(ini));
+    return result;
   }
 };
 

@@ -100,7 +100,9 @@ TEST(OsFactsTest, TheRunningSystemIsNamedAndFailedQueriesNameNothing) {
   EXPECT_FALSE(facts.OsFilter(u"", u"", u"Windows 7 x64, OsNotIdentified"));
 }
 
-TEST(OsFactsTest, FilterReadsTheListOfTheRunningFamilyOnly) {
+// The list rules have their table beside OsFilterPasses; here the running system's name and
+// family, as the facts tell them, choose the list and the name looked for.
+TEST(OsFactsTest, TheFilterLooksForTheRunningSystemInTheListOfItsFamily) {
   const struct {
     const char* what;
     OsVersionRecord version;
@@ -111,20 +113,16 @@ TEST(OsFactsTest, FilterReadsTheListOfTheRunningFamilyOnly) {
     const char16_t* nt64;
     bool passes;
   } cases[] = {
-      {"7 SP1 x64, other names", Version(6, 1, 7601, 2, 1, 1), 0x1DB10106u, true, u"", u"",
-       u"Windows Vista x64, Windows 7 x64", true},
-      {"7 SP1 x64, named", Version(6, 1, 7601, 2, 1, 1), 0x1DB10106u, true, u"", u"",
-       u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1", false},
-      {"7 SP1 x64, the 32-bit list names it", Version(6, 1, 7601, 2, 1, 1), 0x1DB10106u, true, u"",
+      {"7 SP1 x64 in the 64-bit list", Version(6, 1, 7601, 2, 1, 1), 0x1DB10106u, true, u"", u"",
+       u"Windows Vista x64, Windows 7 x64 Service Pack 1", false},
+      {"7 SP1 x64 in the 32-bit list", Version(6, 1, 7601, 2, 1, 1), 0x1DB10106u, true, u"",
        u"Windows 7 x64 Service Pack 1", u"", true},
-      {"8 x86, whole family", Version(6, 2, 9200, 2, 0, 1), 0x23F00206u, false, u"",
-       u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u"", false},
-      {"8 x86, the 64-bit family text", Version(6, 2, 9200, 2, 0, 1), 0x23F00206u, false, u"", u"",
-       u"Windows XP/Vista/Windows 7/Windows 8 x64", true},
-      {"98 SE, whole family", Version(4, 10, 2222, 1, 0, 0, u" A"), 0xC0000A04u, false,
-       u"Windows 9x/ME", u"", u"", false},
-      {"98 SE, named", Version(4, 10, 2222, 1, 0, 0, u" A"), 0xC0000A04u, false,
-       u"Windows 98, Windows 98 SE", u"", u"", false},
+      {"8 x86 in the 32-bit list", Version(6, 2, 9200, 2, 0, 1), 0x23F00206u, false, u"",
+       u"Windows 8 x86", u"", false},
+      {"98 SE in the 9x list", Version(4, 10, 2222, 1, 0, 0, u" A"), 0xC0000A04u, false,
+       u"Windows 98 SE", u"", u"", false},
+      {"98 SE in the 32-bit list", Version(4, 10, 2222, 1, 0, 0, u" A"), 0xC0000A04u, false, u"",
+       u"Windows 98 SE", u"", true},
   };
   for (const auto& c : cases) {
     fake::FakeSystemInfo system;
@@ -156,13 +154,12 @@ TEST_F(LanguageFilterTest, AnEmptyListPassesWithoutAsking) {
   EXPECT_TRUE(Logged().empty());
 }
 
+// The list rules have their table beside LanguageListNames.
 TEST_F(LanguageFilterTest, TheDefaultLanguageIsLoggedAndLookedForInTheList) {
   EXPECT_TRUE(facts.LanguageFilter(u"1031;1033;", log));
   EXPECT_FALSE(facts.LanguageFilter(u"1031;", log));
-  EXPECT_TRUE(facts.LanguageFilter(u"66569;", log)) << "65536 + 1033: the low 16 bits count";
-  EXPECT_FALSE(facts.LanguageFilter(u"1031;1033", log)) << "text after the last ';' is not read";
   const std::vector<Text> lines = Logged();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 2u) << "one line for every list looked at";
   for (const Text& line : lines) {
     EXPECT_EQ(line, u"SystemDefault LangID=1033-English (United States)") << Narrow(line);
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "unit/text_util.h"
 
 namespace prereq {
@@ -96,32 +98,85 @@ TEST(IdentifyOsTest, BasicRecordOnlyOrNoRecord) {
   EXPECT_EQ(IdentifyOs(none, false), kOsNotIdentified);
 }
 
+// The table of names that a configuration's version lists are checked against holds every name
+// the identification can give, each under the family of the machine that gives it.
+TEST(IdentifyOsTest, EveryNameGivenIsInTheNameTable) {
+  std::set<std::string> given;
+  for (uint32_t platform : {0u, 1u, 2u, 3u})
+    for (uint32_t major : {3u, 4u, 5u, 6u, 7u})
+      for (uint32_t minor : {0u, 1u, 2u, 3u, 10u, 90u})
+        for (uint32_t build : {950u, 951u})
+          for (uint32_t sp = 0; sp <= 7; ++sp)
+            for (uint32_t productType : {1u, 3u})
+              for (bool wow64 : {false, true})
+                for (bool extended : {false, true})
+                  for (const char* csd : {"", " A", " C"}) {
+                    OsVersionRecord v =
+                        Record({platform, major, minor, build, sp, productType, wow64, csd, ""});
+                    v.extended = extended;
+                    const Text name = IdentifyOs(v, wow64);
+                    const OsNameRow* row = FindOsName(name);
+                    ASSERT_NE(row, nullptr) << Narrow(name);
+                    given.insert(Narrow(name));
+                    if (row->osKind < 0) continue;
+                    if (platform != 2) {
+                      EXPECT_EQ(row->osKind, kOsKind9x) << Narrow(name);
+                    } else if (IdentifyOs(v, !wow64) != name) {
+                      // Where the name tells the 64-bit system, it is listed under that family.
+                      EXPECT_EQ(row->osKind, wow64 ? kOsKindNt64 : kOsKindNt32) << Narrow(name);
+                    }
+                  }
+  EXPECT_EQ(given.size(), kOsNameCount) << "a name of the table that nothing gives";
+  EXPECT_EQ(FindOsName(u"windows 7 x64"), nullptr);
+}
+
 TEST(OsKindTest, FromTheVersionWordAndWow64) {
   EXPECT_EQ(OsKindFrom(0xC0000A04u, true), kOsKind9x);
   EXPECT_EQ(OsKindFrom(0x1DB10106u, false), kOsKindNt32);
   EXPECT_EQ(OsKindFrom(0x1DB10106u, true), kOsKindNt64);
 }
 
-TEST(OsFilterTest, ListsOfTheRunningFamilyOnly) {
+TEST(OsFilterTest, TheListOfTheRunningFamilyRejectsByNameOrWholeFamily) {
   const char16_t* seven = u"Windows 7 x64 Service Pack 1";
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u""));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64"));
-  EXPECT_FALSE(OsFilterPasses(seven, kOsKindNt64, u"", u"",
-                              u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1"));
-  EXPECT_FALSE(
-      OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows XP/Vista/Windows 7/Windows 8 x64"));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"Windows 9x/ME",
-                             u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""))
-      << "the other families' lists are ignored";
-  EXPECT_FALSE(OsFilterPasses(u"Windows 8 x86", kOsKindNt32, u"",
-                              u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u""));
-  EXPECT_TRUE(OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u""));
-  EXPECT_FALSE(
-      OsFilterPasses(kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86, OsNotIdentified", u""));
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"windows 7 x64 service pack 1"))
-      << "names compare case-sensitively";
-  EXPECT_TRUE(OsFilterPasses(seven, kOsKindNt64, u"", u"", u"Windows 7 x64 Service Pack 1,"))
-      << "only a comma and a blank separate names";
+  const char16_t* eight = u"Windows 8 x86";
+  const char16_t* ninetyEight = u"Windows 98 SE";
+  const struct {
+    const char* what;
+    const char16_t* name;
+    int kind;
+    const char16_t* win9x;
+    const char16_t* nt;
+    const char16_t* nt64;
+    bool passes;
+  } cases[] = {
+      {"no lists", seven, kOsKindNt64, u"", u"", u"", true},
+      {"other names", seven, kOsKindNt64, u"", u"", u"Windows Vista x64, Windows 7 x64", true},
+      {"named last", seven, kOsKindNt64, u"", u"",
+       u"Windows Vista x64, Windows 7 x64, Windows 7 x64 Service Pack 1", false},
+      {"64-bit family text", seven, kOsKindNt64, u"", u"",
+       u"Windows XP/Vista/Windows 7/Windows 8 x64", false},
+      {"the other families' lists are ignored", seven, kOsKindNt64, u"Windows 9x/ME",
+       u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86, Windows 7 x64 Service Pack 1", u"",
+       true},
+      {"32-bit family text", eight, kOsKindNt32, u"",
+       u"Windows NT/2000/XP/Vista/Windows 7/Windows 8 x86", u"", false},
+      {"the 64-bit family text on 32-bit Windows", eight, kOsKindNt32, u"", u"",
+       u"Windows XP/Vista/Windows 7/Windows 8 x64", true},
+      {"9x family text", ninetyEight, kOsKind9x, u"Windows 9x/ME", u"", u"", false},
+      {"9x named", ninetyEight, kOsKind9x, u"Windows 98, Windows 98 SE", u"", u"", false},
+      {"a name that only starts the same", ninetyEight, kOsKind9x, u"Windows 98", u"", u"", true},
+      {"not identified, not named", kOsNotIdentified, kOsKindNt32, u"", u"Windows 8 x86", u"",
+       true},
+      {"not identified, named", kOsNotIdentified, kOsKindNt32, u"",
+       u"Windows 8 x86, OsNotIdentified", u"", false},
+      {"names compare case-sensitively", seven, kOsKindNt64, u"", u"",
+       u"windows 7 x64 service pack 1", true},
+      {"only a comma and a blank separate names", seven, kOsKindNt64, u"", u"",
+       u"Windows 7 x64 Service Pack 1,", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OsFilterPasses(c.name, c.kind, c.win9x, c.nt, c.nt64), c.passes) << c.what;
+  }
 }
 
 TEST(LanguageListTest, ItemsUpToTheLastSemicolonCompareInTheLow16Bits) {

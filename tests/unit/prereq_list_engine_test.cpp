@@ -72,6 +72,10 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
       Add(PrereqState::StateMustDownload, u"", PrereqKind::KindUrl, u"http://h/b.exe", 3);
   const size_t wrongSize =
       Add(PrereqState::StateMustDownload, u"", PrereqKind::KindUrl, u"http://h/c.exe", 4);
+  const size_t large =
+      Add(PrereqState::StateMustDownload, u"", PrereqKind::KindUrl, u"http://h/e.exe", 5);
+  const size_t negative =
+      Add(PrereqState::StateMustDownload, u"", PrereqKind::KindUrl, u"http://h/f.exe", -1);
   const size_t fileUrl =
       Add(PrereqState::StateMustDownload, u"", PrereqKind::KindUrl, u"file://C:\\pkg\\d.exe");
   const size_t site =
@@ -79,6 +83,8 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
   const size_t elsewhere = Add(PrereqState::StateNotApplicable);
   world.files.AddFile(u"C:\\dl\\b.exe", "abc");
   world.files.AddFile(u"C:\\dl\\c.exe", "abc");
+  world.files.SetListedSize(u"C:\\dl\\e.exe", (uint64_t{1} << 32) + 5);
+  world.files.SetListedSize(u"C:\\dl\\f.exe", 0xFFFFFFFFu);
 
   auto built = Build();
   PrereqListEngine& engine = *built;
@@ -87,6 +93,10 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
   EXPECT_EQ(engine.ActionOf(download), PrereqState::StateMustDownload);
   EXPECT_EQ(engine.ActionOf(present), PrereqState::StateDownloaded) << "the size matches";
   EXPECT_EQ(engine.ActionOf(wrongSize), PrereqState::StateMustDownload) << "the size differs";
+  EXPECT_EQ(engine.ActionOf(large), PrereqState::StateDownloaded)
+      << "4 GiB + 5 bytes: the low 32 bits of the size count";
+  EXPECT_EQ(engine.ActionOf(negative), PrereqState::StateDownloaded)
+      << "an ExactSize of -1 names 4 GiB - 1 bytes";
   EXPECT_EQ(engine.ActionOf(fileUrl), PrereqState::StateDownloaded)
       << "file:// is never downloaded";
   EXPECT_EQ(engine.ActionOf(site), PrereqState::StateOpenSite);

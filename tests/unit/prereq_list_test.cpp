@@ -37,25 +37,42 @@ TEST_F(PrereqListTest, ReadingStopsAtTheFirstGapOrBadDefinition) {
     const char* what;
     const char* text;
     const char* names;
+    ListEnd reason;
+    uint32_t number;
+    uint32_t criterion;
   } cases[] = {
       {"gap in the numbering",
-       "[PREREQUISITES]\r\nApp1=A\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[C]\r\nSetupFile=c", "A"},
+       "[PREREQUISITES]\r\nApp1=A\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[C]\r\nSetupFile=c", "A",
+       ListEnd::NoAppKey, 2, 0},
       {"no section of that name",
-       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nUrl=u\r\n[C]\r\nUrl=c", "A"},
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nUrl=u\r\n[C]\r\nUrl=c", "A",
+       ListEnd::NoSection, 2, 0},
       {"no location key",
-       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\n[A]\r\nOpenSite=s\r\n[B]\r\nCommandLine=x", "A"},
+       "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\n[A]\r\nOpenSite=s\r\n[B]\r\nCommandLine=x", "A",
+       ListEnd::NoLocation, 2, 0},
       {"type without search string",
        "[PREREQUISITES]\r\nApp1=A\r\nApp2=B\r\nApp3=C\r\n[A]\r\nSetupFile=a\r\n[B]\r\nSetupFile="
        "b\r\n"
        "SearchType1=1\r\nSearchString1=x\r\nSearchType2=1\r\n[C]\r\nSetupFile=c",
-       "A"},
-      {"no list section", "[A]\r\nSetupFile=a", ""},
-      {"names are exact", "[PREREQUISITES]\r\napp1=A\r\n[A]\r\nSetupFile=a", ""},
+       "A", ListEnd::NoSearchString, 2, 2},
+      {"no list section", "[A]\r\nSetupFile=a", "", ListEnd::NoListSection, 1, 0},
+      {"names are exact", "[PREREQUISITES]\r\napp1=A\r\n[A]\r\nSetupFile=a", "", ListEnd::NoAppKey,
+       1, 0},
+      {"the end of the list", "[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=a", "A",
+       ListEnd::NoAppKey, 2, 0},
   };
   for (const auto& c : cases) {
     list = PrereqList();
     Read(c.text);
     EXPECT_EQ(Names(), c.names) << c.what;
+    PrereqList asWritten;
+    IniFile ini;
+    ini.ParseIniText(U(c.text));
+    const ListStop stop = ReadPrerequisitesAsWritten(ini, asWritten);
+    EXPECT_EQ(asWritten.Count(), list.Count()) << c.what;
+    EXPECT_EQ(stop.reason, c.reason) << c.what;
+    EXPECT_EQ(stop.number, c.number) << c.what;
+    EXPECT_EQ(stop.criterion, c.criterion) << c.what;
   }
 }
 

@@ -154,6 +154,36 @@ TEST_F(OpenRegistryKeyTest, SubkeyNamesInEnumerationOrderAsWritten) {
   EXPECT_EQ(names, std::vector<Text>{u"v5"}) << "the 64-bit view holds its own keys only";
 }
 
+// A key whose enumeration answers with the codes given, one per index.
+class ScriptedKey final : public RegistryKey {
+ public:
+  explicit ScriptedKey(std::vector<std::pair<uint32_t, Text>> answers)
+      : answers_(std::move(answers)) {}
+  uint32_t QueryValue(TextView, uint32_t*, void*, uint32_t*) override {
+    return win::kErrorFileNotFound;
+  }
+  uint32_t SetValue(TextView, uint32_t, const void*, uint32_t) override {
+    return win::kErrorAccessDenied;
+  }
+  uint32_t EnumKey(uint32_t index, Text* name) override {
+    if (index >= answers_.size()) return win::kErrorNoMoreItems;
+    if (answers_[index].first == win::kErrorSuccess) *name = answers_[index].second;
+    return answers_[index].first;
+  }
+
+ private:
+  std::vector<std::pair<uint32_t, Text>> answers_;
+};
+
+TEST(SubkeyEnumerationTest, ANameTheBufferCannotHoldEndsTheEnumeration) {
+  // RegEnumKeyExW answers 234 for a name of 260 characters or more in a buffer of 260.
+  ScriptedKey key(
+      {{win::kErrorSuccess, u"v1.0"}, {win::kErrorMoreData, u""}, {win::kErrorSuccess, u"v3.0"}});
+  std::vector<Text> names;
+  AppendSubkeyNames(key, names);
+  EXPECT_EQ(names, (std::vector<Text>{u"v1.0"}));
+}
+
 TEST_F(OpenRegistryKeyTest, ValueDataIsTakenAsTextWhateverItsType) {
   const RegistryRoot cu = RegistryRoot::CurrentUser;
   registry.SetString(cu, u"K", u"Text", u"4.0.30319");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chainer_app.h"
+#include "base/paths.h"
 #include "fakes/fake_platform.h"
 #include "unit/text_util.h"
 
@@ -314,6 +315,45 @@ TEST_F(RemovalTest, PercentSignsReachTheInterpreterDoubled) {
   const std::string folder = world.files.Contents(world.shell.executed[1].file);
   EXPECT_NE(folder.find("rd \"C:\\T\\X\\50%%off\" \r\n"), std::string::npos) << folder;
   EXPECT_EQ(world.shell.executed[1].directory, u"C:\\T\\X");
+}
+
+// The names in a folder, without the two dot entries.
+std::vector<Text> NamesIn(fake::FakeFiles& files, const Text& folder) {
+  std::vector<FindEntry> entries;
+  files.ListFolder(folder + u"*", &entries);
+  std::vector<Text> names;
+  for (const FindEntry& entry : entries) {
+    if (entry.name != u"." && entry.name != u"..") names.push_back(entry.name);
+  }
+  return names;
+}
+
+TEST(RemovalScriptTest, ATemporaryFolderOutsideTheCodePageIsNamedByItsShortPath) {
+  const Text user = U("C:\\Users\\Жук");
+  const Text temp = user + u"\\AppData\\Local\\Temp\\";
+  Scene scene;
+  scene.world.files.tempPath = temp;
+  scene.world.files.AddFolder(FolderOfPath(temp));
+  scene.world.files.SetShortPath(user, u"C:\\Users\\8F3A~1");
+  scene.Build(u"C:\\T\\X", u"", u"C:\\T\\X\\prereq.exe");
+  RemoveAtExit(scene.lists, scene.world.Get());
+  ASSERT_EQ(scene.world.shell.executed.size(), 1u);
+  const std::string script = scene.world.files.Contents(scene.world.shell.executed[0].file);
+  EXPECT_NE(
+      script.find("ATTRIB -r \"C:\\Users\\8F3A~1\\AppData\\Local\\Temp\\EXE1a2b.tmp.bat\" \r\n"
+                  "del \"C:\\Users\\8F3A~1\\AppData\\Local\\Temp\\EXE1a2b.tmp.bat\" | cls"),
+      std::string::npos)
+      << script;
+  EXPECT_EQ(script.find('?'), std::string::npos) << "a '?' would leave the script behind";
+
+  // No short form that converts exactly: the script could not delete itself, so none is made.
+  Scene without;
+  without.world.files.tempPath = temp;
+  without.world.files.AddFolder(FolderOfPath(temp));
+  without.Build(u"C:\\T\\X", u"", u"C:\\T\\X\\prereq.exe");
+  RemoveAtExit(without.lists, without.world.Get());
+  EXPECT_TRUE(without.world.shell.executed.empty());
+  EXPECT_EQ(NamesIn(without.world.files, temp), std::vector<Text>{}) << "nothing is left";
 }
 
 TEST(RemoveAtExitTest, AFolderHoldingMoreThanTheNextItemGetsNoScript) {

@@ -41,6 +41,7 @@ class Win32Event final : public Event {
 class Win32Thread final : public Thread {
  public:
   explicit Win32Thread(HANDLE handle) : handle_(handle) {}
+  HANDLE Handle() const { return handle_.Get(); }
   uint32_t Wait(uint32_t milliseconds) override {
     return ::WaitForSingleObject(handle_.Get(), milliseconds);
   }
@@ -61,6 +62,13 @@ DWORD WINAPI RunBody(void* parameter) {
       static_cast<std::function<uint32_t()>*>(parameter));
   return (*body)();
 }
+
+}  // namespace
+
+// Every thread of this build is made by Win32Sync::CreateThread.
+void* NativeHandleOf(Thread& thread) { return static_cast<Win32Thread&>(thread).Handle(); }
+
+namespace {
 
 HANDLE HandleOf(KernelObject& object) { return static_cast<Win32KernelObject&>(object).Get(); }
 

@@ -19,4 +19,7 @@ class Win32Sync final : public Sync {
   void Sleep(uint32_t milliseconds) override;
 };
 
+// The thread's handle, for the message pump's wait; it stays the thread object's own.
+void* NativeHandleOf(Thread& thread);
+
 }  // namespace prereq::win32

@@ -7,6 +7,10 @@
 static_assert(prereq::win::kIdOk == IDOK);
 static_assert(prereq::win::kIdCancel == IDCANCEL);
 static_assert(prereq::win::kBnClicked == BN_CLICKED);
+static_assert(prereq::win::kIdYes == IDYES);
+static_assert(prereq::win::kIdNo == IDNO);
+static_assert(prereq::win::kMbYesNo == MB_YESNO);
+static_assert(prereq::win::kMbIconInformation == MB_ICONINFORMATION);
 
 namespace prereq::win32 {
 namespace {
@@ -15,12 +19,40 @@ HWND Hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 WindowHandle HandleOf(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 Rect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// The open dialog: its window and the minimum size its procedure asked for.
+// Requests from other threads. Not WM_USER + 1: in a dialog that is DM_SETDEFID.
+constexpr UINT kRequestMessage = WM_APP + 1;
+
+// The progress bar's class comes from comctl32, which most runs never load.
+LateBound<decltype(&InitCommonControlsEx)> g_initCommonControls{L"comctl32.dll",
+                                                                "InitCommonControlsEx"};
+
+// Registers the progress bar class before a dialog that holds one is made.
+void RegisterCommonControls() {
+  if (auto init = g_initCommonControls.Get()) {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
+    init(&classes);
+  }
+}
+
+// The open dialog: its window, the minimum size its procedure asked for, the icons it loaded.
 class Win32Dialog final : public Dialog {
  public:
-  explicit Win32Dialog(DialogProcedure& procedure) : procedure_(procedure) {}
+  // A modeless dialog's object belongs to its window and goes with it.
+  Win32Dialog(DialogProcedure& procedure, bool modeless)
+      : procedure_(procedure), modeless_(modeless) {}
+  ~Win32Dialog() override {
+    for (HICON icon : icons_) {
+      if (icon != nullptr) DestroyIcon(icon);
+    }
+  }
   DialogProcedure& Procedure() { return procedure_; }
-  void Attach(HWND window) { window_ = window; }
+  bool Modeless() const { return modeless_; }
+  void Attach(HWND window) {
+    window_ = window;
+    if (attachedMark_ != nullptr) *attachedMark_ = true;
+  }
+  // Where Attach notes that the window took the object over; null: nowhere.
+  void MarkAttachIn(bool* mark) { attachedMark_ = mark; }
   // Answers WM_GETMINMAXINFO; false when no minimum was set.
   bool LimitTracking(MINMAXINFO* info) const {
     if (minWidth_ == 0 && minHeight_ == 0) return false;
@@ -91,10 +123,39 @@ class Win32Dialog final : public Dialog {
                     nullptr);
   }
   void End(int32_t code) override { EndDialog(window_, code); }
+  WindowHandle Window() override { return HandleOf(window_); }
+  void Destroy() override { DestroyWindow(window_); }
+  void PaintNow() override {
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  void SetIcons(uint32_t iconId) override {
+    const int sizes[2][2] = {{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+                             {GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+    const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
+    for (int i = 0; i < 2; ++i) {
+      HICON icon =
+          static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
+                                        IMAGE_ICON, sizes[i][0], sizes[i][1], LR_DEFAULTCOLOR));
+      SendMessageW(window_, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(icon));
+      if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
+      icons_[i] = icon;
+    }
+  }
+  void SetProgressRange(uint32_t id, uint32_t maximum) override {
+    const WORD high = static_cast<WORD>(maximum > 0xFFFF ? 0xFFFF : maximum);
+    SendDlgItemMessageW(window_, static_cast<int>(id), PBM_SETRANGE, 0, MAKELPARAM(0, high));
+  }
+  void SetProgressPosition(uint32_t id, uint32_t position) override {
+    SendDlgItemMessageW(window_, static_cast<int>(id), PBM_SETPOS, position, 0);
+  }
 
  private:
   DialogProcedure& procedure_;
+  bool modeless_;
+  bool* attachedMark_ = nullptr;
   HWND window_ = nullptr;
+  HICON icons_[2] = {nullptr, nullptr};
   int32_t minWidth_ = 0;
   int32_t minHeight_ = 0;
 };
@@ -111,6 +172,18 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   auto* dialog = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (dialog == nullptr) return FALSE;
   switch (message) {
+    case kRequestMessage:
+      dialog->Procedure().OnRequest(*dialog, static_cast<uint32_t>(wParam),
+                                    static_cast<uintptr_t>(lParam));
+      return TRUE;
+    case WM_ENDSESSION:
+      dialog->Procedure().OnEndSession(*dialog, wParam != FALSE);
+      SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+      return TRUE;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, DWLP_USER, 0);
+      if (dialog->Modeless()) delete dialog;
+      return FALSE;
     case WM_COMMAND:
       dialog->Procedure().OnCommand(*dialog, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
@@ -133,7 +206,8 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int32_t Win32UserInterface::RunModalDialog(uint32_t dialogId, WindowHandle owner,
                                            DialogProcedure& procedure) {
-  Win32Dialog dialog(procedure);
+  RegisterCommonControls();
+  Win32Dialog dialog(procedure, /*modeless=*/false);
   const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId),
                                        Hwnd(owner), DialogProc, reinterpret_cast<LPARAM>(&dialog));
   return static_cast<int32_t>(code);
@@ -145,7 +219,7 @@ WindowHandle Win32UserInterface::ForegroundWindow() { return HandleOf(GetForegro
 
 bool Win32UserInterface::VisibleWindowRect(WindowHandle window, Rect* rect) {
   HWND h = Hwnd(window);
-  if (h == nullptr || !IsWindow(h) || !IsWindowVisible(h) || IsIconic(h)) return false;
+  if (h == nullptr || !::IsWindow(h) || !IsWindowVisible(h) || IsIconic(h)) return false;
   RECT r{};
   if (!GetWindowRect(h, &r)) return false;
   *rect = RectOf(r);
@@ -161,5 +235,52 @@ Rect Win32UserInterface::WorkArea() {
 }
 
 void Win32UserInterface::Beep() { MessageBeep(0xFFFFFFFF); }
+
+WindowHandle Win32UserInterface::CreateModelessDialog(uint32_t dialogId, WindowHandle owner,
+                                                      DialogProcedure& procedure) {
+  RegisterCommonControls();
+  auto* dialog = new Win32Dialog(procedure, /*modeless=*/true);
+  bool attached = false;
+  dialog->MarkAttachIn(&attached);
+  HWND window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId),
+                                   Hwnd(owner), DialogProc, reinterpret_cast<LPARAM>(dialog));
+  if (window == nullptr) {
+    // A dialog that reached WM_INITDIALOG was freed with its window, even when made in vain.
+    if (!attached) delete dialog;
+    return 0;
+  }
+  dialog->MarkAttachIn(nullptr);
+  return HandleOf(window);
+}
+
+bool Win32UserInterface::IsWindow(WindowHandle window) {
+  return window != 0 && ::IsWindow(Hwnd(window)) != FALSE;
+}
+
+bool Win32UserInterface::SendRequest(WindowHandle dialog, uint32_t request, uintptr_t value) {
+  if (!IsWindow(dialog)) return false;
+  // Unlike SendMessageW's result, success here tells a handled request from a window that was
+  // gone, also when the request destroyed the window.
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(Hwnd(dialog), kRequestMessage, request, static_cast<LPARAM>(value),
+                             SMTO_NORMAL, INFINITE, &ignored) != 0;
+}
+
+bool Win32UserInterface::PostRequest(WindowHandle dialog, uint32_t request, uintptr_t value) {
+  if (!IsWindow(dialog)) return false;
+  return PostMessageW(Hwnd(dialog), kRequestMessage, request, static_cast<LPARAM>(value)) != 0;
+}
+
+WindowHandle Win32UserInterface::ParentOrOwner(WindowHandle window) {
+  HWND h = Hwnd(window);
+  if (h == nullptr) return 0;
+  const bool child = (GetWindowLongW(h, GWL_STYLE) & WS_CHILD) != 0;
+  return HandleOf(child ? GetParent(h) : GetWindow(h, GW_OWNER));
+}
+
+int32_t Win32UserInterface::MessageBox(WindowHandle owner, TextView text, TextView caption,
+                                       uint32_t style) {
+  return MessageBoxW(Hwnd(owner), Wide(text).c_str(), Wide(caption).c_str(), style);
+}
 
 }  // namespace prereq::win32

@@ -19,11 +19,13 @@
 #include <windows.h>
 // clang-format on
 
+#include <commctrl.h>
 #include <msi.h>
 #include <mstask.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <shlwapi.h>
 #include <tlhelp32.h>
 #include <wininet.h>
@@ -49,6 +51,7 @@
 #undef ShellExecute
 #undef PathIsDirectory
 #undef LoadString
+#undef MessageBox
 #undef CreateEvent
 #undef MoveFile
 #undef FtpOpenFile

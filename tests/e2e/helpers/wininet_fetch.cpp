@@ -260,6 +260,9 @@ bool Fetch() {
     if (InternetGetLastResponseInfoW(&code, info, &size)) printf("info %ls\n", info);
   }
   CloseHandle(file);
+  // No completion may reach the callback while the session goes: under load Wine's worker
+  // thread otherwise ran it during teardown and the process crashed on its way out.
+  if (options.async) InternetSetStatusCallbackW(session, nullptr);
   InternetCloseHandle(session);
   return ok;
 }

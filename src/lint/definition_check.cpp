@@ -1,0 +1,252 @@
+#include "lint/definition_check.h"
+
+#include "base/registry_text.h"
+#include "base/version.h"
+#include "config/config_keys.h"
+#include "detect/criteria.h"
+#include "detect/registry_criteria.h"
+#include "lint/lint_input.h"
+#include "lint/nearest.h"
+#include "lint/search_types.h"
+#include "lint/utf8.h"
+#include "lint/value_rules.h"
+#include "machine/os_names.h"
+#include "text/text_format.h"
+
+namespace prereq::lint {
+namespace {
+
+const std::vector<OptionLetter> kPrerequisiteLetters = {{u'i', "skip detection"},
+                                                        {u'x', "64-bit view"},
+                                                        {u'm', "mandatory"},
+                                                        {u'r', "reboot after the launch"}};
+
+bool AllDigits(TextView text) {
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
+void CheckOperator(const IniEntry& entry, Findings& out) {
+  CheckNumberText(entry, out);
+  const int32_t op = DecimalValue(entry.value);
+  if (op == 0 || op == 1) return;
+  out.Warning(entry.line, "operator",
+              "Operator=" + Utf8(entry.value) +
+                  ": only 0 (every criterion must hold) and 1 (one is enough) combine criteria; "
+                  "with any other value every criterion is searched and the prerequisite is "
+                  "never found");
+}
+
+void CheckComparison(const IniSection& section, uint32_t k, uint32_t typeLine, Findings& out) {
+  const Text key = u"RefContent" + UnsignedDecimal(k);
+  const IniEntry* entry = IniFile::FindEntry(section, key);
+  if (entry == nullptr || entry->value.empty()) {
+    out.Warning(typeLine, "ref-content",
+                "SearchType" + std::to_string(k) + "=9 compares the value with " + Utf8(key) +
+                    ", which is " + (entry == nullptr ? "absent" : "empty") +
+                    ": the criterion is never met");
+    return;
+  }
+  const char16_t letter = entry->value[0];
+  const TextView operand = TextView(entry->value).substr(1);
+  const std::string what = Utf8(key) + "=" + Utf8(entry->value);
+  if (kValueOperators.find(letter) == TextView::npos) {
+    const bool lower = letter >= u'a' && letter <= u'z' &&
+                       kValueOperators.find(static_cast<char16_t>(letter - 32)) != TextView::npos;
+    out.Warning(entry->line, lower ? "option-case" : "ref-content",
+                what + ": " + Quoted(Text(1, letter)) +
+                    (lower ? " is not " + Quoted(Text(1, static_cast<char16_t>(letter - 32))) +
+                                 ": comparison letters are upper case"
+                           : " is no comparison (C, D, E, G, L, M, S, X)") +
+                    ", so the criterion is never met");
+    return;
+  }
+  if ((letter == u'G' || letter == u'L') && !AllDigits(operand)) {
+    out.Warning(entry->line, "ref-content",
+                what + ": G and L compare texts of digits only, and " + Quoted(operand) +
+                    " is not one: the criterion is never met");
+  }
+}
+
+// The key path of a registry criterion must have a backslash after its root to open.
+void CheckRegistryPath(const SearchCriterion& criterion, const IniEntry& entry, Findings& out) {
+  Text keyPath(criterion.searchString);
+  Text valueName;
+  if (criterion.type != SearchSubkeys && criterion.type != SearchKeyExists &&
+      criterion.type != SearchKeyAbsent) {
+    SplitValuePath(criterion.searchString, &keyPath, &valueName);
+  }
+  const std::optional<RegistryRoot> root = ParseRegistryRoot(keyPath);
+  if (!root) {
+    out.Warning(entry.line, "registry-path",
+                Utf8(entry.key) + ": the key " + Quoted(keyPath) +
+                    " has no backslash after its root (HKLM\\key): it never opens");
+    return;
+  }
+  const TextView rootText = TextView(keyPath).substr(0, keyPath.find(u'\\'));
+  if (*root == RegistryRoot::Users && rootText != u"HKU" && rootText != u"HKEY_USERS") {
+    out.Warning(entry.line, "registry-path",
+                Utf8(entry.key) + ": " + Quoted(rootText) +
+                    " is none of the roots HKLM, HKCU, HKCR and HKCC: the key is looked for "
+                    "below HKEY_USERS");
+  }
+}
+
+void CheckCriteria(const ListedPrerequisite& p, Findings& out) {
+  const IniSection& section = *p.section;
+  for (size_t i = 0; i < p.record.criteria.size(); ++i) {
+    const SearchCriterion& criterion = p.record.criteria[i];
+    const auto k = static_cast<uint32_t>(i + 1);
+    const IniEntry& type = *IniFile::FindEntry(section, Text(kSearchTypeKey) + UnsignedDecimal(k));
+    const IniEntry& search =
+        *IniFile::FindEntry(section, Text(kSearchStringKey) + UnsignedDecimal(k));
+    CheckNumberText(type, out);
+    const std::string what = Utf8(type.key) + "=" + Utf8(type.value);
+    if (criterion.type == SearchDetectionProgram) {
+      out.Warning(type.line, "search-type-never-met",
+                  what +
+                      " (detection program) is never met: the chainer carries no package "
+                      "files, so there is no program to run");
+    } else if (SearchTypeName(criterion.type) == nullptr) {
+      out.Warning(type.line, "search-type-always-met",
+                  what +
+                      " is no search type (0 to 11): the criterion is always met, without "
+                      "any search");
+    } else if (criterion.type == SearchValueCompared) {
+      CheckComparison(section, k, type.line, out);
+    }
+    if (IsRegistrySearch(criterion.type)) CheckRegistryPath(criterion, search, out);
+    if (criterion.type == SearchFileVersion) CheckFormattedText(search, out);
+  }
+}
+
+// A version list holds the whole-family text of its own family, or names ", "-separated.
+void CheckSystemList(const IniEntry& entry, int osKind, Findings& out) {
+  const TextView list = entry.value;
+  if (list.empty() || list == WholeFamilyText(osKind)) return;
+  for (int other = kOsKind9x; other <= kOsKindNt64; ++other) {
+    if (list != WholeFamilyText(other)) continue;
+    out.Warning(entry.line, "os-name",
+                Utf8(entry.key) +
+                    " holds the text that excludes another family: here it names "
+                    "no system and excludes nothing");
+    return;
+  }
+  std::vector<Text> names;
+  for (size_t i = 0; i < kOsNameCount; ++i) {
+    if (kOsNames[i].osKind == osKind || kOsNames[i].osKind < 0)
+      names.emplace_back(kOsNames[i].name);
+  }
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t separator = list.find(u", ", start);
+    const size_t end = separator == TextView::npos ? list.size() : separator;
+    const TextView name = list.substr(start, end - start);
+    const OsNameRow* row = FindOsName(name);
+    if (!name.empty() && row == nullptr) {
+      std::string message = Utf8(entry.key) + ": " + Quoted(name) +
+                            " is no name the chainer gives a Windows: it never matches";
+      const Text near = Nearest(name, names);
+      if (!near.empty()) {
+        message += " (did you mean " + Quoted(near) + "?)";
+      } else if (name.find(u',') != TextView::npos) {
+        message += " (names are separated by a comma and a blank)";
+      }
+      out.Warning(entry.line, "os-name", std::move(message));
+    } else if (row != nullptr && row->osKind >= 0 && row->osKind != osKind) {
+      out.Warning(entry.line, "os-name",
+                  Utf8(entry.key) + ": " + Quoted(name) +
+                      " is a system of another family, whose own list is read there: here it "
+                      "never matches");
+    }
+    if (separator == TextView::npos) break;
+    start = separator + 2;
+  }
+}
+
+void CheckLanguageList(const IniEntry& entry, Findings& out) {
+  const TextView list = entry.value;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(u';', start);
+    if (end == TextView::npos) end = list.size();
+    const TextView item = list.substr(start, end - start);
+    if (!item.empty() && !AllDigits(item)) {
+      const int32_t read = DecimalValue(item);
+      out.Warning(entry.line, "language",
+                  "LanguageList item " + Quoted(item) + " is not a number: it is read as " +
+                      std::to_string(read) +
+                      (read == 0 ? ", which names no language" : " and the rest is ignored") +
+                      (item.find(u',') != TextView::npos ? " (items are separated by ';')" : ""));
+    }
+    start = end + 1;
+  }
+}
+
+// Url over plain http or ftp: the file can be changed on the way, so something must check it.
+void CheckDownload(const ListedPrerequisite& p, Findings& out) {
+  const IniSection& section = *p.section;
+  const IniEntry* url = IniFile::FindEntry(section, u"Url");
+  if (p.record.kind != PrereqKind::KindUrl || url == nullptr) return;
+  const size_t separator = url->value.find(u"://");
+  if (separator == Text::npos) return;
+  Text scheme = url->value.substr(0, separator + 3);
+  for (char16_t& c : scheme) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  if (scheme != u"http://" && scheme != u"ftp://") return;
+  if (!p.record.md5.empty() || !p.record.sha256.empty() || p.record.exactSize != 0) return;
+  out.Warning(url->line, "unchecked-download",
+              "Url over " + Utf8(scheme.substr(0, scheme.size() - 3)) +
+                  " with neither MD5, SHA256 nor ExactSize: the chainer runs whatever file "
+                  "arrives, unchecked");
+}
+
+// The first present location key decides; the others are never used.
+void CheckLocations(const ListedPrerequisite& p, Findings& out) {
+  const IniEntry* chosen = nullptr;
+  for (TextView key : kLocationKeys) {
+    const IniEntry* entry = IniFile::FindEntry(*p.section, key);
+    if (entry == nullptr) continue;
+    if (chosen == nullptr) {
+      chosen = entry;
+      if (key == u"SetupFile") {
+        CheckLiteralText(*entry, out);
+      } else {
+        CheckFormattedText(*entry, out);
+      }
+      continue;
+    }
+    out.Warning(entry->line, "unused-location",
+                Utf8(key) + " is never used: " + Utf8(chosen->key) + " (line " +
+                    std::to_string(chosen->line) + ") comes first");
+  }
+}
+
+}  // namespace
+
+void CheckDefinition(const ListedPrerequisite& p, Findings& out) {
+  if (p.section == nullptr) return;
+  const IniSection& section = *p.section;
+  auto each = [&](TextView key, auto check) {
+    if (const IniEntry* entry = IniFile::FindEntry(section, key)) check(*entry);
+  };
+  each(u"Options", [&](const IniEntry& e) { CheckLetterCase(e, kPrerequisiteLetters, out); });
+  each(u"Operator", [&](const IniEntry& e) { CheckOperator(e, out); });
+  each(u"ExactSize", [&](const IniEntry& e) { CheckNumberText(e, out); });
+  // MD5 compares its first 32 characters only; SHA256 must be the digest exactly.
+  each(u"MD5", [&](const IniEntry& e) { CheckDigest(e, 32, true, out); });
+  each(u"SHA256", [&](const IniEntry& e) { CheckDigest(e, 64, false, out); });
+  each(u"LanguageList", [&](const IniEntry& e) { CheckLanguageList(e, out); });
+  each(u"Win9xVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKind9x, out); });
+  each(u"WinNTVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKindNt32, out); });
+  each(u"WinNT64Versions", [&](const IniEntry& e) { CheckSystemList(e, kOsKindNt64, out); });
+  for (TextView key : {u"CommandLine", u"BasicUiCommandLine", u"NoUiCommandLine"}) {
+    each(key, [&](const IniEntry& e) { CheckFormattedText(e, out); });
+  }
+  CheckLocations(p, out);
+  CheckDownload(p, out);
+  CheckCriteria(p, out);
+}
+
+}  // namespace prereq::lint

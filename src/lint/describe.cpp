@@ -1,0 +1,135 @@
+#include "lint/describe.h"
+
+#include "lint/search_types.h"
+#include "lint/utf8.h"
+
+namespace prereq::lint {
+
+const char* KindKey(PrereqKind kind) {
+  switch (kind) {
+    case PrereqKind::KindUrl:
+      return "Url";
+    case PrereqKind::KindOpenSite:
+      return "OpenSite";
+    default:
+      return "SetupFile";
+  }
+}
+
+const char* RunMode(const GeneralOptions& options) {
+  if (IsSilentMode(options)) return "silent";
+  return IsBasicUiMode(options) ? "basic-ui" : "search-only";
+}
+
+const char* RunModeText(const GeneralOptions& options) {
+  if (IsSilentMode(options)) return "silent (\"q\" in Options)";
+  if (IsBasicUiMode(options)) return "basic UI (\"b\" in Options)";
+  return "search only: with neither \"q\" nor \"b\" in Options the chainer searches and logs but "
+         "runs nothing";
+}
+
+std::string OptionMeanings(TextView options) {
+  static const struct {
+    char16_t letter;
+    const char* meaning;
+  } kLetters[] = {{kMandatoryLetter, "m mandatory"},
+                  {kRebootLetter, "r reboot after the launch"},
+                  {kSkipDetectionLetter, "i skip detection"},
+                  {kUse64BitViewLetter, "x 64-bit view"}};
+  std::string out;
+  for (const auto& l : kLetters) {
+    if (options.find(l.letter) == TextView::npos) continue;
+    if (!out.empty()) out += ", ";
+    out += l.meaning;
+  }
+  return out;
+}
+
+const char* OperatorText(int32_t op) {
+  if (op == 0) return "every criterion must hold";
+  if (op == 1) return "one criterion is enough";
+  return "every criterion is searched and the prerequisite is never found";
+}
+
+const char* StateName(PrereqState state) {
+  switch (state) {
+    case PrereqState::StateFound:
+      return "StateFound";
+    case PrereqState::StateInstallFromPackage:
+      return "StateInstallFromPackage";
+    case PrereqState::StateMustDownload:
+      return "StateMustDownload";
+    case PrereqState::StateOpenSite:
+      return "StateOpenSite";
+    case PrereqState::StateNotApplicable:
+      return "StateNotApplicable";
+    default:
+      return "StateUndefined";
+  }
+}
+
+const char* StateWords(PrereqState state) {
+  switch (state) {
+    case PrereqState::StateFound:
+      return "found";
+    case PrereqState::StateInstallFromPackage:
+      return "install from package";
+    case PrereqState::StateMustDownload:
+      return "download";
+    case PrereqState::StateOpenSite:
+      return "open site";
+    case PrereqState::StateNotApplicable:
+      return "not applicable";
+    default:
+      return "not searched";
+  }
+}
+
+std::string CriterionOutcomeText(const PrereqRecord& record, size_t index,
+                                 const CriterionResult& result) {
+  const SearchCriterion& criterion = record.criteria[index];
+  const char* name = SearchTypeName(criterion.type);
+  std::string out = "SearchType" + std::to_string(index + 1) + "=" +
+                    std::to_string(criterion.type) + " (" +
+                    (name != nullptr ? name : "no search type, always met") + ") " +
+                    (result.met ? "met" : "not met");
+  if (!result.found.empty()) {
+    out += ": found";
+    for (size_t i = 0; i < result.found.size(); ++i)
+      out += (i ? ", " : " ") + Quoted(result.found[i]);
+  } else if (!result.valueText.empty()) {
+    out += ": the value reads " + Quoted(result.valueText);
+  }
+  return out;
+}
+
+std::string DecisionText(const PrereqRecord& record, const SearchDecision& decision) {
+  using By = SearchDecision::By;
+  switch (decision.by) {
+    case By::SystemFilter:
+      return "the version list of this Windows family excludes this system";
+    case By::LanguageFilter:
+      return "LanguageList does not name the system's language";
+    case By::SkipDetection:
+      return "\"i\" in Options: never searched, missing at the first search";
+    case By::NotSearchedAgain:
+      return "not searched again";
+    case By::Criteria:
+      break;
+  }
+  if (decision.evaluated.empty()) {
+    return "no criteria: with Operator " + std::to_string(record.op) +
+           (record.op == 0 ? " that counts as found" : " that counts as missing");
+  }
+  const size_t last = decision.evaluated.size() - 1;
+  const bool lastMet = decision.evaluated[last].met;
+  const std::string count = std::to_string(decision.evaluated.size());
+  if (record.op == 0 && lastMet) return "every criterion met (" + count + ")";
+  if (record.op == 1 && !lastMet) return "no criterion met (" + count + ")";
+  if (record.op == 0 || record.op == 1) {
+    return "decided by " + CriterionOutcomeText(record, last, decision.evaluated[last]);
+  }
+  return "Operator " + std::to_string(record.op) + ": " + OperatorText(record.op);
+}
+
+}  // namespace prereq::lint

@@ -1,0 +1,62 @@
+#include "lint/detection.h"
+
+#include "base/paths.h"
+#include "log/chainer_log.h"
+#include "machine/os_facts.h"
+#include "machine/value_formatter.h"
+
+namespace prereq::lint {
+namespace {
+
+// The chainer whose configuration this is: same folder and base name, extension ".exe". Its
+// texts and the process list are this process's; a detection run ends no process and restarts
+// nothing, which the search never asks for anyway.
+class ChainerBesideConfig final : public Process {
+ public:
+  ChainerBesideConfig(Process& own, TextView configPath) : own_(own) {
+    const size_t slash = configPath.rfind(u'\\');
+    const size_t dot = configPath.rfind(u'.');
+    const bool extension = dot != TextView::npos && (slash == TextView::npos || dot > slash);
+    path_ = Text(configPath.substr(0, extension ? dot : configPath.size())) + u".exe";
+  }
+  Text ModulePath() override { return path_; }
+  Text LoadString(uint32_t id) override { return own_.LoadString(id); }
+  bool ListProcesses(std::vector<ProcessEntry>* entries) override {
+    return own_.ListProcesses(entries);
+  }
+  bool TerminateProcess(uint32_t, uint32_t) override { return false; }
+  uint32_t EnablePrivilege(TextView) override { return win::kErrorAccessDenied; }
+  bool ExitWindowsEx(uint32_t, uint32_t) override { return false; }
+
+ private:
+  Process& own_;
+  Text path_;
+};
+
+}  // namespace
+
+void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, Detection& out) {
+  ChainerBesideConfig chainer(platform.process, configPath);
+  Platform beside{platform.files,       chainer,
+                  platform.sync,        platform.registry,
+                  platform.com,         platform.systemInfo,
+                  platform.environment, platform.shell,
+                  platform.versionInfo, platform.internet,
+                  platform.installer,   platform.ui};
+  beside.files.SetCurrentDirectory(FolderOfPath(configPath));
+
+  ValueFormatter formatter(beside);
+  OsFacts facts(beside.systemInfo);
+  ChainerLog log(beside.files, beside.systemInfo, beside.sync);  // never switched on
+  ReadPrerequisites(ini, out.list, formatter);
+  out.osName = facts.IdentifyOs();
+  out.osKind = facts.OsKind();
+  out.language = facts.LanguageLogText(beside.systemInfo.GetSystemDefaultLangID());
+
+  CriteriaSearcher search(out.list, beside, beside.installer, formatter, facts, log);
+  out.decisions.resize(out.list.Count());
+  for (size_t i = 0; i < out.list.Count(); ++i)
+    search.SearchPrerequisite(i, false, &out.decisions[i]);
+}
+
+}  // namespace prereq::lint

@@ -1,0 +1,39 @@
+// A problem found in a configuration, with the line of the file it comes from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace prereq::lint {
+
+enum class Severity { Warning, Error };
+
+struct Finding {
+  Severity severity;
+  uint32_t line;        // 0: the file as a whole
+  std::string code;     // the kind of problem, a stable name for tools
+  std::string message;  // UTF-8, for people
+};
+
+class Findings {
+ public:
+  // The chainer will not do what the file seems to ask: prerequisites dropped, nothing read.
+  void Error(uint32_t line, const char* code, std::string message) {
+    all_.push_back({Severity::Error, line, code, std::move(message)});
+  }
+  // Likely a mistake, or something to check: the chainer reads the file, perhaps not as meant.
+  void Warning(uint32_t line, const char* code, std::string message) {
+    all_.push_back({Severity::Warning, line, code, std::move(message)});
+  }
+  // By line; findings of one line in the order they were made.
+  std::vector<Finding> Sorted() const;
+
+ private:
+  std::vector<Finding> all_;
+};
+
+size_t CountOf(const std::vector<Finding>& findings, Severity severity);
+
+}  // namespace prereq::lint

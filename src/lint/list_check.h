@@ -1,0 +1,12 @@
+// Where the chainer's reading of the list ends and what it drops without a word; names listed
+// twice, parents that name no prerequisite, and parents that go round in a cycle.
+#pragma once
+
+#include "lint/lint_input.h"
+
+namespace prereq::lint {
+
+void CheckListEnd(const LintInput& in, Findings& out);
+void CheckNames(const LintInput& in, Findings& out);
+
+}  // namespace prereq::lint

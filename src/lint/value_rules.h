@@ -1,0 +1,33 @@
+// Small rules about values that several checks share: numbers as the chainer reads them,
+// hexadecimal digests, option letters in the wrong case, references that stay unresolved.
+#pragma once
+
+#include <string>
+
+#include "config/ini_file.h"
+#include "lint/finding.h"
+
+namespace prereq::lint {
+
+// Checks a number value: a warning when its text does not read as it is written.
+void CheckNumberText(const IniEntry& entry, Findings& out);
+
+// One flag letter and what it does, for the letters of an Options value.
+struct OptionLetter {
+  char16_t letter;
+  const char* meaning;
+};
+// Warns for each upper-case form of a letter that the value lacks in lower case.
+void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& letters,
+                     Findings& out);
+
+// A digest value: `digits` hexadecimal characters, or an error. With restIgnored, characters
+// after those are not compared (a warning); otherwise they make it match nothing.
+void CheckDigest(const IniEntry& entry, size_t digits, bool restIgnored, Findings& out);
+
+// A text that is formatted before use: bracketed names that are no folder property stay in it.
+void CheckFormattedText(const IniEntry& entry, Findings& out);
+// A text taken as written: any reference in it stays as it is.
+void CheckLiteralText(const IniEntry& entry, Findings& out);
+
+}  // namespace prereq::lint

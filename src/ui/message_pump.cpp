@@ -1,0 +1,22 @@
+#include "ui/message_pump.h"
+
+namespace prereq {
+
+void RunWithMessagePump(Sync& sync, UserInterface& ui, const std::function<void()>& job) {
+  uint32_t error = 0;
+  std::unique_ptr<Thread> worker = sync.CreateThread(
+      [&job] {
+        job();
+        return 0u;
+      },
+      &error);
+  if (!worker) {
+    job();
+    return;
+  }
+  ui.DispatchMessagesUntilEnded(*worker);
+  // A failed wait leaves the pump early; the job still holds references into this frame.
+  worker->Wait(win::kInfinite);
+}
+
+}  // namespace prereq

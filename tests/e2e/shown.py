@@ -1,0 +1,108 @@
+"""What the chainer's windows show, read while it runs: watchwindows.exe records every change of
+the dialogs on the desktop (caption, each control's text, a progress bar's range and position),
+and a run in the background gives its exact exit code at the end."""
+import re
+import time
+import uuid
+
+DIALOG = re.compile(r"\{(.*?)\}((?: \[-?\d+:[^:\]]*:[^\]]*\])*)")
+CONTROL = re.compile(r"\[(-?\d+):([^:\]]*):([^\]]*)\]")
+WATCH_LIMIT_MS = 180000
+
+
+class Dialog:
+    """One dialog of a picture: its caption and {control id: (class, text)}."""
+
+    def __init__(self, caption, controls):
+        self.caption = caption
+        self.controls = controls
+
+    def text(self, item):
+        return self.controls[item][1]
+
+    def progress(self, item):
+        """(low, high, position) of a progress bar."""
+        span, pos = self.controls[item][1].split(":")
+        low, high = span.split("-")
+        return int(low), int(high), int(pos)
+
+    def __repr__(self):
+        return f"Dialog({self.caption!r}, {self.controls!r})"
+
+
+def parse(picture):
+    """The dialogs of one recorded picture ("-": none)."""
+    if picture == "-":
+        return []
+    return [Dialog(m.group(1), {int(i): (kind, text) for i, kind, text in
+                                CONTROL.findall(m.group(2))})
+            for m in DIALOG.finditer(picture)]
+
+
+class Watch:
+    """watchwindows.exe in the prefix, on the test's display, until stop()."""
+
+    def __init__(self, prefix, display):
+        name = f"watch-{uuid.uuid4().hex[:8]}.txt"
+        self.file = prefix.unix(f"C:\\tools\\{name}")
+        self.process = prefix.start("C:\\tools\\watchwindows.exe", f"C:\\tools\\{name}",
+                                    str(WATCH_LIMIT_MS), env=display.env)
+        deadline = time.monotonic() + 60
+        while not (self.file.exists() and self.file.read_text().startswith("ready")):
+            assert self.process.poll() is None, "watchwindows.exe ended early"
+            assert time.monotonic() < deadline, "watchwindows.exe did not start"
+            time.sleep(0.05)
+
+    def pictures(self):
+        """[(ms, [Dialog, ...]), ...] in the order they showed."""
+        out = []
+        for line in self.file.read_text(encoding="utf-8").splitlines()[1:]:
+            ms, _, picture = line.partition("\t")
+            out.append((int(ms), parse(picture)))
+        return out
+
+    def wait_for(self, accept, timeout=60):
+        """The first dialog that accept(dialog) takes, once it has shown."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for _, dialogs in self.pictures():
+                for dialog in dialogs:
+                    if accept(dialog):
+                        return dialog
+            assert time.monotonic() < deadline, f"not shown within {timeout} s: {self.pictures()}"
+            time.sleep(0.05)
+
+    def stop(self):
+        self.file.with_name(self.file.name + ".stop").touch()
+        self.process.wait(timeout=30)
+        return self.pictures()
+
+
+class BackgroundRun:
+    """A Windows program started through exitcode.exe, so that its exact exit code is known."""
+
+    def __init__(self, prefix, exe, *args, env=None, timeout=120):
+        self.prefix = prefix
+        self.out_win = f"C:\\tools\\exit-{uuid.uuid4().hex[:8]}.txt"
+        self.process = prefix.start("C:\\tools\\exitcode.exe", self.out_win, str(timeout * 1000),
+                                    exe, *args, env=env)
+        self.timeout = timeout
+
+    def result(self):
+        self.process.wait(timeout=self.timeout + 30)
+        text = self.prefix.unix(self.out_win).read_text().strip()
+        if text == "timeout":
+            raise TimeoutError("the program did not end in time")
+        return int(text)
+
+    def running(self):
+        return self.process.poll() is None
+
+
+def sequence(values):
+    """The values without repeats next to each other."""
+    out = []
+    for v in values:
+        if not out or out[-1] != v:
+            out.append(v)
+    return out

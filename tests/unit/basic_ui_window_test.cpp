@@ -1,0 +1,231 @@
+#include "ui/basic_ui_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "fakes/fake_platform.h"
+#include "resources/resource_ids.h"
+
+namespace prereq {
+namespace {
+
+using fake::FakeDialog;
+using fake::FakeUserInterface;
+
+fake::DialogLayout BasicUiLayout() {
+  fake::DialogLayout layout;
+  layout.width = 425;
+  layout.height = 114;
+  layout.items = {{IDC_PROGRESS, {10, 50, 318, 71}},
+                  {win::kIdCancel, {332, 49, 407, 72}},
+                  {IDC_STATUS_LINE, {10, 32, 394, 45}}};
+  return layout;
+}
+
+// The passes as the engine runs them: the step count, then a step per action with a look at
+// the cancel flag before each, then Finish (also after a cancel, as in the install pass).
+class ScriptedPasses final : public PassRunner {
+ public:
+  uint64_t steps = 6;
+  std::vector<Text> statuses = {u"Downloading A", u"Downloading B", u"Installing A",
+                                u"Installing B", u"Installing C"};
+  bool rebootInitiated = false;
+  bool mandatoryPresent = true;
+  // How long the last step takes after a cancel, so that Run has to wait for it.
+  std::chrono::milliseconds lingerAfterCancel{0};
+
+  std::atomic<bool> ran{false};
+  std::atomic<bool> ended{false};
+  std::atomic<int> rechecks{0};
+  std::atomic<int> sessionEndings{0};
+  int stepsTaken = 0;
+  bool sawCancel = false;
+  std::thread::id worker;
+  std::thread::id sessionEndingThread;
+
+  void RunAllPasses(ProgressSink& sink) override {
+    ran = true;
+    worker = std::this_thread::get_id();
+    EXPECT_FALSE(sink.IsPaused());
+    sink.SetStepCount(steps);
+    for (const Text& status : statuses) {
+      if (sink.IsCancelled()) {
+        sawCancel = true;
+        std::this_thread::sleep_for(lingerAfterCancel);
+        break;
+      }
+      sink.Step(status);
+      ++stepsTaken;
+    }
+    sink.Finish();
+    ended = true;
+  }
+  bool RebootInitiated() override { return rebootInitiated; }
+  void Recheck() override { ++rechecks; }
+  bool AllMandatoryPresent() override { return mandatoryPresent; }
+  void SetSessionEnding() override {
+    ++sessionEndings;
+    sessionEndingThread = std::this_thread::get_id();
+  }
+};
+
+class BasicUiWindowTest : public ::testing::Test {
+ protected:
+  BasicUiWindowTest() {
+    ui().AddDialog(IDD_BASIC_UI, BasicUiLayout());
+    // The modal loop answers the worker's requests until the window ends.
+    ui().modalWait = std::chrono::seconds(10);
+  }
+  FakeUserInterface& ui() { return world.ui; }
+  int32_t Run() {
+    BasicUiWindow window({world.ui, world.sync, world.process, os});
+    return window.Run(passes, u"Prerequisite chainer Setup");
+  }
+  FakeDialog& Shown() { return *world.ui.last; }
+  const FakeDialog::Item& Status() { return Shown().items[IDC_STATUS_LINE]; }
+  const FakeDialog::Item& Bar() { return Shown().items[IDC_PROGRESS]; }
+
+  fake::FakePlatform world;
+  OsFacts os{world.systemInfo};
+  ScriptedPasses passes;
+  const std::thread::id main = std::this_thread::get_id();
+};
+
+TEST_F(BasicUiWindowTest, ShowsEveryStepOnTheBarTheStatusLineAndTheTaskbarButton) {
+  ui().active = 42;  // owned by the thread's active window, whose owner is top-level
+  ui().parentOrOwner[42] = 41;
+  EXPECT_EQ(Run(), kBasicUiAllPresent);
+
+  ASSERT_EQ(ui().shown.size(), 1u);
+  EXPECT_EQ(ui().shown[0].dialogId, uint32_t{IDD_BASIC_UI});
+  EXPECT_EQ(ui().shown[0].owner, 42u);
+  EXPECT_EQ(Shown().caption, u"Prerequisite chainer Setup");
+  EXPECT_EQ(Shown().iconId, uint32_t{IDI_PREREQ});
+  EXPECT_EQ(Shown().focused, 0u) << "no control takes the focus";
+  EXPECT_EQ(Status().texts, (std::vector<Text>{u"Preparing...", u"Downloading A", u"Downloading B",
+                                               u"Installing A", u"Installing B", u"Installing C"}));
+  // A range of n + 1 steps: the bar stops one short of its end.
+  EXPECT_EQ(Bar().progressMax, 6u);
+  EXPECT_EQ(Bar().positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+
+  std::vector<std::pair<uint64_t, uint64_t>> values;
+  std::vector<uint32_t> states;
+  for (const auto& call : ui().taskbarCalls) {
+    EXPECT_EQ(call.window, 41u) << "the top-level window's button";
+    EXPECT_EQ(call.thread, main) << "the taskbar is called from the window's own thread";
+    if (call.isState) {
+      states.push_back(call.state);
+    } else {
+      EXPECT_TRUE(states.empty()) << "no value after the progress was taken off";
+      values.emplace_back(call.completed, call.total);
+    }
+  }
+  EXPECT_EQ(values,
+            (std::vector<std::pair<uint64_t, uint64_t>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}}));
+  // At Finish, and again as the window object goes.
+  EXPECT_EQ(states, (std::vector<uint32_t>{win::kTbpfNoProgress, win::kTbpfNoProgress}));
+
+  EXPECT_NE(passes.worker, main) << "the passes run on a worker";
+  for (std::thread::id thread : ui().requestThreads) EXPECT_EQ(thread, main);
+  EXPECT_EQ(ui().unansweredSends, 0);
+  EXPECT_TRUE(passes.ended) << "Run returns after the worker";
+}
+
+TEST_F(BasicUiWindowTest, EndCodesAfterThePasses) {
+  const struct {
+    bool reboot;
+    bool mandatoryPresent;
+    int32_t code;
+    int rechecks;
+  } cases[] = {
+      {false, true, kBasicUiAllPresent, 1},
+      {false, false, kBasicUiMandatoryMissing, 1},
+      {true, true, kBasicUiStopped, 0},  // a reboot was asked for: no re-check
+      {true, false, kBasicUiStopped, 0},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform platform;
+    platform.ui.AddDialog(IDD_BASIC_UI, BasicUiLayout());
+    platform.ui.modalWait = std::chrono::seconds(10);
+    OsFacts facts{platform.systemInfo};
+    ScriptedPasses scripted;
+    scripted.rebootInitiated = c.reboot;
+    scripted.mandatoryPresent = c.mandatoryPresent;
+    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+    EXPECT_EQ(window.Run(scripted, u"T"), c.code) << c.reboot << c.mandatoryPresent;
+    EXPECT_EQ(scripted.rechecks, c.rechecks) << c.reboot << c.mandatoryPresent;
+    EXPECT_EQ(scripted.stepsTaken, 5);
+  }
+}
+
+TEST_F(BasicUiWindowTest, CancelEndsTheWindowAtOnceAndThePassesAtTheirNextLook) {
+  passes.lingerAfterCancel = std::chrono::milliseconds(100);
+  // Cancel, Escape and the close box all send IDCANCEL: clicked once the second step shows.
+  ui().afterRequest = [](FakeDialog& dialog) {
+    if (dialog.items[IDC_STATUS_LINE].texts.size() == 3) dialog.Click(win::kIdCancel);
+  };
+  EXPECT_EQ(Run(), kBasicUiStopped);
+  EXPECT_TRUE(passes.sawCancel);
+  EXPECT_EQ(passes.stepsTaken, 2);
+  EXPECT_TRUE(passes.ended) << "Run waits for the worker, however long its last step takes";
+  // The Finish that comes after the cancel changes nothing on the screen.
+  EXPECT_EQ(Status().texts.back(), u"Downloading B");
+  EXPECT_EQ(Bar().positions.back(), 2u);
+  EXPECT_EQ(ui().unansweredSends, 0);
+}
+
+TEST_F(BasicUiWindowTest, TheEndOfTheSessionReachesTheEngineFromTheWindowsThread) {
+  ui().user = [](FakeDialog& dialog) {
+    dialog.EndSession(false);  // called off: the session goes on
+    dialog.EndSession(true);
+  };
+  EXPECT_EQ(Run(), kBasicUiAllPresent);
+  EXPECT_EQ(passes.sessionEndings, 1);
+  EXPECT_EQ(passes.sessionEndingThread, main);
+}
+
+TEST_F(BasicUiWindowTest, NoPassRunsWhenTheWindowOrItsWorkerCannotBeMade) {
+  {
+    fake::FakePlatform platform;  // dialog 216 is missing
+    OsFacts facts{platform.systemInfo};
+    ScriptedPasses scripted;
+    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+    EXPECT_EQ(window.Run(scripted, u"T"), kBasicUiNotShown);
+    EXPECT_FALSE(scripted.ran);
+    EXPECT_EQ(platform.sync.threadsCreated, 0);
+  }
+  world.sync.failCreateThread = 8;
+  EXPECT_EQ(Run(), kBasicUiNotShown);
+  EXPECT_FALSE(passes.ran);
+}
+
+TEST_F(BasicUiWindowTest, WithoutTheTaskbarInterfaceOnlyTheButtonShowsNoProgress) {
+  OsVersionRecord vista = world.systemInfo.GetVersionEx();
+  vista.majorVersion = 6;
+  vista.minorVersion = 0;
+  for (bool older : {true, false}) {
+    fake::FakePlatform platform;
+    platform.ui.AddDialog(IDD_BASIC_UI, BasicUiLayout());
+    platform.ui.modalWait = std::chrono::seconds(10);
+    if (older) {
+      platform.systemInfo.SetVersion(vista);
+    } else {
+      platform.ui.taskbarAvailable = false;  // Windows 7 that will not make it
+    }
+    OsFacts facts{platform.systemInfo};
+    ScriptedPasses scripted;
+    {
+      BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+      EXPECT_EQ(window.Run(scripted, u"T"), kBasicUiAllPresent);
+    }
+    EXPECT_TRUE(platform.ui.taskbarCalls.empty());
+    EXPECT_EQ(platform.ui.last->items[IDC_PROGRESS].positions.back(), 5u);
+  }
+}
+
+}  // namespace
+}  // namespace prereq

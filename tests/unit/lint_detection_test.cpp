@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_platform.h"
+#include "lint/config_lint.h"
+#include "lint/describe.h"
+#include "lint/detection.h"
+#include "lint/text_report.h"
+#include "unit/text_util.h"
+
+namespace prereq::lint {
+namespace {
+
+using testing::U;
+using By = SearchDecision::By;
+
+// The search on a machine: a 64-bit Windows 7 SP1 in English (the fake's defaults).
+class LintDetectionTest : public ::testing::Test {
+ protected:
+  LintDetectionTest() {
+    world.files.AddFolder(u"C:\\pkg\\sub");
+    world.files.AddFile(u"C:\\pkg\\sub\\tool.exe", "MZ");
+    world.files.SetFileVersion(u"C:\\pkg\\sub\\tool.exe", (3u << 16) | 1u, 0);
+    world.registry.SetString(RegistryRoot::LocalMachine, u"Software\\Maker", u"Version", u"2.5");
+    world.process.modulePath = u"C:\\tools\\prereq-lint.exe";
+  }
+
+  void Detect(const std::string& text) {
+    const Text crlf = U(text);
+    ini.ParseIniText(crlf);
+    RunDetection(ini, world.Get(), u"C:\\pkg\\setup.ini", detection);
+  }
+
+  fake::FakePlatform world;
+  IniFile ini;
+  Detection detection;
+};
+
+TEST_F(LintDetectionTest, EachStateWithWhatDecidedIt) {
+  Detect(
+      "[PREREQUISITES]\r\nApp1=Runtime\r\nApp2=Old\r\nApp3=German\r\nApp4=Web\r\nApp5=Skip\r\n"
+      "App6=Tool\r\n"
+      "[Runtime]\r\nSetupFile=r.exe\r\nSearchType1=2\r\nSearchString1="
+      "HKLM\\Software\\Maker\\Version"
+      "\r\nVerMin1=2.0\r\n"
+      "[Old]\r\nSetupFile=o.exe\r\nWinNT64Versions=Windows 7 x64 Service Pack 1\r\n"
+      "[German]\r\nSetupFile=g.exe\r\nLanguageList=1031\r\n"
+      "[Web]\r\nUrl=[SETUPEXEDIR]web.exe\r\nOperator=1\r\nSearchType1=5\r\n"
+      "SearchString1=HKLM\\Software\\Absent\r\n"
+      "[Skip]\r\nSetupFile=s.exe\r\nOptions=i\r\n"
+      "[Tool]\r\nSetupFile=t.exe\r\nSearchType1=0\r\nSearchString1=sub\\tool.exe\r\nVerMin1=3."
+      "1\r\n");
+  EXPECT_EQ(detection.osName, u"Windows 7 x64 Service Pack 1");
+  EXPECT_EQ(detection.osKind, 2);
+  ASSERT_EQ(detection.list.Count(), 6u);
+  const struct {
+    PrereqState state;
+    By by;
+    size_t evaluated;
+  } expected[] = {
+      {PrereqState::StateFound, By::Criteria, 1},
+      {PrereqState::StateNotApplicable, By::SystemFilter, 0},
+      {PrereqState::StateNotApplicable, By::LanguageFilter, 0},
+      {PrereqState::StateMustDownload, By::Criteria, 1},
+      {PrereqState::StateInstallFromPackage, By::SkipDetection, 0},
+      // Found only from the configuration's folder: the search runs there, as the chainer's.
+      {PrereqState::StateFound, By::Criteria, 1},
+  };
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(detection.list.Record(i).state, expected[i].state) << i;
+    EXPECT_EQ(detection.decisions[i].by, expected[i].by) << i;
+    EXPECT_EQ(detection.decisions[i].evaluated.size(), expected[i].evaluated) << i;
+  }
+  EXPECT_EQ(detection.decisions[0].evaluated[0].found, std::vector<Text>{u"2.5"});
+  EXPECT_EQ(detection.list.Record(3).location, u"C:\\pkg\\web.exe")
+      << "SETUPEXEDIR is the folder of the chainer beside the configuration";
+  EXPECT_EQ(DecisionText(detection.list.Record(3), detection.decisions[3]), "no criterion met (1)");
+  EXPECT_EQ(DecisionText(detection.list.Record(0), detection.decisions[0]),
+            "every criterion met (1)");
+  EXPECT_TRUE(world.files.Exists(u"C:\\pkg\\sub\\tool.exe")) << "nothing is touched";
+  EXPECT_EQ(world.shell.executed.size(), 0u) << "nothing is started";
+}
+
+TEST_F(LintDetectionTest, TheReportShowsTheMachineAndEachState) {
+  const std::string text =
+      "[PREREQUISITES]\r\nApp1=Runtime\r\n[Runtime]\r\nSetupFile=r.exe\r\nSearchType1=2\r\n"
+      "SearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=3.0\r\n";
+  Detect(text);
+  LintReport report;
+  const std::string bytes = testing::Utf16File(U(text));
+  LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
+  const std::string out = TextReport(report, "setup.ini", &detection);
+  EXPECT_NE(out.find("On this machine (Windows 7 x64 Service Pack 1, 64-bit Windows NT; system "
+                     "language 1033-"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  App1=Runtime: install from package (StateInstallFromPackage): decided by "
+                     "SearchType1=2 (registry value data) not met: found '2.5'\n"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
+}  // namespace prereq::lint
