@@ -236,30 +236,38 @@ def prompt(host, realm):
     return f"The server {host} at {realm} requires a username and password. Please enter them below."
 
 
+OK, CANCEL, PROMPT, USER, PASSWORD, REMEMBER = 1, 2, 1067, 1061, 1062, 1063
+
+
 def answer_credentials(prefix, display, host, user=None, password=None, remember=False):
-    """Answers the credentials dialog for host: Ok with the pair, or Escape without one. Returns
-    its prompt once the dialog has gone (X may give the next dialog the same window id)."""
+    """Answers the credentials dialog for host: Ok with the pair, or Cancel without one. Returns
+    its prompt once the dialog has gone (X may give the next dialog the same window id).
+    The fields are filled and the buttons clicked through messages, which arrive whole however
+    busy the machine is; test_credentials_dialog drives the dialog by its keys."""
     title = f"Connect to {host}"
     window = display.wait_window(title)
-    time.sleep(0.3)  # the dialog set up
-    shown = prefix.wine("C:\\tools\\dialogtext.exe", title, "1067", env=display.env)
-    assert shown.returncode == 0, "the dialog's prompt"
-    display.xdotool("windowfocus", "--sync", window)
+
+    def item(control, *action):
+        done = prefix.wine("C:\\tools\\dialogtext.exe", title, str(control), *action,
+                           env=display.env)
+        assert done.returncode == 0, f"control {control} of the dialog: {action}"
+        return done.stdout.decode("utf-8")
+
+    shown = item(PROMPT)
     if user is None:
-        display.xdotool("key", "Escape")
+        item(CANCEL, "--click")
     else:
-        # The user name has the focus when the dialog opens.
-        display.xdotool("type", "--delay", 30, user)
-        display.xdotool("key", "Tab")
-        display.xdotool("type", "--delay", 30, password)
+        item(USER, "--set", user)
+        item(PASSWORD, "--set", password)
         if remember:
-            display.xdotool("key", "Tab", "space")
-        display.xdotool("key", "Return")
+            item(REMEMBER, "--click")
+        assert (item(USER), item(PASSWORD)) == (user, password)
+        item(OK, "--click")
     deadline = time.monotonic() + 30
     while window in display.windows(title):
         assert time.monotonic() < deadline, "the dialog stays"
         time.sleep(0.1)
-    return shown.stdout.decode("utf-8")
+    return shown
 
 
 def test_a_401_is_answered_through_the_dialog_and_a_resume_keeps_its_offset(

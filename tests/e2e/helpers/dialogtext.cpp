@@ -1,7 +1,10 @@
-/* dialogtext CAPTION ID
-   Prints, in UTF-8, the text of control ID in the dialog of another process that is shown with
-   this caption: what a test cannot read from the screen. Exit code 1 when there is no such
-   dialog or control. */
+/* dialogtext CAPTION ID            prints the text of control ID, in UTF-8
+   dialogtext CAPTION ID --set TEXT sets it (TEXT in UTF-8 as given on the command line)
+   dialogtext CAPTION ID --click    clicks it, as a button
+   Works on the dialog of another process that is shown with this caption: what a test cannot
+   read from the screen, and input that must arrive whole however busy the machine is. Exit
+   code 1 when there is no such dialog or control or it did not answer in 10 s, 2 on bad
+   arguments. */
 #include <stdio.h>
 #include <wchar.h>
 
@@ -9,15 +12,36 @@
 
 #include "platform/win32/win32_api.h"
 
+namespace {
+
+bool Send(HWND item, UINT message, WPARAM wparam, LPARAM lparam) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(item, message, wparam, lparam, SMTO_NORMAL, 10000, &answer) != 0;
+}
+
+}  // namespace
+
 extern "C" int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4 && argc != 5) return 2;
   HWND dialog = FindWindowW(L"#32770", argv[1]);
   HWND item = dialog != nullptr ? GetDlgItem(dialog, _wtoi(argv[2])) : nullptr;
   if (item == nullptr) return 1;
+  if (argc == 5 && wcscmp(argv[3], L"--set") == 0) {
+    return Send(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4])) ? 0 : 1;
+  }
+  if (argc == 4 && wcscmp(argv[3], L"--click") == 0) return Send(item, BM_CLICK, 0, 0) ? 0 : 1;
+  if (argc != 3) return 2;
+  // WM_GETTEXT itself: GetWindowText gives only a window's caption when the window belongs to
+  // another process, which for an edit control is not what it holds.
   wchar_t text[2048];
-  const int length = GetWindowTextW(item, text, 2048);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(item, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                           10000, &length)) {
+    return 1;
+  }
   char out[8192];
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, out, sizeof out, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, int(length), out, sizeof out, nullptr, nullptr);
   fwrite(out, 1, size, stdout);
   return 0;
 }
