@@ -363,15 +363,17 @@ def test_https_with_the_ca_trusted_in_the_prefix(prefix, nginx, trusted_ca):
     assert nginx.access_log() == [("GET", "/f.bin", 200, None, len(BODY))]
 
 
-@pytest.mark.parametrize("key", ["Return", "Escape"])
-def test_an_untrusted_certificate_is_put_to_the_user(prefix, nginx, display, key):
+@pytest.mark.parametrize("accept", [True, False], ids=["accepted", "declined"])
+def test_an_untrusted_certificate_is_put_to_the_user(prefix, nginx, display, accept):
     nginx.put("f.bin", BODY)
     driver = dd.Driver(prefix, dd.job_args(nginx.url("f.bin", https=True)), env=display.env)
-    window = display.wait_window("Security Warning")
-    display.xdotool("windowfocus", "--sync", window)
-    display.xdotool("key", key)
+    display.wait_window("Security Warning")
+    # Its Ok or Cancel button clicked through a message, which no busy moment can drop.
+    clicked = prefix.wine("C:\\tools\\dialogtext.exe", "Security Warning",
+                          str(OK if accept else CANCEL), "--click", env=display.env)
+    assert clicked.returncode == 0, "the warning's button"
     code, (job,) = driver.finish()
-    if key == "Return":
+    if accept:
         assert_downloaded(prefix, code, job)
         assert nginx.access_log() == [("GET", "/f.bin", 200, None, len(BODY))]
     else:
