@@ -14,6 +14,8 @@ import time
 import pytest
 
 XDOTOOL_TIMEOUT = 30
+# A window comes after Wine has started the program, which a busy machine can take long for.
+WINDOW_TIMEOUT = 90
 
 
 class Display:
@@ -56,7 +58,7 @@ class Display:
             return []  # xdotool fails when nothing matches
         return [int(w) for w in out.split()]
 
-    def wait_window(self, title, other_than=(), timeout=XDOTOOL_TIMEOUT):
+    def wait_window(self, title, other_than=(), timeout=WINDOW_TIMEOUT):
         """A window with this title that is not one of other_than, once it is shown."""
         deadline = time.monotonic() + timeout
         while True:
