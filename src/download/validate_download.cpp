@@ -1,8 +1,8 @@
 #include "download/validate_download.h"
 
-#include <memory>
 #include <string>
 
+#include "base/file_system.h"
 #include "download/file_digest.h"
 #include "log/chainer_log.h"
 
@@ -21,13 +21,6 @@ bool SameDigits(TextView expected, const std::string& digest, size_t count) {
     if (LowerHexLetter(expected[i]) != char16_t(digest[i])) return false;
   }
   return true;
-}
-
-uint32_t SizeOf(Files& files, TextView path) {
-  uint32_t error = 0;
-  std::unique_ptr<FileHandle> file = files.CreateFile(
-      path, win::kGenericRead, 0, win::kOpenExisting, win::kFileAttributeNormal, &error);
-  return file == nullptr ? 0 : file->SizeLow();
 }
 
 // Whatever follows the 32nd character of the configured text is not looked at.
@@ -53,7 +46,7 @@ DownloadChecks ChecksOf(const PrereqRecord& record) {
 }
 
 bool ValidateDownload(Files& files, TextView path, const DownloadChecks& checks) {
-  if (checks.exactSize != 0 && SizeOf(files, path) != checks.exactSize) return false;
+  if (checks.exactSize != 0 && FileSizeOf(files, path) != checks.exactSize) return false;
   if (!checks.md5.empty() && !Md5Matches(files, path, checks.md5)) return false;
   if (!checks.sha256.empty() && !Sha256Matches(files, path, checks.sha256)) return false;
   return true;
