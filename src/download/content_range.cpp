@@ -1,5 +1,7 @@
 #include "download/content_range.h"
 
+#include "text/text_compare.h"
+
 namespace prereq {
 namespace {
 
@@ -25,12 +27,7 @@ bool TakeChar(TextView* text, char16_t c) {
 
 bool TakeUnit(TextView* text) {
   constexpr TextView kUnit = u"bytes ";
-  if (text->size() < kUnit.size()) return false;
-  for (size_t i = 0; i < kUnit.size(); ++i) {
-    char16_t c = (*text)[i];
-    if (c >= u'A' && c <= u'Z') c = c - u'A' + u'a';
-    if (c != kUnit[i]) return false;
-  }
+  if (!EqualIgnoringCase(text->substr(0, kUnit.size()), kUnit)) return false;
   text->remove_prefix(kUnit.size());
   return true;
 }

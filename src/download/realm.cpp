@@ -1,16 +1,9 @@
 #include "download/realm.h"
 
+#include "text/text_compare.h"
+
 namespace prereq {
 namespace {
-
-bool EqualsIgnoringAsciiCase(TextView text, TextView lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i] >= u'A' && text[i] <= u'Z' ? text[i] - u'A' + u'a' : text[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
 
 TextView Unquoted(TextView value) {
   if (!value.empty() && value.front() == u'"') value.remove_prefix(1);
@@ -29,7 +22,7 @@ Text RealmOf(TextView header) {
     const TextView piece = rest.substr(0, comma);
     const size_t equals = piece.find(u'=');
     if (equals != TextView::npos && equals > 0 &&
-        EqualsIgnoringAsciiCase(piece.substr(0, equals), u"realm")) {
+        EqualIgnoringCase(piece.substr(0, equals), u"realm")) {
       return Text(Unquoted(piece.substr(equals + 1)));
     }
     if (comma == TextView::npos) return Text();

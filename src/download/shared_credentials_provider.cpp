@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
+#include "text/text_compare.h"
+
 namespace prereq {
 namespace {
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
-
 // Host names are compared without regard to case; realms exactly, as servers send them.
-bool SameHost(TextView a, TextView b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 bool SameScope(const CredentialsScope& a, const CredentialsScope& b) {
-  return a.proxy == b.proxy && a.port == b.port && a.realm == b.realm && SameHost(a.host, b.host);
+  return a.proxy == b.proxy && a.port == b.port && a.realm == b.realm &&
+         EqualIgnoringCase(a.host, b.host);
 }
 
 }  // namespace

@@ -5,38 +5,31 @@
 #include "base/file_system.h"
 #include "download/file_digest.h"
 #include "log/chainer_log.h"
+#include "text/text_compare.h"
 
 namespace prereq {
 namespace {
 
-constexpr size_t kMd5Characters = 32;
-constexpr size_t kSha256Characters = 64;
+// How one digest is configured: its characters and whether the text may go on after them.
+struct DigestRule {
+  bool (*digestOf)(Files& files, TextView path, std::string* hex);
+  size_t characters;
+  bool moreAllowed;
+};
 
-char16_t LowerHexLetter(char16_t c) { return c >= u'A' && c <= u'F' ? c - u'A' + u'a' : c; }
+// Whatever follows the 32nd character of an MD5 text is not looked at; a SHA-256 text must be
+// the digest and nothing else.
+constexpr DigestRule kMd5Rule{FileMd5Hex, 32, true};
+constexpr DigestRule kSha256Rule{FileSha256Hex, 64, false};
 
-// The first count characters of the configured text against the digest: an upper-case A to F
-// counts as its lower-case form, every other character must be equal.
-bool SameDigits(TextView expected, const std::string& digest, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (LowerHexLetter(expected[i]) != char16_t(digest[i])) return false;
-  }
-  return true;
-}
-
-// Whatever follows the 32nd character of the configured text is not looked at.
-bool Md5Matches(Files& files, TextView path, TextView expected) {
+// The configured text against the file's digest, in either case. A text of the wrong length is
+// refused before the file is read.
+bool DigestMatches(Files& files, TextView path, TextView expected, const DigestRule& rule) {
+  if (expected.size() < rule.characters) return false;
+  if (!rule.moreAllowed && expected.size() != rule.characters) return false;
   std::string digest;
-  if (!FileMd5Hex(files, path, &digest)) return false;
-  if (expected.size() < kMd5Characters) return false;
-  return SameDigits(expected, digest, kMd5Characters);
-}
-
-// The whole configured text must be the digest, in either case.
-bool Sha256Matches(Files& files, TextView path, TextView expected) {
-  if (expected.size() != kSha256Characters) return false;
-  std::string digest;
-  if (!FileSha256Hex(files, path, &digest)) return false;
-  return SameDigits(expected, digest, kSha256Characters);
+  if (!rule.digestOf(files, path, &digest)) return false;
+  return EqualIgnoringCase(expected.substr(0, rule.characters), Text(digest.begin(), digest.end()));
 }
 
 }  // namespace
@@ -47,8 +40,10 @@ DownloadChecks ChecksOf(const PrereqRecord& record) {
 
 bool ValidateDownload(Files& files, TextView path, const DownloadChecks& checks) {
   if (checks.exactSize != 0 && FileSizeOf(files, path) != checks.exactSize) return false;
-  if (!checks.md5.empty() && !Md5Matches(files, path, checks.md5)) return false;
-  if (!checks.sha256.empty() && !Sha256Matches(files, path, checks.sha256)) return false;
+  if (!checks.md5.empty() && !DigestMatches(files, path, checks.md5, kMd5Rule)) return false;
+  if (!checks.sha256.empty() && !DigestMatches(files, path, checks.sha256, kSha256Rule)) {
+    return false;
+  }
   return true;
 }
 
