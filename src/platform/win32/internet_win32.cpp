@@ -100,8 +100,9 @@ uint32_t Win32Internet::CrackUrl(TextView url, UrlParts* parts) {
   c.dwPasswordLength = 1;
   c.dwUrlPathLength = 1;
   c.dwExtraInfoLength = 1;
-  auto function = kInternetCrackUrlW.Get();
-  if (function == nullptr) return ERROR_PROC_NOT_FOUND;
+  uint32_t error = 0;
+  auto function = kInternetCrackUrlW.Get(&error);
+  if (function == nullptr) return error;
   if (!function(text.c_str(), static_cast<DWORD>(text.size()), 0, &c)) return GetLastError();
   parts->scheme = c.nScheme;
   parts->port = c.nPort;
@@ -115,11 +116,8 @@ uint32_t Win32Internet::CrackUrl(TextView url, UrlParts* parts) {
 
 InternetHandle Win32Internet::Open(TextView agent, uint32_t accessType, TextView proxy,
                                    uint32_t flags, uint32_t* lastError) {
-  auto function = kInternetOpenW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return 0;
-  }
+  auto function = kInternetOpenW.Get(lastError);
+  if (function == nullptr) return 0;
   const std::wstring proxyText = Wide(proxy);
   HINTERNET h = function(Wide(agent).c_str(), accessType, OrNone(proxyText), nullptr, flags);
   *lastError = h == nullptr ? GetLastError() : 0;
@@ -164,11 +162,8 @@ InternetHandle Win32Internet::Connect(InternetHandle root, TextView host, uint16
                                       TextView user, TextView password, uint32_t service,
                                       uint32_t flags, InternetStatusSink* context,
                                       uint32_t* lastError) {
-  auto function = kInternetConnectW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return 0;
-  }
+  auto function = kInternetConnectW.Get(lastError);
+  if (function == nullptr) return 0;
   const std::wstring userText = Wide(user);
   const std::wstring passwordText = Wide(password);
   HINTERNET h = function(H(root), Wide(host).c_str(), port, OrNone(userText), OrNone(passwordText),
@@ -181,11 +176,8 @@ InternetHandle Win32Internet::HttpOpenRequest(InternetHandle connection, TextVie
                                               TextView object, TextView version, TextView referrer,
                                               TextView acceptType, uint32_t flags,
                                               InternetStatusSink* context, uint32_t* lastError) {
-  auto function = kHttpOpenRequestW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return 0;
-  }
+  auto function = kHttpOpenRequestW.Get(lastError);
+  if (function == nullptr) return 0;
   const std::wstring accept = Wide(acceptType);
   const wchar_t* acceptTypes[] = {accept.c_str(), nullptr};
   HINTERNET h =
@@ -196,11 +188,8 @@ InternetHandle Win32Internet::HttpOpenRequest(InternetHandle connection, TextVie
 }
 
 bool Win32Internet::HttpSendRequest(InternetHandle request, TextView headers, uint32_t* lastError) {
-  auto function = kHttpSendRequestW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
+  auto function = kHttpSendRequestW.Get(lastError);
+  if (function == nullptr) return false;
   const std::wstring text = Wide(headers);
   if (function(H(request), OrNone(text), static_cast<DWORD>(text.size()), nullptr, 0)) {
     return true;
@@ -211,11 +200,8 @@ bool Win32Internet::HttpSendRequest(InternetHandle request, TextView headers, ui
 
 bool Win32Internet::HttpQueryInfoNumber(InternetHandle request, uint32_t info, uint32_t* value,
                                         uint32_t* lastError) {
-  auto function = kHttpQueryInfoW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
+  auto function = kHttpQueryInfoW.Get(lastError);
+  if (function == nullptr) return false;
   DWORD number = 0;
   DWORD size = sizeof(number);
   if (!function(H(request), info | HTTP_QUERY_FLAG_NUMBER, &number, &size, nullptr)) {
@@ -260,19 +246,17 @@ bool Win32Internet::HttpQueryInfoDate(InternetHandle request, uint32_t info, Sys
 
 uint32_t Win32Internet::ErrorDlg(WindowHandle owner, InternetHandle request, uint32_t error,
                                  uint32_t flags) {
-  auto function = kInternetErrorDlg.Get();
-  if (function == nullptr) return ERROR_PROC_NOT_FOUND;
+  uint32_t unbound = 0;
+  auto function = kInternetErrorDlg.Get(&unbound);
+  if (function == nullptr) return unbound;
   HWND window = owner != 0 ? reinterpret_cast<HWND>(owner) : GetDesktopWindow();
   return function(window, H(request), error, flags, nullptr);
 }
 
 bool Win32Internet::QueryDataAvailable(InternetHandle file, uint32_t* available,
                                        uint32_t* lastError) {
-  auto function = kInternetQueryDataAvailable.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
+  auto function = kInternetQueryDataAvailable.Get(lastError);
+  if (function == nullptr) return false;
   if (function(H(file), AsDword(available), 0, 0)) return true;
   *lastError = LastClientError();
   return false;
@@ -280,11 +264,8 @@ bool Win32Internet::QueryDataAvailable(InternetHandle file, uint32_t* available,
 
 bool Win32Internet::ReadFile(InternetHandle file, void* buffer, uint32_t bytes, uint32_t* read,
                              uint32_t* lastError) {
-  auto function = kInternetReadFile.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
+  auto function = kInternetReadFile.Get(lastError);
+  if (function == nullptr) return false;
   if (function(H(file), buffer, bytes, AsDword(read))) return true;
   *lastError = LastClientError();
   return false;
@@ -298,11 +279,8 @@ bool Win32Internet::CloseHandle(InternetHandle handle) {
 InternetHandle Win32Internet::FtpOpenFile(InternetHandle connection, TextView path, uint32_t access,
                                           uint32_t flags, InternetStatusSink* context,
                                           uint32_t* lastError) {
-  auto function = kFtpOpenFileW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return 0;
-  }
+  auto function = kFtpOpenFileW.Get(lastError);
+  if (function == nullptr) return 0;
   SetLastError(0);
   HINTERNET h = function(H(connection), Wide(path).c_str(), access, flags, ContextOf(context));
   *lastError = h == nullptr ? NullHandleError() : 0;
@@ -316,11 +294,8 @@ std::unique_ptr<FtpFindData> Win32Internet::NewFtpFindData() {
 InternetHandle Win32Internet::FtpFindFirstFile(InternetHandle connection, TextView path,
                                                FtpFindData& data, uint32_t flags,
                                                InternetStatusSink* context, uint32_t* lastError) {
-  auto function = kFtpFindFirstFileW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return 0;
-  }
+  auto function = kFtpFindFirstFileW.Get(lastError);
+  if (function == nullptr) return 0;
   auto& room = static_cast<Win32FtpFindData&>(data);
   SetLastError(0);
   HINTERNET h = function(H(connection), Wide(path).c_str(), &room.data, flags, ContextOf(context));
@@ -330,11 +305,8 @@ InternetHandle Win32Internet::FtpFindFirstFile(InternetHandle connection, TextVi
 
 bool Win32Internet::FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags,
                                TextView command, InternetStatusSink* context, uint32_t* lastError) {
-  auto function = kFtpCommandW.Get();
-  if (function == nullptr) {
-    *lastError = ERROR_PROC_NOT_FOUND;
-    return false;
-  }
+  auto function = kFtpCommandW.Get(lastError);
+  if (function == nullptr) return false;
   if (function(H(connection), expectResponse ? TRUE : FALSE, flags, Wide(command).c_str(),
                ContextOf(context), nullptr)) {
     return true;
