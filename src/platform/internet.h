@@ -33,8 +33,6 @@ constexpr uint32_t kErrorInternetClientAuthCertNeeded = 12044;
 constexpr uint32_t kErrorInternetInvalidCa = 12045;
 constexpr uint32_t kErrorHttpHeaderNotFound = 12150;
 constexpr uint32_t kErrorInternetDisconnected = 12163;
-constexpr uint32_t kWsaConnectionReset = 10054;
-constexpr uint32_t kWsaTimedOut = 10060;
 
 constexpr uint32_t kInternetOpenTypePreconfig = 0;
 constexpr uint32_t kInternetOpenTypeProxy = 3;

@@ -42,8 +42,8 @@ const wchar_t* OrNone(const std::wstring& text) { return text.empty() ? nullptr 
 // Wine reports a reset connection and a stalled one with the raw socket codes; the reconnect
 // rules are keyed on the client's own numbers.
 uint32_t ClientError(DWORD error) {
-  if (error == win::kWsaConnectionReset) return win::kErrorInternetConnectionReset;
-  if (error == win::kWsaTimedOut) return win::kErrorInternetTimeout;
+  if (error == WSAECONNRESET) return win::kErrorInternetConnectionReset;
+  if (error == WSAETIMEDOUT) return win::kErrorInternetTimeout;
   return error;
 }
 
@@ -363,8 +363,6 @@ static_assert(prereq::win::kErrorInternetClientAuthCertNeeded ==
 static_assert(prereq::win::kErrorInternetInvalidCa == ERROR_INTERNET_INVALID_CA);
 static_assert(prereq::win::kErrorHttpHeaderNotFound == ERROR_HTTP_HEADER_NOT_FOUND);
 static_assert(prereq::win::kErrorInternetDisconnected == ERROR_INTERNET_DISCONNECTED);
-static_assert(prereq::win::kWsaConnectionReset == WSAECONNRESET);
-static_assert(prereq::win::kWsaTimedOut == WSAETIMEDOUT);
 static_assert(prereq::win::kInternetOpenTypePreconfig == INTERNET_OPEN_TYPE_PRECONFIG);
 static_assert(prereq::win::kInternetOpenTypeProxy == INTERNET_OPEN_TYPE_PROXY);
 static_assert(prereq::win::kInternetServiceFtp == INTERNET_SERVICE_FTP);
