@@ -81,10 +81,12 @@ Text NormalizePath(TextView path) {
   return result;
 }
 
+bool IsForbiddenInFileName(char16_t c) { return kForbiddenInFileNames.find(c) != TextView::npos; }
+
 Text SanitizeFileName(TextView name) {
   Text result(name);
   for (char16_t& c : result) {
-    if (kForbiddenInFileNames.find(c) != TextView::npos) c = u'_';
+    if (IsForbiddenInFileName(c)) c = u'_';
   }
   return result;
 }

@@ -33,7 +33,9 @@ std::vector<Text> SplitPath(TextView path);
 // property), each without its trailing blanks and dots.
 Text NormalizePath(TextView path);
 
-// Every character of <>:"/\|?* replaced by '_'.
+// One of <>:"/\|?*, which no file name may hold.
+bool IsForbiddenInFileName(char16_t c);
+// Every character IsForbiddenInFileName replaced by '_'.
 Text SanitizeFileName(TextView name);
 // A name with ':' after its first character is a full path and is returned as it is; otherwise
 // the folder (with a trailing backslash) and the name, or the name alone when the folder is empty.

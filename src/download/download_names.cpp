@@ -7,8 +7,6 @@ namespace {
 
 constexpr size_t kMaxNameFromUrl = 41;
 
-bool IsFileNameCharacter(char16_t c) { return TextView(u"\\/:*?\"<>|").find(c) == TextView::npos; }
-
 }  // namespace
 
 Text FileUrlPath(TextView url) {
@@ -28,10 +26,11 @@ Text FileNameFromUrl(TextView url) {
   const size_t dot = url.rfind(u'.', end);
   if (dot != TextView::npos) {
     last = dot;
-    while (last + 1 <= end && IsFileNameCharacter(url[last + 1])) ++last;
+    while (last + 1 <= end && !IsForbiddenInFileName(url[last + 1])) ++last;
   }
   size_t first = last + 1;
-  while (first > 0 && last + 1 - first < kMaxNameFromUrl && IsFileNameCharacter(url[first - 1])) {
+  while (first > 0 && last + 1 - first < kMaxNameFromUrl &&
+         !IsForbiddenInFileName(url[first - 1])) {
     --first;
   }
   return Text(url.substr(first, last + 1 - first));
