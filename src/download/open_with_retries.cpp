@@ -15,9 +15,7 @@ bool IsWorthRetrying(uint32_t outcome) {
 
 uint32_t OpenOnce(TransferState& transfer, CredentialTries& tries, uint32_t* resumeOffset,
                   uint32_t* expectedSize) {
-  UrlParts url;
-  const uint32_t split = transfer.platform.internet.CrackUrl(transfer.settings.url, &url);
-  if (split != 0) return transfer.Failed(split);
+  const UrlParts& url = transfer.urlParts;
   switch (url.scheme) {
     case win::kInternetSchemeFtp:
       return OpenFtp(transfer, url, tries, resumeOffset, expectedSize);

@@ -26,8 +26,8 @@ class Receiver {
 
  private:
   bool IsHttp() const {
-    return transfer_.scheme == win::kInternetSchemeHttp ||
-           transfer_.scheme == win::kInternetSchemeHttps;
+    return transfer_.urlParts.scheme == win::kInternetSchemeHttp ||
+           transfer_.urlParts.scheme == win::kInternetSchemeHttps;
   }
   // Asks what is available, then reads at most that much and at most the buffer: 0 with *got
   // (0 at the end of the data), or the failure of either call.

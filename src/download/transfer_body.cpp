@@ -44,17 +44,16 @@ uint32_t OpenRoot(TransferState& transfer) {
   return 0;
 }
 
-// 0 with the scheme, or the code the URL fails with.
+// 0 with the URL's parts in place, or the code the URL fails with.
 uint32_t CheckUrl(TransferState& transfer) {
-  UrlParts parts;
-  const uint32_t error = transfer.platform.internet.CrackUrl(transfer.settings.url, &parts);
+  Internet& internet = transfer.platform.internet;
+  const uint32_t error = internet.CrackUrl(transfer.settings.url, &transfer.urlParts);
   if (error != 0) return transfer.Failed(error);
-  switch (parts.scheme) {
+  switch (transfer.urlParts.scheme) {
     case win::kInternetSchemeFtp:
     case win::kInternetSchemeGopher:
     case win::kInternetSchemeHttp:
     case win::kInternetSchemeHttps:
-      transfer.scheme = parts.scheme;
       return 0;
     default:
       return win::kErrorFileNotFound;  // 2, as for a file that is not there

@@ -42,8 +42,8 @@ class TransferState {
   const Text downloadFolder;
   TransferSettings settings;
 
-  int32_t scheme = win::kInternetSchemeUnknown;
-  OwnedInternetHandle root{platform.internet};        // held by the worker for one run
+  UrlParts urlParts;                            // settings.url split once, when the run checks it
+  OwnedInternetHandle root{platform.internet};  // held by the worker for one run
   OwnedInternetHandle connection{platform.internet};  // from the connect step
   OwnedInternetHandle current{platform.internet};     // the open request or FTP file
   AsyncCalls async;
