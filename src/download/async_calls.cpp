@@ -6,12 +6,6 @@ namespace {
 constexpr uint32_t kPollMilliseconds = 10;
 constexpr uint32_t kCloseWaitMilliseconds = 1000;
 
-// The calls whose completion brings a handle, and with it the server's response text.
-bool BringsHandle(uint32_t operation) {
-  return operation == PendingConnect || operation == PendingFtpOpen ||
-         operation == PendingFtpFind || operation == PendingOpenRequest;
-}
-
 }  // namespace
 
 uint32_t AsyncCalls::CreateEvents() {
@@ -106,8 +100,7 @@ void AsyncCalls::CloseAndWait(InternetHandle handle) {
 void AsyncCalls::OnRequestComplete(uintptr_t result, uint32_t error) {
   asyncResult_ = result;
   asyncError_ = error;
-  const uint32_t operation = pendingOperation_.load();
-  if (BringsHandle(operation) || operation == PendingFtpCommand) {
+  if (pendingOperation_.load() == PendingFtpCommand) {
     lastServerResponse_ = internet_.LastResponseInfo();
   }
   completed_.store(true, std::memory_order_release);

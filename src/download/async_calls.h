@@ -47,12 +47,9 @@ class AsyncCalls final : public InternetStatusSink {
   // no callback for it still runs afterwards.
   void CloseAndWait(InternetHandle handle);
 
-  // The server's last response text as the last completion of a connect, open, find or FTP
-  // command read it.
+  // The server's reply to the last FTP command, as its completion read it.
   Text LastServerResponse() const { return lastServerResponse_; }
   void SetLastServerResponse(Text text) { lastServerResponse_ = std::move(text); }
-  uintptr_t AsyncResult() const { return asyncResult_; }
-  uint32_t AsyncError() const { return asyncError_; }
 
   void OnRequestComplete(uintptr_t result, uint32_t error) override;
   void OnHandleClosing() override;

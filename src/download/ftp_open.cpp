@@ -1,6 +1,6 @@
 // The FTP half of an open: login (asking for credentials when it fails), size, restart, file.
-#include "machine/ie_version.h"
 #include "download/open_steps.h"
+#include "machine/ie_version.h"
 #include "text/text_format.h"
 
 namespace prereq {
@@ -102,7 +102,6 @@ uint32_t OpenFile(TransferState& transfer, TextView path, InternetHandle* file) 
                                     &transfer.async, error);
       },
       file);
-  if (outcome != 0) transfer.async.SetLastServerResponse(internet.LastResponseInfo());
   return transfer.Failed(outcome);
 }
 
