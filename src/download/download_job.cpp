@@ -7,14 +7,13 @@ namespace prereq {
 
 uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i) {
   if (i >= queue.items.size()) return kDownloadJobFailed;
-  DownloadItem& item = queue.items[i];
+  const DownloadItem& item = queue.items[i];
   const Text target = LocalDownloadPath(queue.downloadFolder, item.url, item.folder);
   InternetTransfer transfer(platform, queue.observer, queue.downloadFolder, queue.credentials);
   uint32_t result = transfer.Start(item.url, target, 0, true, u"", false);
   if (result == 0) result = transfer.Wait();
   if (result == 0) {
     queue.lastDownloadError = 0;
-    item.status = kDownloadDone;
     return kDownloadDone;
   }
   const uint32_t systemError = transfer.GetLastSystemError();

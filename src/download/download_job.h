@@ -10,14 +10,11 @@
 
 namespace prereq {
 
-constexpr uint32_t kDownloadQueued = 4;
 constexpr uint32_t kDownloadDone = 0;
 constexpr uint32_t kDownloadJobFailed = 5;
 
 struct DownloadItem {
   Text url;
-  uint32_t exactSize = 0;  // 0: no size check
-  uint32_t status = kDownloadQueued;
   size_t index = 0;  // of the prerequisite in the list
   Text folder;       // the prerequisite's Folder: subfolder, then '?' and a file name
 };
@@ -31,10 +28,9 @@ struct DownloadQueue {
 };
 
 // Fetches item i to its local path with one transfer that resumes a part file left before.
-// kDownloadDone with the item's status set to kDownloadDone, or kDownloadJobFailed (also for an
-// index past the end). The queue's lastDownloadError becomes the transfer's last system error,
-// or its own failure code when it read none, so that a failure never reads as success; 0 on
-// success.
+// kDownloadDone, or kDownloadJobFailed (also for an index past the end). The queue's
+// lastDownloadError becomes the transfer's last system error, or its own failure code when it read
+// none, so that a failure never reads as success; 0 on success.
 uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i);
 
 }  // namespace prereq

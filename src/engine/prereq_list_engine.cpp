@@ -86,7 +86,6 @@ int32_t PrereqListEngine::RunDownloadPass(ProgressSink* sink) {
     if (record.state != PrereqState::StateMustDownload || record.downloaded) continue;
     DownloadItem item;
     item.url = record.location;
-    item.exactSize = static_cast<uint32_t>(record.exactSize);
     item.index = i;
     item.folder = record.folder;
     queue_.items.push_back(item);

@@ -213,7 +213,6 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
   queue.credentials = &credentials;
   prereq::DownloadItem item;
   item.url = TextOf(job.url);
-  item.exactSize = job.size;
   item.folder = TextOf(job.folder);
   queue.items.push_back(item);
 
