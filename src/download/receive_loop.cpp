@@ -77,8 +77,7 @@ uint32_t Receiver::Reconnect() {
 }
 
 ReceiveOutcome Receiver::Fail(uint32_t code) {
-  if (code != TransferCancelled) transfer_.ReportError(code);
-  return {Received::Failed, code};
+  return {Received::Failed, transfer_.ReportError(code)};
 }
 
 ReceiveOutcome Receiver::Run() {

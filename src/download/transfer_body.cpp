@@ -72,11 +72,6 @@ uint32_t ResumeOffsetOf(TransferState& transfer, TextView partPath) {
   return transfer.settings.resume ? FileSizeOf(transfer.platform.files, partPath) : 0;
 }
 
-uint32_t Report(TransferState& transfer, uint32_t code) {
-  transfer.ReportError(code);
-  return code;
-}
-
 class Body {
  public:
   Body(TransferState& transfer, std::vector<uint8_t>& buffer)
@@ -101,19 +96,17 @@ uint32_t Body::Run() {
   HandleCloser closer(transfer_);
 
   code = CheckUrl(transfer_);
-  if (code != 0) return Report(transfer_, code);
+  if (code != 0) return transfer_.ReportError(code);
   targetPath_ = TargetPath(transfer_);
-  if (targetPath_.empty()) return Report(transfer_, TransferNoTarget);
+  if (targetPath_.empty()) return transfer_.ReportError(TransferNoTarget);
   partPath_ = PartFilePath(targetPath_);
   uint32_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
   uint32_t expectedSize = 0;
 
   code = OpenWithRetries(transfer_, &resumeOffset, &expectedSize);
   if (transfer_.IsCancelled()) return TransferCancelled;
-  if (code != 0) {
-    if (code != TransferNotModified && code != TransferCancelled) transfer_.ReportError(code);
-    return code;
-  }
+  if (code == TransferNotModified) return code;
+  if (code != 0) return transfer_.ReportError(code);
   if (observer() != nullptr) observer()->OnTransferBegin(expectedSize, targetPath_);
   if (transfer_.IsCancelled()) {
     transfer_.lastSystemError = 0;
@@ -121,12 +114,12 @@ uint32_t Body::Run() {
   }
 
   code = CreateFolderTree(transfer_.platform.files, partPath_, false);
-  if (code != 0) return Report(transfer_, transfer_.Failed(code));
+  if (code != 0) return transfer_.ReportError(transfer_.Failed(code));
   std::unique_ptr<FileHandle> part =
       OpenPartFile(transfer_.platform.files, partPath_, resumeOffset > 0, &code);
   if (part == nullptr) {
     if (transfer_.IsCancelled()) return TransferCancelled;
-    return Report(transfer_, transfer_.Failed(code));
+    return transfer_.ReportError(transfer_.Failed(code));
   }
   if (resumeOffset > 0) part->SeekToEnd();
   if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
@@ -147,7 +140,7 @@ uint32_t Body::Run() {
 uint32_t Body::Complete(std::unique_ptr<FileHandle> part) {
   part.reset();
   const uint32_t moved = MovePartFileToTarget(transfer_.platform.files, partPath_, targetPath_);
-  if (moved != 0) return Report(transfer_, transfer_.Failed(moved));
+  if (moved != 0) return transfer_.ReportError(transfer_.Failed(moved));
   if (observer() != nullptr) observer()->OnTransferEnd(true);
   transfer_.lastSystemError = 0;
   return 0;

@@ -58,9 +58,11 @@ class TransferState {
     return error;
   }
 
-  bool IsCancelled() { return observer != nullptr && observer->IsCancelled(); }
-  void ReportError(uint32_t code) {
-    if (observer != nullptr) observer->OnTransferError(0, code);
+  bool IsCancelled() { return async.IsCancelled(); }
+  // Tells the observer of a failure and hands the code on; a cancel is no failure to report.
+  uint32_t ReportError(uint32_t code) {
+    if (observer != nullptr && code != TransferCancelled) observer->OnTransferError(0, code);
+    return code;
   }
 
   // Closing: the current handle with the waits of AsyncCalls::CloseAndWait; a connection or the
