@@ -84,12 +84,6 @@ class FakeFtpFindData final : public FtpFindData {
 }  // namespace
 
 uint32_t FakeInternet::CrackUrl(TextView url, UrlParts* parts) {
-  ++crackUrlCalls;
-  if (failCrackUrl_ != 0) {
-    const uint32_t error = failCrackUrl_;
-    failCrackUrl_ = 0;
-    return error;
-  }
   const size_t colon = url.find(u':');
   if (colon == TextView::npos || colon == 0) return win::kErrorInternetUnrecognizedScheme;
   const Scheme* scheme = SchemeNamed(url.substr(0, colon));
@@ -198,7 +192,6 @@ void FakeInternet::SetStatusCallback(InternetHandle handle, bool install) {
   } else {
     h->callbackInstalled = !install;  // below the root the flag marks a removed callback
   }
-  if (!install) ++callbacksRemovedBeforeClose;
 }
 
 bool FakeInternet::SetOptionNumber(InternetHandle handle, uint32_t option, uint32_t value) {
@@ -285,8 +278,6 @@ InternetHandle FakeInternet::HttpOpenRequest(InternetHandle connection, TextView
   request.sink = context;
   request.host = parent->host;
   request.port = parent->port;
-  request.request.host = parent->host;
-  request.request.port = parent->port;
   request.request.verb = Text(verb);
   request.request.object = Text(object);
   request.request.version = Text(version);
@@ -367,7 +358,7 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     return Serve(request, headers, redirects + 1);
   }
   const std::optional<uint32_t> start = RangeStart(headers);
-  const bool ranged = start.has_value() && r.honoursRange && !reply.ignoreRange;
+  const bool ranged = start.has_value() && !reply.ignoreRange;
   const uint32_t size = static_cast<uint32_t>(r.bytes.size());
   uint32_t status = reply.status;
   if (status == 0) status = !ranged ? 200 : *start >= size ? 416 : 206;
@@ -384,7 +375,7 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     request.headers[win::kHttpQueryContentRange] = FormatText(u"bytes */%u", {size});
   if (reply.sendContentLength) {
     request.headers[win::kHttpQueryContentLength] =
-        UnsignedDecimal(reply.claimedLength.value_or(static_cast<uint32_t>(body.size())));
+        UnsignedDecimal(static_cast<uint32_t>(body.size()));
   }
   request.lastModified = r.lastModified;
   request.status = status;
@@ -525,7 +516,7 @@ InternetHandle FakeInternet::FtpOpenFile(InternetHandle connection, TextView pat
   opened.sink = context;
   const size_t from = std::min<size_t>(parent->restartAt, file->second.size());
   opened.data = file->second.substr(from);
-  opened.restartAt = static_cast<uint32_t>(file->second.size());  // the whole size, for the size
+  opened.size = static_cast<uint32_t>(file->second.size());
   parent->restartAt = 0;
   const Text cutKey = Key(parent->host, parent->port) + Text(path);
   if (server.cutAt != std::string::npos && ftpCutDone_.insert(cutKey).second) {
@@ -591,7 +582,7 @@ bool FakeInternet::FtpCommand(InternetHandle connection, bool expectResponse, ui
 uint32_t FakeInternet::FtpGetFileSize(InternetHandle file) {
   Handle* h = Find(file);
   if (h == nullptr || ftpGetFileSizeIsStub) return 0;
-  return h->restartAt;
+  return h->size;
 }
 
 }  // namespace prereq::fake

@@ -16,15 +16,14 @@
 namespace prereq::fake {
 
 // One answer of a fake HTTP server. Left at its defaults it is what a plain server sends: 200 with
-// the whole resource, or 206 from the requested offset when the resource honours ranges.
+// the whole resource, or 206 from the requested offset to a Range request.
 struct HttpReply {
   uint32_t status = 0;              // 0: 200 or 206 as above
   std::optional<std::string> body;  // none: the resource's bytes (from the range start for 206)
   bool ignoreRange = false;         // 200 with the whole body to a Range request
   bool sendContentLength = true;
-  std::optional<uint32_t> claimedLength;  // a Content-Length that differs from the body
-  bool sendContentRange = true;           // with a 206
-  uint32_t sendError = 0;                 // the send fails with this error
+  bool sendContentRange = true;  // with a 206
+  uint32_t sendError = 0;        // the send fails with this error
   // After cutAt body bytes the data breaks off: with cutError on the next query or read, or, with
   // cutError 0, as a plain end of the data.
   size_t cutAt = std::string::npos;
@@ -34,7 +33,6 @@ struct HttpReply {
 
 struct HttpResource {
   std::string bytes;
-  bool honoursRange = true;
   // When set, requests without this server user name and password get 401 with this header.
   Text user;
   Text password;
@@ -86,10 +84,6 @@ class FakeInternet final : public Internet {
   // Without a clock every call answers at once.
   explicit FakeInternet(FakeClock* clock = nullptr) : clock_(clock) {}
 
-  // The next CrackUrl fails with this error.
-  void FailCrackUrl(uint32_t error) { failCrackUrl_ = error; }
-  int crackUrlCalls = 0;
-
   // Servers, by host and port. A host in unresolvableHosts fails with 12007; any other host or
   // port without a server with 12029.
   FakeHttpServer& HttpServer(TextView host, uint16_t port) { return http_[Key(host, port)]; }
@@ -130,8 +124,7 @@ class FakeInternet final : public Internet {
   uint32_t largestRead = 0;
   bool readBeyondAvailable = false;   // a read asked for more than the last query reported
   bool callWhileOutstanding = false;  // a call on a handle whose earlier call was still pending
-  int callbacksRemovedBeforeClose = 0;
-  int closedWithParent = 0;  // handles still open when their parent was closed
+  int closedWithParent = 0;           // handles still open when their parent was closed
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
   uint32_t CrackUrl(TextView url, UrlParts* parts) override;
@@ -201,6 +194,8 @@ class FakeInternet final : public Internet {
     // FTP connections.
     bool binary = false;
     uint32_t restartAt = 0;
+    // FTP files: the whole size, whatever the restart left out of the data.
+    uint32_t size = 0;
   };
 
   static Text Key(TextView host, uint16_t port);
@@ -218,7 +213,6 @@ class FakeInternet final : public Internet {
   uint32_t DataError(Handle& file);
 
   FakeClock* clock_;
-  uint32_t failCrackUrl_ = 0;
   std::map<Text, FakeHttpServer> http_;
   std::map<Text, FakeFtpServer> ftp_;
   std::set<Text> ftpCutDone_;
