@@ -81,7 +81,9 @@ class PrereqListEngine final : private TransferObserver {
   PrereqState EffectiveState(size_t i) const;
   void SelectByEffectiveState(size_t i);
   void Log(TextView label, TextView value = u"");
-  Text StepText(ProgressSink* sink, uint32_t stringId, TextView name);
+  Text StepText(uint32_t stringId, TextView name);
+  // Reports the next step to the sink, if any; false when the user cancelled instead.
+  bool StepOrStop(ProgressSink* sink, uint32_t stringId, TextView name);
   bool DownloadOne(size_t k);
   void DeselectForFailedDownload(size_t i);
   void RegisterResume();
