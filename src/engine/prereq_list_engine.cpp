@@ -79,6 +79,11 @@ bool PrereqListEngine::StepOrStop(ProgressSink* sink, uint32_t stringId, TextVie
   return true;
 }
 
+void PrereqListEngine::DeleteDownload(const Text& path) {
+  setup_.platform.files.DeleteFile(path);
+  RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
+}
+
 // --- the download pass ---
 
 int32_t PrereqListEngine::RunDownloadPass(ProgressSink* sink) {
@@ -124,8 +129,7 @@ bool PrereqListEngine::DownloadOne(size_t k) {
     record.downloaded = true;
     return true;
   }
-  setup_.platform.files.DeleteFile(path);
-  RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
+  DeleteDownload(path);
   LogDownloadVerdict(setup_.log, false);
   return false;
 }
@@ -261,10 +265,7 @@ bool PrereqListEngine::AllMandatoryPresent() const {
 }
 
 void PrereqListEngine::CleanupDownloads() {
-  for (const Text& path : cleanupList_) {
-    setup_.platform.files.DeleteFile(path);
-    RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
-  }
+  for (const Text& path : cleanupList_) DeleteDownload(path);
   cleanupList_.clear();
 }
 

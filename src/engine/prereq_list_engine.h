@@ -84,6 +84,8 @@ class PrereqListEngine final : private TransferObserver {
   Text StepText(uint32_t stringId, TextView name);
   // Reports the next step to the sink, if any; false when the user cancelled instead.
   bool StepOrStop(ProgressSink* sink, uint32_t stringId, TextView name);
+  // A downloaded file goes, with the folders below the download folder it leaves empty.
+  void DeleteDownload(const Text& path);
   bool DownloadOne(size_t k);
   void DeselectForFailedDownload(size_t i);
   void RegisterResume();
