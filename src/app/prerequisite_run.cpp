@@ -59,8 +59,7 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           &credentials,
                           &rebootQuestion,
                           Text()};
-  std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
-  PrereqListEngine& engine = *built;
+  PrereqListEngine engine = PrereqListEngine::Build(setup);
   if (IsSilentMode(list.Options())) {
     Log(log, LogLine().Add(u"Starting installing prerequisites in silent mode."));
     engine.RunDownloadPass(nullptr);

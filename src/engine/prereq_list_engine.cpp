@@ -14,8 +14,8 @@
 
 namespace prereq {
 
-std::unique_ptr<PrereqListEngine> PrereqListEngine::Build(const EngineSetup& setup) {
-  return std::unique_ptr<PrereqListEngine>(new PrereqListEngine(setup));
+PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
+  return PrereqListEngine(setup);
 }
 
 PrereqListEngine::PrereqListEngine(const EngineSetup& setup)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "config/prereq_list.h"
@@ -41,8 +40,9 @@ struct EngineSetup {
 
 class PrereqListEngine final : private TransferObserver {
  public:
-  // Makes the engine over the evaluated list and selects what needs work.
-  static std::unique_ptr<PrereqListEngine> Build(const EngineSetup& setup);
+  // Makes the engine over the evaluated list and selects what needs work. Neither copied nor
+  // moved: the engine is made in place where the result goes.
+  static PrereqListEngine Build(const EngineSetup& setup);
   PrereqListEngine(const PrereqListEngine&) = delete;
   PrereqListEngine& operator=(const PrereqListEngine&) = delete;
 
