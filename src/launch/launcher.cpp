@@ -23,7 +23,7 @@ LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_
   // Logged and flagged before the question, so a refusal still shows that a restart was due.
   Log(services.log, LogLine().Add(u"Rebooting machine..."));
   list.rebootInitiated = true;
-  services.hooks.RequestReboot(silent, list);
+  if (services.hooks.RequestReboot(silent)) list.rebootRefused = true;
   return LaunchOutcome::RebootRequested;
 }
 
