@@ -278,8 +278,7 @@ TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe"));
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
   EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
-  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload)
-      << "still selected, not downloaded";
+  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload) << "still selected, not downloaded";
   EXPECT_EQ(engine.ActionOf(b), PrereqState::StateMustDownload);
   engine.RunInstallPass(nullptr);
   EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"}));
