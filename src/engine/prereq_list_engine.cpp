@@ -35,7 +35,7 @@ PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
 }
 
 void PrereqListEngine::Log(TextView label, TextView value) {
-  if (setup_.log.IsLoggingOn()) setup_.log.WriteEntry(LogLine().Add(label).Add(value));
+  setup_.log.WriteEntry(LogLine().Add(label).Add(value));
 }
 
 PrereqState PrereqListEngine::EffectiveState(size_t i) const {
