@@ -15,10 +15,6 @@
 namespace prereq {
 namespace {
 
-void Log(ChainerLog& log, const LogLine& line) {
-  if (log.IsLoggingOn()) log.WriteEntry(line);
-}
-
 // The basic-UI window runs the passes on its worker; its end code gives the result.
 int32_t RunInBasicUi(ChainerApp& app, PrereqListEngine& engine) {
   Platform& platform = app.GetPlatform();
@@ -59,10 +55,9 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           &credentials,
                           &rebootQuestion,
                           Text()};
-  std::unique_ptr<PrereqListEngine> built = PrereqListEngine::Build(setup);
-  PrereqListEngine& engine = *built;
+  PrereqListEngine engine = PrereqListEngine::Build(setup);
   if (IsSilentMode(list.Options())) {
-    Log(log, LogLine().Add(u"Starting installing prerequisites in silent mode."));
+    log.WriteEntry(LogLine().Add(u"Starting installing prerequisites in silent mode."));
     engine.RunDownloadPass(nullptr);
     engine.RunOpenSitesPass(nullptr);
     engine.RunInstallPass(nullptr);
@@ -71,17 +66,17 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
       if (!engine.AllMandatoryPresent()) result = kResultMandatoryMissing;
     }
   } else if (IsBasicUiMode(list.Options())) {
-    Log(log, LogLine().Add(u"Starting installing prerequisites in basic UI mode."));
+    log.WriteEntry(LogLine().Add(u"Starting installing prerequisites in basic UI mode."));
     result = RunInBasicUi(app, engine);
   }
-  Log(log, LogLine()
-               .Add(u"After running prerequisites we have:")
-               .Add(u"  Reboot was required=")
-               .Add(engine.RebootInitiated()));
+  log.WriteEntry(LogLine()
+                     .Add(u"After running prerequisites we have:")
+                     .Add(u"  Reboot was required=")
+                     .Add(engine.RebootInitiated()));
   if (engine.RebootInitiated()) {
-    Log(log, LogLine().Add(u"  Reboot was refused=").Add(engine.RebootRefused()));
+    log.WriteEntry(LogLine().Add(u"  Reboot was refused=").Add(engine.RebootRefused()));
     if (!engine.RebootRefused()) {
-      Log(log, LogLine().Add(u"  Reboot in Progress=").Add(engine.SessionEnding()));
+      log.WriteEntry(LogLine().Add(u"  Reboot in Progress=").Add(engine.SessionEnding()));
     }
   }
   const bool rebootPending =
@@ -109,7 +104,7 @@ int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher
                          [&searcher] { searcher.SearchAll(); });
     }
     if (!list.AnyNeedsAction()) {
-      Log(app.Log(), LogLine().Add(u"No prerequisite must be installed."));
+      app.Log().WriteEntry(LogLine().Add(u"No prerequisite must be installed."));
     } else {
       app.StartupWindow().Close();
       keepContext = RunEngine(app, list, searcher, store, result);

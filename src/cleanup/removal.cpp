@@ -74,17 +74,23 @@ std::string DecimalAnsi(uint32_t value) {
   return digits;
 }
 
+// The ANSI form of a path, or empty when a character has none: it would turn into '?', a wildcard
+// for del.
+std::string ExactAnsi(Platform& platform, TextView path) {
+  bool exact = false;
+  std::string ansi = platform.systemInfo.ToAnsi(path, &exact);
+  return exact ? ansi : std::string();
+}
+
 // The script's own path as the interpreter reads it: the ANSI form of the path, or of its short
 // path when a character has no exact ANSI form (a '?' in its place would leave the script behind);
 // empty when neither converts exactly.
 std::string ExactAnsiPathOf(Platform& platform, const Text& path) {
-  bool exact = false;
-  std::string ansi = platform.systemInfo.ToAnsi(path, &exact);
-  if (exact && !ansi.empty()) return ansi;
+  std::string ansi = ExactAnsi(platform, path);
+  if (!ansi.empty()) return ansi;
   const Text shortPath = platform.files.ShortPathName(path);
   if (shortPath.empty()) return std::string();
-  ansi = platform.systemInfo.ToAnsi(shortPath, &exact);
-  return exact ? ansi : std::string();
+  return ExactAnsi(platform, shortPath);
 }
 
 }  // namespace
@@ -107,10 +113,8 @@ void AddSelfRemovalItem(RemovalLists& lists, TextView path, bool folder, Platfor
   item.folder = folder;
   const Text shortPath = path.empty() ? Text() : platform.files.ShortPathName(path);
   if (!shortPath.empty()) {
-    // A character without an exact ANSI form would turn into '?', a wildcard for del.
-    bool exact = false;
-    std::string ansi = platform.systemInfo.ToAnsi(shortPath, &exact);
-    if (exact && !ansi.empty()) {
+    std::string ansi = ExactAnsi(platform, shortPath);
+    if (!ansi.empty()) {
       item.shortPath = std::move(ansi);
       item.path = Text(path);
     }

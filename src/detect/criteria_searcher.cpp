@@ -14,7 +14,7 @@ PrereqState MissingState(PrereqKind kind) {
 }  // namespace
 
 void CriteriaSearcher::Log(const char16_t* label, TextView text) {
-  if (log_.IsLoggingOn()) log_.WriteEntry(LogLine().Add(label).Add(text));
+  log_.WriteEntry(LogLine().Add(label).Add(text));
 }
 
 void CriteriaSearcher::SearchPrerequisite(size_t index, bool recheck, SearchDecision* decision) {

@@ -18,8 +18,8 @@ class RunLaunchHooks final : public LaunchHooks {
   void RecordExitCode(TextView name, uint32_t exitCode) override {
     store_.SetNumber(name, static_cast<int32_t>(exitCode));
   }
-  bool RequestReboot(bool silent, LaunchList& list) override {
-    return prereq::RequestReboot(reboot_, silent, &list.rebootRefused);
+  bool RequestReboot(bool silent) override {
+    return prereq::RequestReboot(reboot_, silent) == RebootOutcome::Refused;
   }
 
  private:

@@ -14,8 +14,8 @@
 
 namespace prereq {
 
-std::unique_ptr<PrereqListEngine> PrereqListEngine::Build(const EngineSetup& setup) {
-  return std::unique_ptr<PrereqListEngine>(new PrereqListEngine(setup));
+PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
+  return PrereqListEngine(setup);
 }
 
 PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
@@ -35,7 +35,7 @@ PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
 }
 
 void PrereqListEngine::Log(TextView label, TextView value) {
-  if (setup_.log.IsLoggingOn()) setup_.log.WriteEntry(LogLine().Add(label).Add(value));
+  setup_.log.WriteEntry(LogLine().Add(label).Add(value));
 }
 
 PrereqState PrereqListEngine::EffectiveState(size_t i) const {
@@ -68,9 +68,20 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) const {
   return record.exactSize == 0 || static_cast<uint32_t>(record.exactSize) == found.sizeLow;
 }
 
-Text PrereqListEngine::StepText(ProgressSink* sink, uint32_t stringId, TextView name) {
-  if (sink == nullptr) return Text();
+Text PrereqListEngine::StepText(uint32_t stringId, TextView name) {
   return FormatText(setup_.platform.process.LoadString(stringId), {name});
+}
+
+bool PrereqListEngine::StepOrStop(ProgressSink* sink, uint32_t stringId, TextView name) {
+  if (sink == nullptr) return true;
+  if (sink->IsCancelled()) return false;
+  sink->Step(StepText(stringId, name));
+  return true;
+}
+
+void PrereqListEngine::DeleteDownload(const Text& path) {
+  setup_.platform.files.DeleteFile(path);
+  RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
 }
 
 // --- the download pass ---
@@ -91,12 +102,9 @@ int32_t PrereqListEngine::RunDownloadPass(ProgressSink* sink) {
     queue_.items.push_back(item);
   }
   for (size_t k = 0; k < queue_.items.size(); ++k) {
-    if (sink != nullptr && sink->IsCancelled()) {
-      Log(u"Download was canceled.");
-      return 0;
-    }
+    if (IsCancelled()) return 0;  // logged as the download job logs it
     const PrereqRecord& record = list.Record(queue_.items[k].index);
-    if (sink != nullptr) sink->Step(StepText(sink, IDS_DOWNLOADING, record.name));
+    if (sink != nullptr) sink->Step(StepText(IDS_DOWNLOADING, record.name));
     if (!DownloadOne(k)) return kDownloadJobFailed;
   }
   return 0;
@@ -120,8 +128,7 @@ bool PrereqListEngine::DownloadOne(size_t k) {
     record.downloaded = true;
     return true;
   }
-  setup_.platform.files.DeleteFile(path);
-  RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
+  DeleteDownload(path);
   LogDownloadVerdict(setup_.log, false);
   return false;
 }
@@ -156,10 +163,7 @@ void PrereqListEngine::RunOpenSitesPass(ProgressSink* sink) {
   const PrereqList& list = setup_.list;
   for (size_t i = 0; i < list.Count(); ++i) {
     if (ActionOf(i) != PrereqState::StateOpenSite) continue;
-    if (sink != nullptr) {
-      if (sink->IsCancelled()) return;
-      sink->Step(StepText(sink, IDS_OPENING_SITE, list.Record(i).name));
-    }
+    if (!StepOrStop(sink, IDS_OPENING_SITE, list.Record(i).name)) return;
     Log(u"Launching URL:", list.Record(i).location);
     OpenUrlInBrowser(setup_.platform, list.Record(i).location);
   }
@@ -209,10 +213,7 @@ void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
                                 setup_.formatter, launchHooks_};
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
-    if (sink != nullptr) {
-      if (sink->IsCancelled()) return;
-      sink->Step(StepText(sink, IDS_INSTALLING, launchList_.items[k].name));
-    }
+    if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;
     if (LaunchNext(services, launchList_, k, sink == nullptr) != LaunchOutcome::GoOn) return;
   }
 }
@@ -263,10 +264,7 @@ bool PrereqListEngine::AllMandatoryPresent() const {
 }
 
 void PrereqListEngine::CleanupDownloads() {
-  for (const Text& path : cleanupList_) {
-    setup_.platform.files.DeleteFile(path);
-    RemoveEmptyFolders(setup_.platform.files, FolderOfPath(path), setup_.downloadFolder);
-  }
+  for (const Text& path : cleanupList_) DeleteDownload(path);
   cleanupList_.clear();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "config/prereq_list.h"
@@ -41,8 +40,9 @@ struct EngineSetup {
 
 class PrereqListEngine final : private TransferObserver {
  public:
-  // Makes the engine over the evaluated list and selects what needs work.
-  static std::unique_ptr<PrereqListEngine> Build(const EngineSetup& setup);
+  // Makes the engine over the evaluated list and selects what needs work. Neither copied nor
+  // moved: the engine is made in place where the result goes.
+  static PrereqListEngine Build(const EngineSetup& setup);
   PrereqListEngine(const PrereqListEngine&) = delete;
   PrereqListEngine& operator=(const PrereqListEngine&) = delete;
 
@@ -81,7 +81,11 @@ class PrereqListEngine final : private TransferObserver {
   PrereqState EffectiveState(size_t i) const;
   void SelectByEffectiveState(size_t i);
   void Log(TextView label, TextView value = u"");
-  Text StepText(ProgressSink* sink, uint32_t stringId, TextView name);
+  Text StepText(uint32_t stringId, TextView name);
+  // Reports the next step to the sink, if any; false when the user cancelled instead.
+  bool StepOrStop(ProgressSink* sink, uint32_t stringId, TextView name);
+  // A downloaded file goes, with the folders below the download folder it leaves empty.
+  void DeleteDownload(const Text& path);
   bool DownloadOne(size_t k);
   void DeselectForFailedDownload(size_t i);
   void RegisterResume();

@@ -6,10 +6,6 @@
 namespace prereq {
 namespace {
 
-void Log(ChainerLog& log, const LogLine& line) {
-  if (log.IsLoggingOn()) log.WriteEntry(line);
-}
-
 bool PausesAfter(uint32_t exitCode) {
   return exitCode == kExitCodeRebootRequired ||
          (exitCode & kExitCodeSeverityMask) == kExitCodeSeverityMask;
@@ -21,15 +17,15 @@ LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_
   if (!LaunchPrerequisite(services, list, k)) return LaunchOutcome::NotStarted;
   if (!list.items[k].rebootAfter) return LaunchOutcome::GoOn;
   // Logged and flagged before the question, so a refusal still shows that a restart was due.
-  Log(services.log, LogLine().Add(u"Rebooting machine..."));
+  services.log.WriteEntry(LogLine().Add(u"Rebooting machine..."));
   list.rebootInitiated = true;
-  services.hooks.RequestReboot(silent, list);
+  if (services.hooks.RequestReboot(silent)) list.rebootRefused = true;
   return LaunchOutcome::RebootRequested;
 }
 
 bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t k) {
   const LaunchItem& item = list.items[k];
-  Log(services.log, LogLine().Add(u"Launching file:").Add(item.path));
+  services.log.WriteEntry(LogLine().Add(u"Launching file:").Add(item.path));
   uint32_t exitCode = 0;
   uint32_t lastError = 0;
   const Text commandLine = services.formatter.FormatValue(item.commandLine);
@@ -37,10 +33,10 @@ bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t
                                           /*hidden=*/false, &exitCode, &lastError);
   if (!started) {
     list.lastLaunchError = lastError;
-    Log(services.log,
+    services.log.WriteEntry(
         LogLine().Add(u"Launch failed. Error:").Add(services.log.ErrorText(lastError)));
   }
-  Log(services.log, LogLine().Add(u"Return code of launched file:").Add(exitCode));
+  services.log.WriteEntry(LogLine().Add(u"Return code of launched file:").Add(exitCode));
   services.hooks.RecordExitCode(item.retValPropName, exitCode);
   if (PausesAfter(exitCode)) services.sync.Sleep(kPauseAfterLaunchMs);
   return started;

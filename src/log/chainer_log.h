@@ -28,8 +28,8 @@ class ChainerLog {
   void EnableLogging(TextView logPath);
   bool IsLoggingOn() const { return loggingOn_; }
   // One entry: time stamp, "-", the message, CR LF, written with one write and one flush. Opens
-  // the file first when it is not open; an entry that finds no open file is lost. Callers test
-  // IsLoggingOn first.
+  // the file first when it is not open; an entry that finds no open file is lost. Nothing at all
+  // while logging is off.
   void WriteEntry(TextView message);
   // At process exit, after the entry function has returned: the last entry, then the file and
   // the lock go.

@@ -22,12 +22,11 @@ void EndShellProcesses(const RebootServices& services) {
 
 }  // namespace
 
-bool RequestReboot(const RebootServices& services, bool silent, bool* rebootRefused) {
+RebootOutcome RequestReboot(const RebootServices& services, bool silent) {
   if (!silent && (services.question == nullptr || !services.question->AskToRestart())) {
-    *rebootRefused = true;
-    return false;
+    return RebootOutcome::Refused;
   }
-  return RestartMachine(services);
+  return RestartMachine(services) ? RebootOutcome::Restarting : RebootOutcome::Failed;
 }
 
 bool RestartMachine(const RebootServices& services) {

@@ -23,10 +23,15 @@ struct RebootServices {
   RebootQuestion* question;  // null: no window can ask, which is no consent
 };
 
-// Outside silent mode asks first: anything but an explicit Yes sets *rebootRefused and restarts
-// nothing. Then RestartMachine. True when Windows accepted the restart; it goes on
-// asynchronously.
-bool RequestReboot(const RebootServices& services, bool silent, bool* rebootRefused);
+enum class RebootOutcome {
+  Restarting,  // Windows accepted the restart; it goes on asynchronously
+  Refused,     // the user gave no explicit Yes: nothing was restarted
+  Failed,      // no privilege, or Windows did not accept
+};
+
+// Outside silent mode asks first: anything but an explicit Yes is a refusal and restarts
+// nothing. Then RestartMachine.
+RebootOutcome RequestReboot(const RebootServices& services, bool silent);
 
 // Asks Windows to restart now: on NT with the shutdown privilege enabled first (no restart
 // without it); on the Windows 9x family after ending every shell process run from the Windows

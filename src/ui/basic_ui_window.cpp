@@ -2,6 +2,7 @@
 
 #include "resources/resource_ids.h"
 #include "ui/center_window.h"
+#include "ui/message_pump.h"
 #include "ui/window_icons.h"
 
 namespace prereq {
@@ -97,8 +98,7 @@ int32_t BasicUiWindow::Run(PassRunner& runner, TextView title) {
       services_.ui.RunModalDialog(IDD_BASIC_UI, services_.ui.ActiveWindow(), procedure);
   if (worker_) {
     // Dispatching while waiting: a request the worker sent as the window went is answered.
-    services_.ui.DispatchMessagesUntilEnded(*worker_);
-    worker_->Wait(win::kInfinite);
+    PumpUntilEnded(services_.ui, *worker_);
     worker_.reset();
   }
   return code;

@@ -14,9 +14,13 @@ void RunWithMessagePump(Sync& sync, UserInterface& ui, const std::function<void(
     job();
     return;
   }
-  ui.DispatchMessagesUntilEnded(*worker);
-  // A failed wait leaves the pump early; the job still holds references into this frame.
-  worker->Wait(win::kInfinite);
+  PumpUntilEnded(ui, *worker);
+}
+
+void PumpUntilEnded(UserInterface& ui, Thread& worker) {
+  ui.DispatchMessagesUntilEnded(worker);
+  // A failed wait leaves the pump early; the worker may still hold references into the caller.
+  worker.Wait(win::kInfinite);
 }
 
 }  // namespace prereq

@@ -13,4 +13,8 @@ namespace prereq {
 // thread can be made the job runs here.
 void RunWithMessagePump(Sync& sync, UserInterface& ui, const std::function<void()>& job);
 
+// Dispatches the calling thread's window messages until the worker has ended, then waits for it
+// for good: a request the worker sends meanwhile is answered.
+void PumpUntilEnded(UserInterface& ui, Thread& worker);
+
 }  // namespace prereq

@@ -72,6 +72,7 @@ TEST(ShellLaunchAndWaitTest, TheExitCodeComesFromTheProcessOrStaysAsTheCallerSet
 // asked for.
 class RecordingHooks final : public LaunchHooks {
  public:
+  explicit RecordingHooks(const LaunchList& list) : list_(list) {}
   std::vector<std::pair<Text, uint32_t>> recorded;
   std::vector<bool> rebootRequests;  // the silent flag of each
   bool initiatedWhenAsked = false;
@@ -80,12 +81,14 @@ class RecordingHooks final : public LaunchHooks {
   void RecordExitCode(TextView name, uint32_t exitCode) override {
     recorded.emplace_back(Text(name), exitCode);
   }
-  bool RequestReboot(bool silent, LaunchList& list) override {
+  bool RequestReboot(bool silent) override {
     rebootRequests.push_back(silent);
-    initiatedWhenAsked = list.rebootInitiated;
-    if (refuse) list.rebootRefused = true;
-    return !refuse;
+    initiatedWhenAsked = list_.rebootInitiated;
+    return refuse;
   }
+
+ private:
+  const LaunchList& list_;
 };
 
 class LauncherTest : public ::testing::Test {
@@ -114,9 +117,9 @@ class LauncherTest : public ::testing::Test {
   fake::FakePlatform world;
   ChainerLog log{world.files, world.systemInfo, world.sync};
   ValueFormatter formatter{world.Get()};
-  RecordingHooks hooks;
-  LaunchServices services{world.shell, world.sync, log, formatter, hooks};
   LaunchList list;
+  RecordingHooks hooks{list};
+  LaunchServices services{world.shell, world.sync, log, formatter, hooks};
 };
 
 TEST_F(LauncherTest, AStartedSetupIsLoggedRecordedAndPausedAfterByItsExitCode) {

@@ -40,20 +40,16 @@ class RestartTest : public ::testing::Test {
 
 TEST_F(RestartTest, SilentModeRestartsWithoutAskingWithTheShutdownPrivilege) {
   ScriptedQuestion question(false);
-  bool refused = false;
-  EXPECT_TRUE(RequestReboot(Services(&question), /*silent=*/true, &refused));
+  EXPECT_EQ(RequestReboot(Services(&question), /*silent=*/true), RebootOutcome::Restarting);
   EXPECT_EQ(question.asked, 0);
-  EXPECT_FALSE(refused);
   EXPECT_EQ(world.process.privilegeRequests, std::vector<Text>{u"SeShutdownPrivilege"});
   EXPECT_EQ(world.process.exitWindowsRequests, kOneRestart);
 }
 
 TEST_F(RestartTest, OutsideSilentModeOnlyAnExplicitYesRestarts) {
   ScriptedQuestion yes(true);
-  bool refused = false;
-  EXPECT_TRUE(RequestReboot(Services(&yes), false, &refused));
+  EXPECT_EQ(RequestReboot(Services(&yes), false), RebootOutcome::Restarting);
   EXPECT_EQ(yes.asked, 1);
-  EXPECT_FALSE(refused);
   EXPECT_EQ(world.process.exitWindowsRequests, kOneRestart);
 
   world.process.exitWindowsRequests.clear();
@@ -61,25 +57,22 @@ TEST_F(RestartTest, OutsideSilentModeOnlyAnExplicitYesRestarts) {
   ScriptedQuestion noAnswer(false);
   for (RebootQuestion* question :
        {static_cast<RebootQuestion*>(&noAnswer), static_cast<RebootQuestion*>(nullptr)}) {
-    refused = false;
-    EXPECT_FALSE(RequestReboot(Services(question), false, &refused));
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(RequestReboot(Services(question), false), RebootOutcome::Refused);
   }
   EXPECT_EQ(noAnswer.asked, 1);
   EXPECT_TRUE(world.process.exitWindowsRequests.empty());
 }
 
 TEST_F(RestartTest, WithoutThePrivilegeOrWithoutWindowsConsentingNothingRestarts) {
-  bool refused = false;
   world.process.privilegeError = win::kErrorNotAllAssigned;
-  EXPECT_FALSE(RequestReboot(Services(nullptr), true, &refused));
+  EXPECT_EQ(RequestReboot(Services(nullptr), true), RebootOutcome::Failed)
+      << "a failed restart is no refusal";
   EXPECT_TRUE(world.process.exitWindowsRequests.empty()) << "no request without the privilege";
 
   world.process.privilegeError = 0;
   world.process.exitWindowsAccepted = false;
   EXPECT_FALSE(RestartMachine(Services(nullptr)));
   EXPECT_EQ(world.process.exitWindowsRequests, kOneRestart);
-  EXPECT_FALSE(refused) << "a failed restart is no refusal";
 }
 
 TEST_F(RestartTest, TheWindows9xFamilyEndsItsShellFirstWithoutAPrivilege) {

@@ -54,7 +54,7 @@ class EngineTest : public ::testing::Test {
     list.Append(r);
     return list.Count() - 1;
   }
-  std::unique_ptr<PrereqListEngine> Build() {
+  PrereqListEngine Build() {
     return PrereqListEngine::Build(EngineSetup{list, u"C:\\pkg", u"C:\\dl\\", store, search,
                                                world.Get(), log, formatter, facts, nullptr, nullptr,
                                                Text()});
@@ -86,8 +86,7 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
   world.files.SetListedSize(u"C:\\dl\\e.exe", (uint64_t{1} << 32) + 5);
   world.files.SetListedSize(u"C:\\dl\\f.exe", 0xFFFFFFFFu);
 
-  auto built = Build();
-  PrereqListEngine& engine = *built;
+  PrereqListEngine engine = Build();
   EXPECT_EQ(engine.ActionOf(found), PrereqState::StateNotSelected);
   EXPECT_EQ(engine.ActionOf(install), PrereqState::StateInstallFromPackage);
   EXPECT_EQ(engine.ActionOf(download), PrereqState::StateMustDownload);
@@ -107,8 +106,7 @@ TEST_F(EngineTest, RecheckSearchesOnlySelectedPrerequisitesAndDeselectsFoundOnes
   const size_t a = Add(PrereqState::StateInstallFromPackage, u"m");
   const size_t b = Add(PrereqState::StateFound, u"m");
   const size_t c = Add(PrereqState::StateInstallFromPackage);
-  auto built = Build();
-  PrereqListEngine& engine = *built;
+  PrereqListEngine engine = Build();
   EXPECT_FALSE(engine.AllMandatoryPresent());
   search.recheckStates = {{a, PrereqState::StateFound}, {c, PrereqState::StateInstallFromPackage}};
   engine.Recheck();
@@ -122,8 +120,7 @@ TEST_F(EngineTest, RecheckSearchesOnlySelectedPrerequisitesAndDeselectsFoundOnes
 TEST_F(EngineTest, MandatoryStillSelectedAfterRecheckIsMissing) {
   const size_t a =
       Add(PrereqState::StateMustDownload, u"xm", PrereqKind::KindUrl, u"http://h/a.exe");
-  auto built = Build();
-  PrereqListEngine& engine = *built;
+  PrereqListEngine engine = Build();
   search.recheckStates = {{a, PrereqState::StateMustDownload}};
   engine.Recheck();
   EXPECT_FALSE(engine.AllMandatoryPresent());
@@ -209,8 +206,8 @@ TEST_F(PassTest, DownloadPassFetchesValidatesAndMarksEachQueuedFile) {
   list.Record(b).folder = u"sub?renamed.exe";
   const size_t present = AddUrl(u"C", u"http://h/c.exe");
   world.files.AddFile(u"C:\\dl\\c.exe", "ccc");
-  auto engine = Build();
-  EXPECT_EQ(engine->RunDownloadPass(nullptr), 0);
+  PrereqListEngine engine = Build();
+  EXPECT_EQ(engine.RunDownloadPass(nullptr), 0);
   EXPECT_EQ(Lines({"Starting download", "Download", "Downloaded"}),
             (std::vector<std::string>{"Starting download of:A", "Download completed succesfully.",
                                       "Downloaded file was accepted.", "Starting download of:B",
@@ -218,13 +215,13 @@ TEST_F(PassTest, DownloadPassFetchesValidatesAndMarksEachQueuedFile) {
                                       "Downloaded file was accepted."}));
   EXPECT_EQ(world.files.Contents(u"C:\\dl\\a.exe"), kSetupA);
   EXPECT_EQ(world.files.Contents(u"C:\\dl\\sub\\renamed.exe"), "bbb");
-  EXPECT_EQ(engine->ActionOf(a), PrereqState::StateDownloaded);
-  EXPECT_EQ(engine->ActionOf(b), PrereqState::StateDownloaded);
-  EXPECT_EQ(engine->ActionOf(present), PrereqState::StateDownloaded) << "never queued";
+  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateDownloaded);
+  EXPECT_EQ(engine.ActionOf(b), PrereqState::StateDownloaded);
+  EXPECT_EQ(engine.ActionOf(present), PrereqState::StateDownloaded) << "never queued";
   EXPECT_EQ(world.internet.requests.size(), 2u);
   // The downloads go at the end of the run, with the folders they emptied; the file found
   // already downloaded was not fetched by this run and stays.
-  engine->CleanupDownloads();
+  engine.CleanupDownloads();
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\a.exe"));
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
   EXPECT_TRUE(world.files.Exists(u"C:\\dl\\c.exe"));
@@ -237,9 +234,9 @@ TEST_F(PassTest, KeepFilesKeepsTheDownloads) {
     list = PrereqList();
     list.Options().keepFiles = keep;
     AddUrl(u"A", u"http://h/a.exe");
-    auto engine = Build();
-    engine->RunDownloadPass(nullptr);
-    engine->CleanupDownloads();
+    PrereqListEngine engine = Build();
+    engine.RunDownloadPass(nullptr);
+    engine.CleanupDownloads();
     EXPECT_TRUE(world.files.Exists(u"C:\\dl\\a.exe")) << keep;
     world.files.DeleteFile(u"C:\\dl\\a.exe");
   }
@@ -251,19 +248,19 @@ TEST_F(PassTest, AFailedDownloadDeselectsItAndItsDependantsAndAMandatoryOneIsMis
   const size_t child = AddSetup(u"Child", u"child.exe", u"m");
   list.Record(child).parentPrereq = u"Parent";
   const size_t other = AddSetup(u"Other", u"other.exe");
-  auto engine = Build();
-  EXPECT_EQ(engine->RunDownloadPass(nullptr), 0);
+  PrereqListEngine engine = Build();
+  EXPECT_EQ(engine.RunDownloadPass(nullptr), 0);
   const std::vector<std::string> failed = Lines({"Download failed. Error:"});
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_NE(failed[0], "Download failed. Error:") << "the error is named";
-  EXPECT_EQ(engine->ActionOf(parent), PrereqState::StateNotSelected);
-  EXPECT_EQ(engine->ActionOf(child), PrereqState::StateNotSelected);
-  EXPECT_EQ(engine->ActionOf(other), PrereqState::StateInstallFromPackage);
-  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(engine.ActionOf(parent), PrereqState::StateNotSelected);
+  EXPECT_EQ(engine.ActionOf(child), PrereqState::StateNotSelected);
+  EXPECT_EQ(engine.ActionOf(other), PrereqState::StateInstallFromPackage);
+  engine.RunInstallPass(nullptr);
   EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\other.exe"}));
-  engine->Recheck();
+  engine.Recheck();
   // Both mandatory ones are still missing: the run must not report success.
-  EXPECT_FALSE(engine->AllMandatoryPresent());
+  EXPECT_FALSE(engine.AllMandatoryPresent());
 }
 
 TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall) {
@@ -274,17 +271,16 @@ TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall
   list.Record(a).md5 = u"00000000000000000000000000000000";
   const size_t b = AddUrl(u"B", u"http://h/b.exe");
   AddSetup(u"Local", u"local.exe");
-  auto engine = Build();
-  EXPECT_EQ(engine->RunDownloadPass(nullptr), 5);
+  PrereqListEngine engine = Build();
+  EXPECT_EQ(engine.RunDownloadPass(nullptr), 5);
   EXPECT_EQ(Lines({"Downloaded file was"}),
             (std::vector<std::string>{"Downloaded file was rejected.(Invalid size or MD5)."}));
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe"));
   EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
   EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
-  EXPECT_EQ(engine->ActionOf(a), PrereqState::StateMustDownload)
-      << "still selected, not downloaded";
-  EXPECT_EQ(engine->ActionOf(b), PrereqState::StateMustDownload);
-  engine->RunInstallPass(nullptr);
+  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload) << "still selected, not downloaded";
+  EXPECT_EQ(engine.ActionOf(b), PrereqState::StateMustDownload);
+  engine.RunInstallPass(nullptr);
   EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"}));
 }
 
@@ -300,10 +296,10 @@ TEST_F(PassTest, TheCommandLineFieldIsChosenOnceByTheModeLetters) {
     list.Record(i).commandLine = u"/full";
     list.Record(i).noUiCommandLine = u"/quiet";
     list.Record(i).basicUiCommandLine = u"/basic";
-    auto engine = Build();
-    engine->BuildLaunchList();
-    ASSERT_EQ(engine->Launches().items.size(), 1u);
-    EXPECT_EQ(Narrow(engine->Launches().items[0].commandLine), c.expected) << Narrow(c.options);
+    PrereqListEngine engine = Build();
+    engine.BuildLaunchList();
+    ASSERT_EQ(engine.Launches().items.size(), 1u);
+    EXPECT_EQ(Narrow(engine.Launches().items[0].commandLine), c.expected) << Narrow(c.options);
   }
 }
 
@@ -321,10 +317,10 @@ TEST_F(PassTest, LaunchPathsResolveAgainstThePackageAndTheDownloads) {
   list.Record(downloaded).folder = u"d";
   world.files.AddFile(u"C:\\dl\\d\\d.exe", "d");
   AddUrl(u"NotYet", u"http://h/n.exe");
-  auto engine = Build();
-  engine->BuildLaunchList();
+  PrereqListEngine engine = Build();
+  engine.BuildLaunchList();
   std::vector<std::string> items;
-  for (const LaunchItem& item : engine->Launches().items) {
+  for (const LaunchItem& item : engine.Launches().items) {
     items.push_back(Narrow(item.name + u"|" + item.path + u"|" + item.commandLine + u"|" +
                            item.retValPropName + (item.rebootAfter ? u"|r" : u"")));
   }
@@ -350,15 +346,15 @@ TEST_F(PassTest, InstallPassRecordsExitCodesAndStopsAtAReboot) {
   }
   world.shell.SetExitCode(u"C:\\pkg\\a.exe", 3010);
   world.shell.SetExitCode(u"C:\\pkg\\b.exe", 0xC0000005u);
-  auto engine = Build();
-  engine->RunInstallPass(nullptr);
+  PrereqListEngine engine = Build();
+  engine.RunInstallPass(nullptr);
   EXPECT_EQ(Launched(),
             (std::vector<std::string>{"C:\\pkg\\a.exe", "C:\\pkg\\b.exe", "C:\\pkg\\c.exe"}));
   int32_t code = 0;
   ASSERT_EQ(store.GetNumber(u"Code", &code), kStoreDone);
   EXPECT_EQ(code, 3010) << "the first write stays";
-  EXPECT_TRUE(engine->RebootInitiated());
-  EXPECT_FALSE(engine->RebootRefused()) << "a silent run restarts without asking";
+  EXPECT_TRUE(engine.RebootInitiated());
+  EXPECT_FALSE(engine.RebootRefused()) << "a silent run restarts without asking";
   EXPECT_EQ(world.process.exitWindowsRequests.size(), 1u);
 }
 
@@ -366,15 +362,15 @@ TEST_F(PassTest, InstallPassEndsAtASetupThatCannotStartAndWhenTheSessionEnds) {
   AddSetup(u"Missing", u"missing.exe");
   AddSetup(u"Later", u"later.exe");
   world.files.AddFile(u"C:\\pkg\\later.exe", "x");
-  auto engine = Build();
-  engine->RunInstallPass(nullptr);
+  PrereqListEngine engine = Build();
+  engine.RunInstallPass(nullptr);
   EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\missing.exe"}));
-  EXPECT_EQ(engine->Launches().lastLaunchError, win::kErrorFileNotFound);
+  EXPECT_EQ(engine.Launches().lastLaunchError, win::kErrorFileNotFound);
   world.shell.launched.clear();
   list.Record(0).state = PrereqState::StateFound;
-  auto ending = Build();
-  ending->SetSessionEnding();
-  ending->RunInstallPass(nullptr);
+  PrereqListEngine ending = Build();
+  ending.SetSessionEnding();
+  ending.RunInstallPass(nullptr);
   EXPECT_TRUE(world.shell.launched.empty());
 }
 
@@ -383,14 +379,14 @@ TEST_F(PassTest, OpenSitesPassOpensEachPageOfAManualPrerequisite) {
   const size_t site =
       Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite, u"http://example.test/page");
   Add(PrereqState::StateFound, u"", PrereqKind::KindOpenSite, u"http://example.test/found");
-  auto engine = Build();
-  engine->RunOpenSitesPass(nullptr);
+  PrereqListEngine engine = Build();
+  engine.RunOpenSitesPass(nullptr);
   EXPECT_EQ(Lines({"Launching URL:"}),
             (std::vector<std::string>{"Launching URL:http://example.test/page"}));
   ASSERT_EQ(world.shell.executed.size(), 1u);
   EXPECT_NE(world.files.Contents(world.shell.executed[0].file).find("URL=http://example.test/page"),
             std::string::npos);
-  EXPECT_EQ(engine->ActionOf(site), PrereqState::StateOpenSite);
+  EXPECT_EQ(engine.ActionOf(site), PrereqState::StateOpenSite);
 }
 
 TEST_F(PassTest, AllPassesReportTheirStepsToTheSinkAndFinish) {
@@ -402,9 +398,9 @@ TEST_F(PassTest, AllPassesReportTheirStepsToTheSinkAndFinish) {
   list.Record(2).name = u"Site";
   Add(PrereqState::StateFound);
   world.files.AddFile(u"C:\\pkg\\local.exe", "x");
-  auto engine = Build();
+  PrereqListEngine engine = Build();
   RecordingSink sink;
-  engine->RunAllPasses(sink);
+  engine.RunAllPasses(sink);
   EXPECT_EQ(sink.events,
             (std::vector<std::string>{"steps 5", "Downloading Remote", "Opening site of Site",
                                       "Installing Local", "Installing Remote", "finish"}));
@@ -416,10 +412,10 @@ TEST_F(PassTest, ACancelEndsThePassesWithoutFinishing) {
   AddUrl(u"First", u"http://h/a.exe");
   AddUrl(u"Second", u"http://h/b.exe");
   AddSetup(u"Local", u"local.exe");
-  auto engine = Build();
+  PrereqListEngine engine = Build();
   RecordingSink sink;
   sink.cancelAfterSteps = 1;  // the user cancels during the first download
-  engine->RunAllPasses(sink);
+  engine.RunAllPasses(sink);
   EXPECT_EQ(sink.events, (std::vector<std::string>{"steps 6", "Downloading First"}));
   EXPECT_TRUE(world.shell.launched.empty());
   const std::vector<std::string> cancels = Lines({"Download was canceled."});
