@@ -5,6 +5,7 @@
 #include "config/config_keys.h"
 #include "lint/nearest.h"
 #include "lint/utf8.h"
+#include "text/text_compare.h"
 #include "text/text_format.h"
 
 namespace prereq::lint {

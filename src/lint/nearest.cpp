@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/text_compare.h"
+
 namespace prereq::lint {
 namespace {
 
@@ -29,14 +31,6 @@ size_t EditDistance(TextView a, TextView b) {
 size_t EditsAllowed(size_t length) { return length <= 4 ? 1 : length <= 10 ? 2 : 3; }
 
 }  // namespace
-
-bool EqualIgnoringCase(TextView a, TextView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 Text Nearest(TextView word, const std::vector<Text>& candidates) {
   for (const Text& candidate : candidates) {

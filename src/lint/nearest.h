@@ -12,7 +12,4 @@ namespace prereq::lint {
 // as those are few for the word's length; empty when none is close.
 Text Nearest(TextView word, const std::vector<Text>& candidates);
 
-// The two texts are equal but for the case of ASCII letters.
-bool EqualIgnoringCase(TextView a, TextView b);
-
 }  // namespace prereq::lint
