@@ -15,12 +15,21 @@ bool GathersVersions(int32_t type) {
          type == SearchProduct || type == SearchUpgradeCode;
 }
 
+}  // namespace
+
 bool IsRegistryType(int32_t type) {
   return type == SearchSubkeys || type == SearchValueData ||
          (type >= SearchKeyExists && type <= SearchValueCompared);
 }
 
-}  // namespace
+void SplitRegistryCriterion(const SearchCriterion& criterion, Text* keyPath, Text* valueName) {
+  const int32_t type = criterion.type;
+  *keyPath = criterion.searchString;
+  valueName->clear();
+  if (type != SearchSubkeys && type != SearchKeyExists && type != SearchKeyAbsent) {
+    SplitValuePath(criterion.searchString, keyPath, valueName);
+  }
+}
 
 bool CriteriaEvaluator::EvaluateCriteria(const std::vector<SearchCriterion>& criteria, int32_t op,
                                          bool use64BitView,
@@ -85,11 +94,9 @@ CriterionResult CriteriaEvaluator::EvaluateRegistry(const SearchCriterion& crite
                                                     bool use64BitView) {
   CriterionResult result;
   const int32_t type = criterion.type;
-  Text keyPath(criterion.searchString);
+  Text keyPath;
   Text valueName;
-  if (type != SearchSubkeys && type != SearchKeyExists && type != SearchKeyAbsent) {
-    SplitValuePath(criterion.searchString, &keyPath, &valueName);
-  }
+  SplitRegistryCriterion(criterion, &keyPath, &valueName);
   std::unique_ptr<RegistryKey> key =
       OpenRegistryKey(platform_.registry, facts_, keyPath, use64BitView);
   switch (type) {

@@ -30,6 +30,13 @@ enum SearchType : int32_t {
   SearchComponent = 11,
 };
 
+// Subkeys, value data and the key and value tests (types 1, 2 and 5 to 9) search the registry.
+bool IsRegistryType(int32_t type);
+
+// The key a registry criterion opens and the value it reads: the key types (1, 5, 6) take the
+// whole search string as the key path, the others split off the value name.
+void SplitRegistryCriterion(const SearchCriterion& criterion, Text* keyPath, Text* valueName);
+
 // Made afresh for each evaluation of one criterion.
 struct CriterionResult {
   std::vector<Text> found;  // versions, subkey names, value data, in the order found

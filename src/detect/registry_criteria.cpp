@@ -5,13 +5,6 @@
 namespace prereq {
 namespace {
 
-bool AllDigits(TextView text) {
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 // -1, 0 or 1 for two digit texts compared as numbers of any size, so that a REG_DWORD above
 // 2147483647 compares by its value and not wrapped.
 int CompareDigits(TextView a, TextView b) {
@@ -36,6 +29,13 @@ Text DataAsText(const std::vector<uint8_t>& data, size_t bytes) {
 }
 
 }  // namespace
+
+bool AllDigits(TextView text) {
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
 
 std::unique_ptr<RegistryKey> OpenRegistryKey(Registry& registry, OsFacts& facts, TextView keyPath,
                                              bool use64BitView) {

@@ -29,6 +29,9 @@ bool AppendValueData(RegistryKey& key, TextView valueName, std::vector<Text>& fo
 // The value can be queried.
 bool ValueExists(RegistryKey& key, TextView valueName);
 
+// Only the digits 0 to 9, or empty.
+bool AllDigits(TextView text);
+
 // The first character of refContent is the operator (one of kValueOperators), the rest the
 // operand; any other operator, or an empty refContent, never holds.
 bool ValueComparisonHolds(TextView refContent, TextView value);

@@ -21,13 +21,6 @@ const std::vector<OptionLetter> kPrerequisiteLetters = {{u'i', "skip detection"}
                                                         {u'm', "mandatory"},
                                                         {u'r', "reboot after the launch"}};
 
-bool AllDigits(TextView text) {
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 void CheckOperator(const IniEntry& entry, Findings& out) {
   CheckNumberText(entry, out);
   const int32_t op = DecimalValue(entry.value);
@@ -72,12 +65,9 @@ void CheckComparison(const IniSection& section, uint32_t k, uint32_t typeLine, F
 
 // The key path of a registry criterion must have a backslash after its root to open.
 void CheckRegistryPath(const SearchCriterion& criterion, const IniEntry& entry, Findings& out) {
-  Text keyPath(criterion.searchString);
+  Text keyPath;
   Text valueName;
-  if (criterion.type != SearchSubkeys && criterion.type != SearchKeyExists &&
-      criterion.type != SearchKeyAbsent) {
-    SplitValuePath(criterion.searchString, &keyPath, &valueName);
-  }
+  SplitRegistryCriterion(criterion, &keyPath, &valueName);
   const std::optional<RegistryRoot> root = ParseRegistryRoot(keyPath);
   if (!root) {
     out.Warning(entry.line, "registry-path",
@@ -117,7 +107,7 @@ void CheckCriteria(const ListedPrerequisite& p, Findings& out) {
     } else if (criterion.type == SearchValueCompared) {
       CheckComparison(section, k, type.line, out);
     }
-    if (IsRegistrySearch(criterion.type)) CheckRegistryPath(criterion, search, out);
+    if (IsRegistryType(criterion.type)) CheckRegistryPath(criterion, search, out);
     if (criterion.type == SearchFileVersion) CheckFormattedText(search, out);
   }
 }

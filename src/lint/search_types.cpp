@@ -35,9 +35,4 @@ const char* SearchTypeName(int32_t type) {
   }
 }
 
-bool IsRegistrySearch(int32_t type) {
-  return type == SearchSubkeys || type == SearchValueData ||
-         (type >= SearchKeyExists && type <= SearchValueCompared);
-}
-
 }  // namespace prereq::lint

@@ -8,7 +8,4 @@ namespace prereq::lint {
 // "registry value data" for 2; null for a number that is no search type.
 const char* SearchTypeName(int32_t type);
 
-// The registry types: their search string is ROOT\key path (and a value name).
-bool IsRegistrySearch(int32_t type);
-
 }  // namespace prereq::lint
