@@ -16,11 +16,6 @@
 namespace prereq::lint {
 namespace {
 
-const std::vector<OptionLetter> kPrerequisiteLetters = {{u'i', "skip detection"},
-                                                        {u'x', "64-bit view"},
-                                                        {u'm', "mandatory"},
-                                                        {u'r', "reboot after the launch"}};
-
 void CheckOperator(const IniEntry& entry, Findings& out) {
   CheckNumberText(entry, out);
   const int32_t op = DecimalValue(entry.value);

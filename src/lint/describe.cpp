@@ -2,6 +2,7 @@
 
 #include "lint/search_types.h"
 #include "lint/utf8.h"
+#include "lint/value_rules.h"
 
 namespace prereq::lint {
 
@@ -29,18 +30,13 @@ const char* RunModeText(const GeneralOptions& options) {
 }
 
 std::string OptionMeanings(TextView options) {
-  static const struct {
-    char16_t letter;
-    const char* meaning;
-  } kLetters[] = {{kMandatoryLetter, "m mandatory"},
-                  {kRebootLetter, "r reboot after the launch"},
-                  {kSkipDetectionLetter, "i skip detection"},
-                  {kUse64BitViewLetter, "x 64-bit view"}};
+  // What the run does with the prerequisite comes before how it is searched.
   std::string out;
-  for (const auto& l : kLetters) {
-    if (options.find(l.letter) == TextView::npos) continue;
+  for (char16_t letter :
+       {kMandatoryLetter, kRebootLetter, kSkipDetectionLetter, kUse64BitViewLetter}) {
+    if (options.find(letter) == TextView::npos) continue;
     if (!out.empty()) out += ", ";
-    out += l.meaning;
+    out += std::string(1, static_cast<char>(letter)) + " " + PrerequisiteLetterMeaning(letter);
   }
   return out;
 }

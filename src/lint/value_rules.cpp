@@ -34,6 +34,18 @@ std::vector<Text> FolderPropertyNames() {
 
 }  // namespace
 
+const std::vector<OptionLetter> kPrerequisiteLetters = {{kSkipDetectionLetter, "skip detection"},
+                                                        {kUse64BitViewLetter, "64-bit view"},
+                                                        {kMandatoryLetter, "mandatory"},
+                                                        {kRebootLetter, "reboot after the launch"}};
+
+const char* PrerequisiteLetterMeaning(char16_t letter) {
+  for (const OptionLetter& option : kPrerequisiteLetters) {
+    if (option.letter == letter) return option.meaning;
+  }
+  return nullptr;
+}
+
 void CheckNumberText(const IniEntry& entry, Findings& out) {
   if (ReadsWhole(entry.value)) return;
   const int32_t read = DecimalValue(entry.value);

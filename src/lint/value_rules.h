@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/ini_file.h"
+#include "config/prereq_list.h"
 #include "lint/finding.h"
 
 namespace prereq::lint {
@@ -17,6 +18,10 @@ struct OptionLetter {
   char16_t letter;
   const char* meaning;
 };
+// The letters of a prerequisite's Options, in the order their case is checked.
+extern const std::vector<OptionLetter> kPrerequisiteLetters;
+// What a letter of kPrerequisiteLetters does; null for any other letter.
+const char* PrerequisiteLetterMeaning(char16_t letter);
 // Warns for each upper-case form of a letter that the value lacks in lower case.
 void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& letters,
                      Findings& out);
