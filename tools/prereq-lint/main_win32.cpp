@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "lint/lint_command.h"
 #include "lint/utf8.h"
 #include "platform/win32/platform_win32.h"
@@ -31,11 +32,8 @@ bool ReadWholeFile(prereq::Files& files, TextView path, std::string* bytes) {
 
 // A relative path is taken from the current directory, as the chainer's own path never is.
 Text FullPath(prereq::Files& files, const Text& path) {
-  const bool absolute = (path.size() > 1 && path[1] == u':') || path.rfind(u"\\\\", 0) == 0;
-  if (absolute) return path;
-  Text folder = files.CurrentDirectory();
-  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
-  return folder + path;
+  if (prereq::IsAbsolutePath(path)) return path;
+  return prereq::EnsureTrailingBackslash(files.CurrentDirectory()) + path;
 }
 
 void Print(std::FILE* stream, const std::string& text) {
