@@ -1,6 +1,7 @@
 #include "config/general_options.h"
 
 #include "base/paths.h"
+#include "config/config_keys.h"
 
 namespace prereq {
 namespace {
@@ -19,27 +20,27 @@ void ReadText(const IniSection& section, TextView key, Text& text) {
 }
 
 void ReadGeneralOptions(const IniFile& ini, GeneralOptions& options) {
-  const IniSection* section = ini.FindSection(u"GeneralOptions");
+  const IniSection* section = ini.FindSection(kGeneralOptionsSection);
   if (section == nullptr) return;
-  ReadText(*section, u"Options", options.options);
-  ReadText(*section, u"DownloadFolder", options.downloadFolder);
-  if (const IniEntry* entry = IniFile::FindEntry(*section, u"ExtractionFolder")) {
+  ReadText(*section, kOptionsKey, options.options);
+  ReadText(*section, kDownloadFolderKey, options.downloadFolder);
+  if (const IniEntry* entry = IniFile::FindEntry(*section, kExtractionFolderKey)) {
     options.extractionFolder = EnsureTrailingBackslash(NormalizePath(entry->value));
   }
-  if (const IniEntry* entry = IniFile::FindEntry(*section, u"KeepFiles")) {
+  if (const IniEntry* entry = IniFile::FindEntry(*section, kKeepFilesKey)) {
     options.keepFiles = KeepFilesCode(entry->value);
   }
-  ReadText(*section, u"DefaultProdCode", options.defaultProdCode);
+  ReadText(*section, kDefaultProdCodeKey, options.defaultProdCode);
 }
 
 ChainerSection ReadChainerSection(const IniFile& ini) {
   ChainerSection result;
-  const IniSection* section = ini.FindSection(u"PREREQ_CHAINER");
+  const IniSection* section = ini.FindSection(kChainerSection);
   if (section == nullptr) return result;
   result.present = true;
-  ReadText(*section, u"CleanupFiles", result.cleanupFiles);
-  ReadText(*section, u"CleanupFolders", result.cleanupFolders);
-  ReadText(*section, u"LogFile", result.logFile);
+  ReadText(*section, kCleanupFilesKey, result.cleanupFiles);
+  ReadText(*section, kCleanupFoldersKey, result.cleanupFolders);
+  ReadText(*section, kLogFileKey, result.logFile);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "config/prereq_list.h"
 
 #include "base/version.h"
+#include "config/config_keys.h"
 #include "log/chainer_log.h"
 #include "log/log_line.h"
 #include "machine/value_formatter.h"
@@ -9,7 +10,7 @@
 namespace prereq {
 namespace {
 
-Text Numbered(const char16_t* key, uint32_t n) { return Text(key) + UnsignedDecimal(n); }
+Text Numbered(TextView key, uint32_t n) { return Text(key) + UnsignedDecimal(n); }
 
 void ReadNumber(const IniSection& section, TextView key, int32_t& number) {
   if (const IniEntry* entry = IniFile::FindEntry(section, key)) number = DecimalValue(entry->value);
@@ -18,11 +19,11 @@ void ReadNumber(const IniSection& section, TextView key, int32_t& number) {
 // The first present key among SetupFile, OpenSite and Url decides the kind.
 bool ReadLocation(const IniSection& section, PrereqRecord& record) {
   static constexpr struct {
-    const char16_t* key;
+    TextView key;
     PrereqKind kind;
-  } kLocations[] = {{u"SetupFile", PrereqKind::KindSetupFile},
-                    {u"OpenSite", PrereqKind::KindOpenSite},
-                    {u"Url", PrereqKind::KindUrl}};
+  } kLocations[] = {{kSetupFileKey, PrereqKind::KindSetupFile},
+                    {kOpenSiteKey, PrereqKind::KindOpenSite},
+                    {kUrlKey, PrereqKind::KindUrl}};
   for (const auto& location : kLocations) {
     if (const IniEntry* entry = IniFile::FindEntry(section, location.key)) {
       record.location = entry->value;
@@ -38,9 +39,9 @@ bool ReadLocation(const IniSection& section, PrereqRecord& record) {
 bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria,
                         uint32_t* missing) {
   for (uint32_t k = 1;; ++k) {
-    const IniEntry* type = IniFile::FindEntry(section, Numbered(u"SearchType", k));
+    const IniEntry* type = IniFile::FindEntry(section, Numbered(kSearchTypeKey, k));
     if (type == nullptr) return true;
-    const IniEntry* search = IniFile::FindEntry(section, Numbered(u"SearchString", k));
+    const IniEntry* search = IniFile::FindEntry(section, Numbered(kSearchStringKey, k));
     if (search == nullptr) {
       if (missing != nullptr) *missing = k;
       return false;
@@ -48,10 +49,10 @@ bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>&
     SearchCriterion criterion;
     criterion.type = DecimalValue(type->value);
     criterion.searchString = search->value;
-    ReadText(section, Numbered(u"VerMin", k), criterion.verMin);
-    ReadText(section, Numbered(u"VerMax", k), criterion.verMax);
-    ReadText(section, Numbered(u"RefContent", k), criterion.refContent);
-    ReadText(section, Numbered(u"SearchCmdLine", k), criterion.searchCmdLine);
+    ReadText(section, Numbered(kVerMinKey, k), criterion.verMin);
+    ReadText(section, Numbered(kVerMaxKey, k), criterion.verMax);
+    ReadText(section, Numbered(kRefContentKey, k), criterion.refContent);
+    ReadText(section, Numbered(kSearchCmdLineKey, k), criterion.searchCmdLine);
     criteria.push_back(std::move(criterion));
   }
 }
@@ -60,10 +61,10 @@ bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record, List
   ListStop ignored;
   ListStop& why = stop != nullptr ? *stop : ignored;
   why = ListStop{ListEnd::NoListSection, n, 0};
-  const IniSection* list = ini.FindSection(u"PREREQUISITES");
+  const IniSection* list = ini.FindSection(kListSection);
   if (list == nullptr) return false;
   why.reason = ListEnd::NoAppKey;
-  const IniEntry* app = IniFile::FindEntry(*list, Numbered(u"App", n));
+  const IniEntry* app = IniFile::FindEntry(*list, Numbered(kAppKey, n));
   if (app == nullptr) return false;
   record.name = app->value;
   why.reason = ListEnd::NoSection;
@@ -72,31 +73,30 @@ bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record, List
   return ReadDefinition(*section, record, &why);
 }
 
-bool ReadDefinition(const IniSection& definition, PrereqRecord& record, ListStop* stop) {
+bool ReadDefinition(const IniSection& section, PrereqRecord& record, ListStop* stop) {
   ListStop ignored;
   ListStop& why = stop != nullptr ? *stop : ignored;
-  const IniSection* section = &definition;
-  ReadText(*section, u"VerMin", record.verMin);
-  ReadText(*section, u"VerMax", record.verMax);
-  ReadText(*section, u"Win9xVersions", record.win9xVersions);
-  ReadText(*section, u"WinNTVersions", record.winNtVersions);
-  ReadText(*section, u"WinNT64Versions", record.winNt64Versions);
+  ReadText(section, kVerMinKey, record.verMin);
+  ReadText(section, kVerMaxKey, record.verMax);
+  ReadText(section, kWin9xVersionsKey, record.win9xVersions);
+  ReadText(section, kWinNtVersionsKey, record.winNtVersions);
+  ReadText(section, kWinNt64VersionsKey, record.winNt64Versions);
   why.reason = ListEnd::NoLocation;
-  if (!ReadLocation(*section, record)) return false;
-  ReadNumber(*section, u"ExactSize", record.exactSize);
-  ReadText(*section, u"MD5", record.md5);
-  ReadText(*section, u"SHA256", record.sha256);
-  ReadNumber(*section, u"Operator", record.op);
-  ReadText(*section, u"CommandLine", record.commandLine);
-  ReadText(*section, u"BasicUiCommandLine", record.basicUiCommandLine);
-  ReadText(*section, u"NoUiCommandLine", record.noUiCommandLine);
-  ReadText(*section, u"Options", record.options);
-  ReadText(*section, u"RetValPropName", record.retValPropName);
-  ReadText(*section, u"ParentPrereq", record.parentPrereq);
-  ReadText(*section, u"Folder", record.folder);
-  ReadText(*section, u"LanguageList", record.languageList);
+  if (!ReadLocation(section, record)) return false;
+  ReadNumber(section, kExactSizeKey, record.exactSize);
+  ReadText(section, kMd5Key, record.md5);
+  ReadText(section, kSha256Key, record.sha256);
+  ReadNumber(section, kOperatorKey, record.op);
+  ReadText(section, kCommandLineKey, record.commandLine);
+  ReadText(section, kBasicUiCommandLineKey, record.basicUiCommandLine);
+  ReadText(section, kNoUiCommandLineKey, record.noUiCommandLine);
+  ReadText(section, kOptionsKey, record.options);
+  ReadText(section, kRetValPropNameKey, record.retValPropName);
+  ReadText(section, kParentPrereqKey, record.parentPrereq);
+  ReadText(section, kFolderKey, record.folder);
+  ReadText(section, kLanguageListKey, record.languageList);
   why.reason = ListEnd::NoSearchString;
-  return ReadSearchCriteria(*section, record.criteria, &why.criterion);
+  return ReadSearchCriteria(section, record.criteria, &why.criterion);
 }
 
 ListStop ReadPrerequisitesAsWritten(const IniFile& ini, PrereqList& list) {

@@ -107,7 +107,7 @@ bool ReadPrerequisite(const IniFile& ini, uint32_t n, PrereqRecord& record,
                       ListStop* stop = nullptr);
 // The fields of one prerequisite from its own section: false when it has no location key or a
 // SearchType without its SearchString; *stop (when given) then says which.
-bool ReadDefinition(const IniSection& definition, PrereqRecord& record, ListStop* stop = nullptr);
+bool ReadDefinition(const IniSection& section, PrereqRecord& record, ListStop* stop = nullptr);
 // False when SearchType<k> has no SearchString<k>; *missing (when given) then holds k.
 bool ReadSearchCriteria(const IniSection& section, std::vector<SearchCriterion>& criteria,
                         uint32_t* missing = nullptr);
