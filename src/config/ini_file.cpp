@@ -104,14 +104,6 @@ Text IniTextAfterMark(const uint8_t* bytes, size_t size) {
   return text;
 }
 
-bool IniFile::ParseIniBytes(const uint8_t* bytes, size_t size) {
-  Clear();
-  const Text text = IniTextAfterMark(bytes, size);
-  if (text.empty()) return false;
-  ParseIniText(text);
-  return true;
-}
-
 void IniFile::ParseIniText(TextView text) {
   Clear();
   bool first = true;

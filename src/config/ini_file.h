@@ -90,8 +90,6 @@ class IniFile {
   // Reads the file of the given size (low 32 bits of the size its lookup reported). False when the
   // file cannot be read or holds no text after its first two bytes; the file is then left empty.
   bool LoadIniFile(Files& files, TextView path, uint32_t size);
-  // The same reading of a whole file's bytes already in memory.
-  bool ParseIniBytes(const uint8_t* bytes, size_t size);
   void ParseIniText(TextView text);
 
   const IniSection* FindSection(TextView name) const;
@@ -111,7 +109,8 @@ class IniFile {
 // The whole UTF-16 code units that follow the first two bytes of a file of that size: the
 // byte-order mark is skipped untested and an odd last byte is not read. 0 when there is none.
 uint32_t IniUnitsAfterMark(uint64_t size);
-// Those code units, little-endian, of a whole file's bytes.
+// Those code units, little-endian, of a whole file's bytes: ParseIniText of them reads the bytes
+// as LoadIniFile reads the file.
 Text IniTextAfterMark(const uint8_t* bytes, size_t size);
 
 }  // namespace prereq

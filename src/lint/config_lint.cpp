@@ -11,8 +11,9 @@ namespace prereq::lint {
 
 void LintConfiguration(const uint8_t* bytes, size_t size, LintReport& report) {
   Findings found;
-  if (CheckEncoding(bytes, size, found)) CheckLineEnds(IniTextAfterMark(bytes, size), found);
-  report.ini.ParseIniBytes(bytes, size);
+  const Text text = IniTextAfterMark(bytes, size);
+  if (CheckEncoding(bytes, size, found)) CheckLineEnds(text, found);
+  report.ini.ParseIniText(text);
   report.stop = ReadPrerequisitesAsWritten(report.ini, report.list);
   report.chainer = ReadChainerSection(report.ini);
   report.listed = ListedPrerequisites(report.ini);

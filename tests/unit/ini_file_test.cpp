@@ -148,8 +148,10 @@ class LoadIniFileTest : public ::testing::Test {
   bool Load(const std::string& bytes) {
     IniFile fromMemory;
     fromMemory.ParseIniText(U("[stale]"));
-    const bool memoryResult =
-        fromMemory.ParseIniBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const Text text =
+        IniTextAfterMark(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    fromMemory.ParseIniText(text);
+    const bool memoryResult = !text.empty();
     files.AddFile(path, bytes);
     ini.ParseIniText(U("[stale]"));
     const bool result = ini.LoadIniFile(files, path, static_cast<uint32_t>(bytes.size()));
