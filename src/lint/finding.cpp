@@ -11,6 +11,10 @@ std::vector<Finding> Findings::Sorted() const {
   return sorted;
 }
 
+const char* SeverityName(Severity severity) {
+  return severity == Severity::Error ? "error" : "warning";
+}
+
 size_t CountOf(const std::vector<Finding>& findings, Severity severity) {
   return static_cast<size_t>(std::count_if(
       findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));

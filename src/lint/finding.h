@@ -34,6 +34,9 @@ class Findings {
   std::vector<Finding> all_;
 };
 
+// "error" or "warning", as both reports write it.
+const char* SeverityName(Severity severity);
+
 size_t CountOf(const std::vector<Finding>& findings, Severity severity);
 
 }  // namespace prereq::lint

@@ -73,6 +73,16 @@ void WriteDetection(JsonWriter& json, const Detection& d) {
 
 }  // namespace
 
+void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
+  json.Key("findings").BeginArray();
+  for (const Finding& f : findings) {
+    json.BeginObject().Key("line").Number(f.line);
+    json.Key("severity").String(std::string(SeverityName(f.severity)));
+    json.Key("code").String(f.code).Key("message").String(f.message).EndObject();
+  }
+  json.EndArray();
+}
+
 std::string JsonReport(const LintReport& report, const std::string& fileName,
                        const Detection* detection) {
   const GeneralOptions& options = report.list.Options();
@@ -95,13 +105,7 @@ std::string JsonReport(const LintReport& report, const std::string& fileName,
     json.Key("detection");
     WriteDetection(json, *detection);
   }
-  json.Key("findings").BeginArray();
-  for (const Finding& f : report.findings) {
-    json.BeginObject().Key("line").Number(f.line);
-    json.Key("severity").String(std::string(f.severity == Severity::Error ? "error" : "warning"));
-    json.Key("code").String(f.code).Key("message").String(f.message).EndObject();
-  }
-  json.EndArray();
+  WriteFindings(json, report.findings);
   json.Key("errors").Number(static_cast<int64_t>(report.errors));
   json.Key("warnings").Number(static_cast<int64_t>(report.warnings));
   json.Key("exitCode").Number(ExitCode(report)).EndObject();

@@ -6,11 +6,15 @@
 
 #include "lint/config_lint.h"
 #include "lint/detection.h"
+#include "lint/json_writer.h"
 
 namespace prereq::lint {
 
 // detection may be null. fileName as given on the command line, UTF-8.
 std::string JsonReport(const LintReport& report, const std::string& fileName,
                        const Detection* detection);
+
+// "findings": one object per finding with its line, severity, code and message.
+void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings);
 
 }  // namespace prereq::lint

@@ -53,10 +53,9 @@ std::string UnreadableOutput(const LintArguments& args) {
   const Finding finding{Severity::Error, 0, "unreadable", "cannot read the file"};
   if (!args.json) return FindingLine(args.path, finding) + "\n";
   JsonWriter json;
-  json.BeginObject().Key("file").String(args.path).Key("findings").BeginArray();
-  json.BeginObject().Key("line").Number(0).Key("severity").String(std::string("error"));
-  json.Key("code").String(finding.code).Key("message").String(finding.message).EndObject();
-  json.EndArray().Key("errors").Number(1).Key("warnings").Number(0);
+  json.BeginObject().Key("file").String(args.path);
+  WriteFindings(json, {finding});
+  json.Key("errors").Number(1).Key("warnings").Number(0);
   json.Key("exitCode").Number(kExitErrors).EndObject();
   return json.Take();
 }

@@ -94,7 +94,7 @@ std::string Plural(size_t n, const char* word) {
 
 std::string FindingLine(const std::string& fileName, const Finding& finding) {
   return fileName + (finding.line != 0 ? ":" + std::to_string(finding.line) : "") + ": " +
-         (finding.severity == Severity::Error ? "error" : "warning") + ": " + finding.message +
+         SeverityName(finding.severity) + ": " + finding.message +
          " [" + finding.code + "]";
 }
 
