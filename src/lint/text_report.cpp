@@ -94,8 +94,7 @@ std::string Plural(size_t n, const char* word) {
 
 std::string FindingLine(const std::string& fileName, const Finding& finding) {
   return fileName + (finding.line != 0 ? ":" + std::to_string(finding.line) : "") + ": " +
-         SeverityName(finding.severity) + ": " + finding.message +
-         " [" + finding.code + "]";
+         SeverityName(finding.severity) + ": " + finding.message + " [" + finding.code + "]";
 }
 
 std::string TextReport(const LintReport& report, const std::string& fileName,
