@@ -10,6 +10,7 @@
 #include "contract/contract_version.h"
 #include "contract/world.h"
 #include "fakes/fake_platform.h"
+#include "unit/text_util.h"
 
 namespace prereq::contract {
 namespace {
@@ -58,15 +59,6 @@ std::vector<Text> SplitArguments(TextView line) {
   return arguments;
 }
 
-std::string Utf16Bytes(TextView text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
 // What tests/e2e/helpers/exitwith.exe does: records how it was started, ends with its code.
 uint32_t ExitWith(fake::FakeFiles& files, const ShellExecuteInfo& request) {
   const std::vector<Text> arguments = SplitArguments(request.parameters);
@@ -75,7 +67,7 @@ uint32_t ExitWith(fake::FakeFiles& files, const ShellExecuteInfo& request) {
     TextView tail = request.parameters;
     while (!tail.empty() && tail[0] == u' ') tail.remove_prefix(1);
     const Text folder = request.directory.empty() ? files.CurrentDirectory() : request.directory;
-    files.AddFile(arguments[1], Utf16Bytes(folder + u"\r\n" + Text(tail)));
+    files.AddFile(arguments[1], testing::Utf16Bytes(folder + u"\r\n" + Text(tail)));
   }
   const std::string digits(arguments[0].begin(), arguments[0].end());
   return static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, 0));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contract/world.h"
+#include "unit/text_util.h"
 
 namespace prereq::contract {
 namespace {
@@ -16,14 +17,7 @@ constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 constexpr const char* kKey = "Software\\PrereqContractNarrow";
 constexpr const char16_t* kWideKey = u"Software\\PrereqContractNarrow";
 
-std::string Utf16(TextView text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
+using testing::Utf16Bytes;
 
 class RegistryNarrowContract : public ::testing::Test {
  protected:
@@ -69,7 +63,7 @@ TEST_F(RegistryNarrowContract, ATextGivenWithoutTerminatorIsStoredWithOne) {
   uint32_t size = sizeof data;
   ASSERT_EQ(key->QueryValue(u"", &type, data, &size), 0u);
   EXPECT_EQ(type, win::kRegSz);
-  EXPECT_EQ(std::string(data, size), Utf16(u"default") + std::string(2, '\0'));
+  EXPECT_EQ(std::string(data, size), Utf16Bytes(u"default") + std::string(2, '\0'));
 }
 
 TEST_F(RegistryNarrowContract, MissingKeysAndValuesReport2) {
@@ -112,7 +106,7 @@ TEST_F(RegistryNarrowContract, AKeyCreatedWideTakesAValueThatReadsBackWithItsSiz
   ASSERT_TRUE(key);
   EXPECT_EQ(error, 0u);
   const Text text = u"C:\\app\\setup.exe /resume";
-  const std::string bytes = Utf16(text) + std::string(2, '\0');
+  const std::string bytes = Utf16Bytes(text) + std::string(2, '\0');
   ASSERT_EQ(key->SetValue(u"C:\\app\\setup.exe", win::kRegSz, bytes.data(),
                           static_cast<uint32_t>(bytes.size())),
             0u);

@@ -5,6 +5,7 @@
 
 #include "base/registry_text.h"
 #include "contract/world.h"
+#include "unit/text_util.h"
 
 namespace prereq::contract {
 namespace {
@@ -13,15 +14,8 @@ constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 constexpr const char16_t* kKey = u"Software\\PrereqContractValues";
 constexpr const char* kNarrowKey = "Software\\PrereqContractValues";
 
-std::string Utf16(TextView text, bool terminated = true) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  if (terminated) bytes.append(2, '\0');
-  return bytes;
-}
+// REG_SZ data: the text and its terminating NUL.
+std::string Utf16(TextView text) { return testing::Utf16Bytes(text) + std::string(2, '\0'); }
 
 class RegistryValuesContract : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-// Helpers for building test input: UTF-16LE file images from UTF-8 literals.
+// Helpers for building test input: UTF-16LE bytes and file images from UTF-8 literals.
 #pragma once
 
 #include <string>
@@ -29,14 +29,19 @@ inline Text U(const std::string& utf8) {
   return out;
 }
 
-// The bytes of a UTF-16LE file: FF FE, then the code units.
-inline std::string Utf16File(TextView text, bool mark = true) {
-  std::string bytes = mark ? std::string("\xFF\xFE", 2) : std::string();
+// The code units as UTF-16LE bytes, with no mark and no terminating NUL.
+inline std::string Utf16Bytes(TextView text) {
+  std::string bytes;
   for (char16_t c : text) {
     bytes.push_back(static_cast<char>(c & 0xFF));
     bytes.push_back(static_cast<char>(c >> 8));
   }
   return bytes;
+}
+
+// The bytes of a UTF-16LE file: FF FE, then the code units.
+inline std::string Utf16File(TextView text, bool mark = true) {
+  return (mark ? std::string("\xFF\xFE", 2) : std::string()) + Utf16Bytes(text);
 }
 
 // For readable failure messages.
