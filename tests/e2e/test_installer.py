@@ -1,38 +1,10 @@
 """The Windows Installer queries against real packages installed by msiexec: the cross-compiled
 contract suite, told which package is installed, reports what msi.dll answered."""
-import shutil
-import xml.etree.ElementTree as ET
-
 import pefile
 
 import wine
+from contract_suite import run_contract
 from msi import build_msi, install_msi
-
-CONTRACT = wine.TEST_BUILD / "tests" / "contract_tests.exe"
-
-
-def run_contract(prefix, gtest_filter, env=None):
-    """Runs the selected contract cases; {case name: (result, {property: value}, failures)}."""
-    exe = prefix.unix("C:\\t\\contract_tests.exe")
-    if not exe.exists():
-        exe.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copy2(CONTRACT, exe)
-    report = prefix.unix("C:\\t\\installer.xml")
-    report.unlink(missing_ok=True)
-    code = prefix.run("C:\\t\\contract_tests.exe", f"--gtest_filter={gtest_filter}",
-                      "--gtest_output=xml:C:\\t\\installer.xml", timeout=120, env=env)
-    assert report.exists(), f"the suite did not run (exit code {code})"
-    cases = {}
-    for case in ET.parse(report).getroot().iter("testcase"):
-        name = f"{case.get('classname')}.{case.get('name')}"
-        properties = {p.get("name"): p.get("value") for p in case.iter("property")}
-        failures = [f.get("message") for f in case.iter("failure")]
-        cases[name] = (case.get("result"), properties, failures)
-    assert cases, f"no case matched {gtest_filter}"
-    for name, (result, _, failures) in cases.items():
-        assert result == "completed" and not failures, (name, result, failures)
-    assert code == 0
-    return cases
 
 
 def test_an_installed_package_answers_all_three_queries(prefix, installed_msi):
