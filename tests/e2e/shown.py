@@ -1,6 +1,6 @@
 """What the chainer's windows show, read while it runs: watchwindows.exe records every change of
 the dialogs on the desktop (caption, each control's text, a progress bar's range and position),
-and a run in the background gives its exact exit code at the end."""
+while the chainer runs in the background (WinePrefix.start_run)."""
 import re
 import time
 import uuid
@@ -76,27 +76,6 @@ class Watch:
         self.file.with_name(self.file.name + ".stop").touch()
         self.process.wait(timeout=30)
         return self.pictures()
-
-
-class BackgroundRun:
-    """A Windows program started through exitcode.exe, so that its exact exit code is known."""
-
-    def __init__(self, prefix, exe, *args, env=None, timeout=120):
-        self.prefix = prefix
-        self.out_win = f"C:\\tools\\exit-{uuid.uuid4().hex[:8]}.txt"
-        self.process = prefix.start("C:\\tools\\exitcode.exe", self.out_win, str(timeout * 1000),
-                                    exe, *args, env=env)
-        self.timeout = timeout
-
-    def result(self):
-        self.process.wait(timeout=self.timeout + 30)
-        text = self.prefix.unix(self.out_win).read_text().strip()
-        if text == "timeout":
-            raise TimeoutError("the program did not end in time")
-        return int(text)
-
-    def running(self):
-        return self.process.poll() is None
 
 
 def sequence(values):

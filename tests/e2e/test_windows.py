@@ -15,7 +15,7 @@ import chainer
 import nsis_setup
 import wine
 from chainer import config, criteria
-from shown import BackgroundRun, Watch, sequence
+from shown import Watch, sequence
 
 TITLE = "Prerequisite chainer Setup"
 TEXT_LINE, STATUS, PROGRESS, CANCEL = 1001, 1034, 1035, 2
@@ -91,7 +91,7 @@ def test_neither_letter_shows_only_the_start_up_window(display, prefix, package)
         assert time.monotonic() < deadline and holder.poll() is None, "no mutex holder"
         time.sleep(0.05)
     watch = Watch(prefix, display)
-    run = BackgroundRun(prefix, package.exe, env=display.env)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: d.caption == TITLE and d.controls.get(TEXT_LINE, ("", ""))[1]
                    == "Preparing...")
     shot = screenshot(display, prefix, "preparing-window")
@@ -126,7 +126,7 @@ def test_the_progress_window_shows_every_step_of_a_known_list(display, prefix, p
         local(package, "Local"),
     ], options="b", general=GENERAL))
     watch = Watch(prefix, display)
-    run = BackgroundRun(prefix, package.exe, env=display.env)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Second")
     time.sleep(0.3)
     screenshot(display, prefix, "basic-ui-window")
@@ -169,7 +169,7 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
         local(package, "Later"),
     ], options="b", general=GENERAL))
     watch = Watch(prefix, display)
-    run = BackgroundRun(prefix, package.exe, env=display.env)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Slow")
     deadline = time.monotonic() + 30
     while not any(r.sent > 40_000 for r in fault_server.requests_for("/slow.bin")):
@@ -204,7 +204,7 @@ def test_the_end_of_the_session_stops_the_launches_and_keeps_the_context(
     package.write_config(config([remote("Late", url, data, RetValPropName="LATE")],
                                 options="b", general=GENERAL))
     watch = Watch(prefix, display)
-    run = BackgroundRun(prefix, package.exe, env=display.env)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Late")
     # What Windows sends when the user's session ends (WM_ENDSESSION, ending).
     answer = prefix.wine("C:\\tools\\sendtowindow.exe", TITLE, "22", "1", "0")
@@ -228,7 +228,7 @@ def reboot_list(package):
 
 def show_question(display, prefix, package):
     watch = Watch(prefix, display)
-    run = BackgroundRun(prefix, package.exe, env=display.env)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
     question = watch.wait_for(lambda d: d.caption == "Confirmation")
     assert QUESTION in [text for _, text in question.controls.values()]
     assert [d for _, ds in watch.pictures() for d in ds if PROGRESS in d.controls], \

@@ -85,6 +85,36 @@ def template_prefix():
     return path
 
 
+class ExitCodeRun:
+    """A Windows program run through exitcode.exe, which writes its exact exit code to a file."""
+
+    def __init__(self, prefix, exe, args, timeout, env):
+        self.prefix = prefix
+        self.exe = exe
+        self.timeout = timeout
+        self.out_win = f"C:\\tools\\exit-{uuid.uuid4().hex[:8]}.txt"
+        self.started = time.monotonic()
+        # The helper's own limit ends a hung program; result()'s ends a hung Wine.
+        self.process = prefix.start("C:\\tools\\exitcode.exe", self.out_win, str(timeout * 1000),
+                                    exe, *args, env=env)
+
+    def result(self):
+        """Waits for the end; the exit code, or TimeoutError when the program outlived its limit."""
+        try:
+            self.process.wait(timeout=self.timeout + 30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.prefix.kill()
+            raise
+        self.duration = time.monotonic() - self.started
+        out = self.prefix.unix(self.out_win)
+        text = out.read_text().strip()
+        out.unlink()
+        if text == "timeout":
+            raise TimeoutError(f"{self.exe} did not end within {self.timeout} s")
+        return int(text)
+
+
 class WinePrefix:
     """A private copy of the template: its own registry, drive C: and wineserver."""
 
@@ -114,18 +144,14 @@ class WinePrefix:
 
     def run(self, exe, *args, timeout=RUN_TIMEOUT, env=None):
         """Runs a Windows program to its end and returns its exact 32-bit exit code."""
-        out_win = f"C:\\tools\\exit-{uuid.uuid4().hex[:8]}.txt"
-        out = self.unix(out_win)
-        start = time.monotonic()
-        # The helper's own limit ends a hung program; ours ends a hung Wine.
-        self.wine("C:\\tools\\exitcode.exe", out_win, str(timeout * 1000), exe, *args,
-                  timeout=timeout + 30, env=env, capture=False)
-        self.last_duration = time.monotonic() - start
-        text = out.read_text().strip()
-        out.unlink()
-        if text == "timeout":
-            raise TimeoutError(f"{exe} did not end within {timeout} s")
-        return int(text)
+        run = self.start_run(exe, *args, timeout=timeout, env=env)
+        code = run.result()
+        self.last_duration = run.duration
+        return code
+
+    def start_run(self, exe, *args, timeout=RUN_TIMEOUT, env=None):
+        """Starts a Windows program in the background; result() gives its exact exit code."""
+        return ExitCodeRun(self, exe, args, timeout, env)
 
     def start(self, exe, *args, env=None):
         """Starts a Windows program in the background; output goes nowhere (no pipe to wait on)."""
