@@ -2,6 +2,9 @@
 import re
 
 ENTRY = re.compile(r"^\d{4}-\d\d-\d\d @\d\d:\d\d:\d\d-(.*)$")
+DOWNLOADS = "C:\\dl"
+# The general options of a run that downloads into DOWNLOADS and has its setups beside it.
+GENERAL = {"DownloadFolder": DOWNLOADS, "ExtractionFolder": "[SETUPEXEDIR]"}
 
 
 def config(prerequisites, options="", log="prereq.log", general=None, chainer=None):

@@ -13,7 +13,7 @@ KEY = "HKLM\\Software\\PrereqTest"
 def run_detection(prefix, package, prerequisites, options=""):
     package.write_config(config(prerequisites, options=options))
     code = package.run()
-    messages = chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+    messages = package.log_messages()
     return code, messages, chainer.results(messages)
 
 

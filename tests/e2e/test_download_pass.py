@@ -2,32 +2,16 @@
 fetched into the download folder, validated by size and MD5, launched and found by the re-check;
 a cut connection resumes within the run; a rejected file ends the download pass; a failed
 download takes its dependants with it and a mandatory one makes the run report 1."""
-import hashlib
-import shutil
-
 import chainer
 import nsis_setup
-from chainer import config, criteria
-
-HKCU_KEY = "HKCU\\Software\\PrereqTest"
-DOWNLOADS = "C:\\dl"
-GENERAL = {"DownloadFolder": DOWNLOADS, "ExtractionFolder": "[SETUPEXEDIR]"}
-
-
-def setup_bytes(value, exit_code=0):
-    return nsis_setup.test_setup(value=value, exit_code=exit_code).read_bytes()
-
-
-def remote(name, url, value, data, **keys):
-    checks = {"MD5": hashlib.md5(data).hexdigest(), "ExactSize": str(len(data))}
-    return (name, {"Url": url, "NoUiCommandLine": "/S", **checks,
-                   **criteria((7, f"{HKCU_KEY}\\{value}")), **keys})
+from chainer import DOWNLOADS, GENERAL, config, criteria
+from nsis_setup import HKCU_KEY, remote, setup_bytes
 
 
 def run(prefix, package, prerequisites, general=None):
     package.write_config(config(prerequisites, options="q", general={**GENERAL, **(general or {})}))
     code = package.run(timeout=180)
-    return code, chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+    return code, package.log_messages()
 
 
 def download_lines(messages):
@@ -38,7 +22,7 @@ def download_lines(messages):
 def test_a_downloaded_setup_is_validated_launched_found_and_deleted(prefix, package, fault_server):
     data = setup_bytes("Runtime")
     url = fault_server.serve("/files/runtime-setup.exe", body=data)
-    code, messages = run(prefix, package, [remote("Runtime", url, "Runtime", data, Options="m")])
+    code, messages = run(prefix, package, [remote("Runtime", url, data, "Runtime", Options="m")])
     assert code == 0
     assert download_lines(messages) == [
         "Starting download of:Runtime", "Download completed succesfully.",
@@ -55,7 +39,7 @@ def test_a_downloaded_setup_is_validated_launched_found_and_deleted(prefix, pack
 def test_keep_files_keeps_the_download_in_its_folder(prefix, package, fault_server):
     data = setup_bytes("Kept")
     url = fault_server.serve("/kept.exe", body=data)
-    code, _ = run(prefix, package, [remote("Kept", url, "Kept", data, Folder="kept?setup.exe")],
+    code, _ = run(prefix, package, [remote("Kept", url, data, "Kept", Folder="kept?setup.exe")],
                   general={"KeepFiles": "complete"})
     assert code == 0
     assert prefix.unix(f"{DOWNLOADS}\\kept\\setup.exe").read_bytes() == data
@@ -65,7 +49,7 @@ def test_a_cut_connection_resumes_from_the_part_file_within_the_run(prefix, pack
     data = setup_bytes("Resumed")
     cut = 40000
     url = fault_server.serve("/resumed.exe", body=data, faults=[{"cut_at": cut, "cut": "close"}])
-    code, messages = run(prefix, package, [remote("Resumed", url, "Resumed", data)])
+    code, messages = run(prefix, package, [remote("Resumed", url, data, "Resumed")])
     assert code == 0
     assert "Downloaded file was accepted." in messages
     requests = fault_server.requests_for("/resumed.exe")
@@ -82,13 +66,12 @@ def test_a_rejected_file_ends_the_download_pass_while_setups_from_the_package_in
     later = setup_bytes("Later")
     bad_url = fault_server.serve("/bad.exe", body=bad)
     later_url = fault_server.serve("/later.exe", body=later)
-    local = nsis_setup.test_setup(value="Local")
-    shutil.copy2(local, package.unix_folder / "local.exe")
-    wrong = ("Bad", {**remote("Bad", bad_url, "Bad", bad)[1], "MD5": "0" * 32})
+    local = nsis_setup.copy_setup(package, "local", "Local")
+    wrong = ("Bad", {**remote("Bad", bad_url, bad, "Bad")[1], "MD5": "0" * 32})
     code, messages = run(prefix, package, [
         wrong,
-        remote("Later", later_url, "Later", later),
-        ("Local", {"SetupFile": "local.exe", "NoUiCommandLine": "/S",
+        remote("Later", later_url, later, "Later"),
+        ("Local", {"SetupFile": local, "NoUiCommandLine": "/S",
                    **criteria((7, f"{HKCU_KEY}\\Local"))}),
     ])
     assert code == 0
@@ -104,12 +87,11 @@ def test_a_rejected_file_ends_the_download_pass_while_setups_from_the_package_in
 def test_a_failed_mandatory_download_takes_its_dependants_and_the_run_reports_1(
         prefix, package, fault_server):
     url = fault_server.serve("/gone.exe", status=404)
-    child = nsis_setup.test_setup(value="Child")
-    shutil.copy2(child, package.unix_folder / "child.exe")
+    child = nsis_setup.copy_setup(package, "child", "Child")
     code, messages = run(prefix, package, [
         ("Gone", {"Url": url, "NoUiCommandLine": "/S", "Options": "m",
                   **criteria((7, f"{HKCU_KEY}\\Gone"))}),
-        ("Child", {"SetupFile": "child.exe", "NoUiCommandLine": "/S", "ParentPrereq": "Gone",
+        ("Child", {"SetupFile": child, "NoUiCommandLine": "/S", "ParentPrereq": "Gone",
                    **criteria((7, f"{HKCU_KEY}\\Child"))}),
     ])
     assert code == 1

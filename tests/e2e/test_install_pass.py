@@ -6,21 +6,13 @@ import shutil
 import subprocess
 import time
 
-import chainer
 import msi
-import wine
 import nsis_setup
+import wine
 from chainer import FOUND, FROM_PACKAGE, config, criteria
+from nsis_setup import HKCU_KEY, copy_setup
 
-HKCU_KEY = "HKCU\\Software\\PrereqTest"
 CONTEXT_KEY = "HKCU\\InterbootContext"
-
-
-def installer(package, name, value, exit_code=0, data="1"):
-    """A real setup in the package folder that writes HKCU\\Software\\PrereqTest\\value."""
-    exe = nsis_setup.test_setup(value=value, data=data, exit_code=exit_code)
-    shutil.copy2(exe, package.unix_folder / f"{name}.exe")
-    return f"{name}.exe"
 
 
 def prerequisite(name, setup, value, **keys):
@@ -35,7 +27,7 @@ BESIDE = {"ExtractionFolder": "[SETUPEXEDIR]"}
 def run(prefix, package, prerequisites, options="q", timeout=120):
     package.write_config(config(prerequisites, options=options, general=BESIDE))
     code = package.run(timeout=timeout)
-    messages = chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+    messages = package.log_messages()
     return code, messages
 
 
@@ -45,8 +37,8 @@ def ran_lines(package):
 
 
 def test_setups_run_in_list_order_and_the_recheck_finds_them(prefix, package):
-    first = installer(package, "first", "First")
-    second = installer(package, "second", "Second")
+    first = copy_setup(package, "first", "First")
+    second = copy_setup(package, "second", "Second")
     code, messages = run(prefix, package, [
         prerequisite("First", first, "First", Options="m"),
         prerequisite("Second", second, "Second", Options="m"),
@@ -70,7 +62,7 @@ def test_setups_run_in_list_order_and_the_recheck_finds_them(prefix, package):
 
 def test_a_mandatory_prerequisite_still_missing_after_its_setup_gives_1(prefix, package):
     # The setup writes another value than the one its criterion looks for.
-    setup = installer(package, "wrong", "SomethingElse")
+    setup = copy_setup(package, "wrong", "SomethingElse")
     code, messages = run(prefix, package, [prerequisite("Needed", setup, "Needed", Options="m")])
     assert code == 1
     assert messages.count(f"Search result:{FROM_PACKAGE}") == 2  # search and re-check
@@ -78,9 +70,9 @@ def test_a_mandatory_prerequisite_still_missing_after_its_setup_gives_1(prefix, 
 
 def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a_reboot(
         prefix, package):
-    a = installer(package, "a", "A", exit_code=3010)
-    b = installer(package, "b", "B", exit_code=-1073741819)  # 0xC0000005
-    c = installer(package, "c", "C", exit_code=7)
+    a = copy_setup(package, "a", "A", exit_code=3010)
+    b = copy_setup(package, "b", "B", exit_code=-1073741819)  # 0xC0000005
+    c = copy_setup(package, "c", "C", exit_code=7)
     package.write_config(config([
         prerequisite("A", a, "A", RetValPropName="Codes"),
         prerequisite("B", b, "B", RetValPropName="Codes"),
@@ -89,7 +81,7 @@ def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a
     # The restart ends every process of the prefix, the exit-code reader included.
     prefix.wine(package.exe, timeout=120, capture=False)
     subprocess.run(["wineserver", "-w"], env=prefix.env, timeout=60)
-    messages = chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+    messages = package.log_messages()
     returns = [m for m in messages if m.startswith("Return code")]
     assert returns == ["Return code of launched file:3010",
                        "Return code of launched file:3221225477",
@@ -104,7 +96,7 @@ def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a
     # names one. Its own code goes under the same name and the first one stays; with no reboot
     # pending this time, the run ends by deleting the key.
     after = wine.Package(prefix, folder="C:\\after")
-    d = installer(after, "d", "D")
+    d = copy_setup(after, "d", "D")
     after.write_config(config([
         prerequisite("D", d, "D", RetValPropName="CCode",
                      NoUiCommandLine=f"/S /previous=!{CONTEXT_KEY}\\CCode!"),
@@ -115,7 +107,7 @@ def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a
 
 
 def test_a_setup_that_cannot_start_ends_the_install_pass(prefix, package):
-    later = installer(package, "later", "Later")
+    later = copy_setup(package, "later", "Later")
     code, messages = run(prefix, package, [
         prerequisite("Missing", "no-such-setup.exe", "Missing", RetValPropName="Gone"),
         prerequisite("Later", later, "Later"),
@@ -129,7 +121,7 @@ def test_a_setup_that_cannot_start_ends_the_install_pass(prefix, package):
 
 
 def test_both_mode_letters_run_silently_with_the_basic_ui_command_line(prefix, package):
-    setup = installer(package, "both", "Both")
+    setup = copy_setup(package, "both", "Both")
     code, _ = run(prefix, package, [
         prerequisite("Both", setup, "Both", BasicUiCommandLine="/S /basic", CommandLine="/S /full"),
     ], options="qb")
@@ -138,7 +130,7 @@ def test_both_mode_letters_run_silently_with_the_basic_ui_command_line(prefix, p
 
 
 def test_file_url_is_launched_in_place(prefix, package):
-    setup = installer(package, "local", "Local")
+    setup = copy_setup(package, "local", "Local")
     path = f"{package.folder}\\{setup}"
     code, messages = run(prefix, package, [
         ("Local", {"Url": f"file://{path}", "NoUiCommandLine": "/S",

@@ -114,7 +114,7 @@ def test_detect_gives_each_state_as_the_chainer_finds_it(prefix, package, lint):
 
     # The chainer's own search of the same file (it removes the file afterwards).
     assert package.run() == 0
-    found = chainer.results(chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log")))
+    found = chainer.results(package.log_messages())
     words = {"StateFound": FOUND, "StateInstallFromPackage": FROM_PACKAGE,
              "StateMustDownload": chainer.DOWNLOAD, "StateNotApplicable": "not applicable"}
     assert found == {name: words[state] for name, state in states.items()}

@@ -2,27 +2,23 @@
 during the preparation and the search, the basic-UI window with its status line and progress bar
 while the passes run, Cancel, Escape and the close box, the end of the session, the reboot
 question, and a basic-UI window that cannot be made."""
-import hashlib
+import functools
 import os
-import shutil
 import struct
 import time
 
 import pefile
 import pytest
 
-import chainer
 import nsis_setup
 import wine
-from chainer import config, criteria
+from chainer import DOWNLOADS, GENERAL, config, criteria
+from nsis_setup import HKCU_KEY, setup_bytes
 from shown import Watch, sequence
 
 TITLE = "Prerequisite chainer Setup"
 TEXT_LINE, STATUS, PROGRESS, CANCEL = 1001, 1034, 1035, 2
-HKCU_KEY = "HKCU\\Software\\PrereqTest"
 CONTEXT_KEY = "HKCU\\InterbootContext"
-DOWNLOADS = "C:\\dl"
-GENERAL = {"DownloadFolder": DOWNLOADS, "ExtractionFolder": "[SETUPEXEDIR]"}
 QUESTION = ("You must reboot your computer in order to continue the installation. Press Yes to "
             "restart now or press No to abort the installation and manually restart later.")
 RT_DIALOG = 5
@@ -49,24 +45,13 @@ def focus(display, caption):
     display.xdotool("windowfocus", "--sync", display.wait_window(caption))
 
 
-def setup_bytes(value):
-    return nsis_setup.test_setup(value=value).read_bytes()
-
-
-def remote(name, url, data, value=None, **keys):
-    checks = {"MD5": hashlib.md5(data).hexdigest(), "ExactSize": str(len(data))}
-    return (name, {"Url": url, "BasicUiCommandLine": "/S", **checks,
-                   **criteria((7, f"{HKCU_KEY}\\{value or name}")), **keys})
+# The chainer runs with its basic UI here: the setups get that mode's command line.
+remote = functools.partial(nsis_setup.remote, line="BasicUiCommandLine")
 
 
 def local(package, name, **keys):
-    shutil.copy2(nsis_setup.test_setup(value=name), package.unix_folder / f"{name}.exe")
-    return (name, {"SetupFile": f"{name}.exe", "BasicUiCommandLine": "/S",
-                   **criteria((7, f"{HKCU_KEY}\\{name}")), **keys})
-
-
-def messages(prefix, package):
-    return chainer.log_messages(prefix.unix(f"{package.folder}\\prereq.log"))
+    return (name, {"SetupFile": nsis_setup.copy_setup(package, name, name),
+                   "BasicUiCommandLine": "/S", **criteria((7, f"{HKCU_KEY}\\{name}")), **keys})
 
 
 def basic_ui_dialogs(pictures):
@@ -107,7 +92,7 @@ def test_neither_letter_shows_only_the_start_up_window(display, prefix, package)
     assert sequence(d.text(TEXT_LINE) for d in dialogs) == [
         "Preparing...", "Searching for prerequisites..."]
     assert pictures[-1][1] == [], "closed by the end of the run"
-    log = messages(prefix, package)
+    log = package.log_messages()
     assert "Prerequisite selected for install:Deep" in log
     assert not any(m.startswith("Starting installing") for m in log)
     assert "After running prerequisites we have:  Reboot was required=false" in log
@@ -155,7 +140,7 @@ def test_the_progress_window_shows_every_step_of_a_known_list(display, prefix, p
         assert len(dialogs) <= 1, "the start-up window is closed before the progress window"
     for value in ("First", "Second", "Local"):
         assert prefix.reg_query(HKCU_KEY, value) == "1"
-    assert "Starting installing prerequisites in basic UI mode." in messages(prefix, package)
+    assert "Starting installing prerequisites in basic UI mode." in package.log_messages()
 
 
 @pytest.mark.parametrize("how", ["button", "escape", "close box"])
@@ -187,7 +172,7 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     assert time.monotonic() - cancelled < 10, "the download stopped long before its end"
     pictures = watch.stop()
 
-    log = messages(prefix, package)
+    log = package.log_messages()
     assert "Download was canceled." in log
     assert not any(m.startswith("Launching file:") for m in log), "no setup after a cancel"
     assert prefix.reg_query(HKCU_KEY, "Later") is None
@@ -211,7 +196,7 @@ def test_the_end_of_the_session_stops_the_launches_and_keeps_the_context(
     assert answer.returncode == 0
     code = run.result()
     watch.stop()
-    log = messages(prefix, package)
+    log = package.log_messages()
     assert "Downloaded file was accepted." in log, "the download itself goes on"
     assert not any(m.startswith("Launching file:") for m in log), "no launch once it ends"
     assert code == -1
@@ -244,7 +229,7 @@ def test_the_reboot_question_answered_no(display, prefix, package):
     display.xdotool("key", "n")
     assert run.result() == 0
     watch.stop()
-    log = messages(prefix, package)
+    log = package.log_messages()
     assert "Rebooting machine..." in log
     assert "After running prerequisites we have:  Reboot was required=true" in log
     assert "  Reboot was refused=true" in log
@@ -301,7 +286,7 @@ def test_a_progress_window_that_cannot_be_made_reports_what_is_missing(
                                 general=GENERAL))
     code = prefix.run(package.exe, env=display.env if shown else None)
     assert code == expected
-    log = messages(prefix, package)
+    log = package.log_messages()
     assert "Starting installing prerequisites in basic UI mode." in log
     assert not any(m.startswith("Launching file:") for m in log), "nothing ran"
     assert prefix.reg_query(HKCU_KEY, "Needed") is None

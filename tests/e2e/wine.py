@@ -8,6 +8,8 @@ import time
 import uuid
 from pathlib import Path, PureWindowsPath
 
+import chainer
+
 ROOT = Path(__file__).resolve().parents[2]
 BUILD = ROOT / "build"
 PRODUCT = BUILD / "win32" / "prereq.exe"
@@ -223,3 +225,7 @@ class Package:
 
     def run(self, *args, timeout=RUN_TIMEOUT):
         return self.prefix.run(self.exe, *args, timeout=timeout)
+
+    def log_messages(self, name="prereq.log"):
+        """The messages of the log the run wrote beside the chainer."""
+        return chainer.log_messages(self.prefix.unix(f"{self.folder}\\{name}"))
