@@ -13,6 +13,8 @@ from pathlib import Path
 
 import pytest
 
+from waiting import wait_until
+
 WXS = Path(__file__).resolve().parent / "data" / "tiny.wxs"
 INSTALL_TIMEOUT = 120
 
@@ -92,3 +94,15 @@ def install_msi(prefix, package, timeout=INSTALL_TIMEOUT):
 def installed_msi(prefix, tmp_path):
     """The default tiny package (version 2.5.1, fresh codes) installed in the test's prefix."""
     return install_msi(prefix, build_msi(tmp_path / "msi"))
+
+
+def hold_installer_mutex(prefix, milliseconds):
+    """holdmutex.exe holding the mutex of a running installation for that long, once it holds it.
+    It writes C:\\tools\\released when it lets go."""
+    held = prefix.unix("C:\\tools\\held")
+    holder = prefix.start("C:\\tools\\holdmutex.exe", "Global\\_MSIExecute", str(milliseconds),
+                          "C:\\tools\\held", "C:\\tools\\released")
+    wait_until(lambda: held.exists() or holder.poll() is not None, 30,
+               "the holder never took the mutex", every=0.05)
+    assert held.exists(), "the holder ended early"
+    return holder

@@ -2,8 +2,9 @@
 the dialogs on the desktop (caption, each control's text, a progress bar's range and position),
 while the chainer runs in the background (WinePrefix.start_run)."""
 import re
-import time
 import uuid
+
+from waiting import wait_until
 
 DIALOG = re.compile(r"\{(.*?)\}((?: \[-?\d+:[^:\]]*:[^\]]*\])*)")
 CONTROL = re.compile(r"\[(-?\d+):([^:\]]*):([^\]]*)\]")
@@ -47,11 +48,12 @@ class Watch:
         self.file = prefix.unix(f"C:\\tools\\{name}")
         self.process = prefix.start("C:\\tools\\watchwindows.exe", f"C:\\tools\\{name}",
                                     str(WATCH_LIMIT_MS), env=display.env)
-        deadline = time.monotonic() + 60
-        while not (self.file.exists() and self.file.read_text().startswith("ready")):
-            assert self.process.poll() is None, "watchwindows.exe ended early"
-            assert time.monotonic() < deadline, "watchwindows.exe did not start"
-            time.sleep(0.05)
+        wait_until(lambda: self.ready() or self.process.poll() is not None, 60,
+                   "watchwindows.exe did not start", every=0.05)
+        assert self.ready(), "watchwindows.exe ended early"
+
+    def ready(self):
+        return self.file.exists() and self.file.read_text().startswith("ready")
 
     def pictures(self):
         """[(ms, [Dialog, ...]), ...] in the order they showed."""
@@ -63,14 +65,9 @@ class Watch:
 
     def wait_for(self, accept, timeout=60):
         """The first dialog that accept(dialog) takes, once it has shown."""
-        deadline = time.monotonic() + timeout
-        while True:
-            for _, dialogs in self.pictures():
-                for dialog in dialogs:
-                    if accept(dialog):
-                        return dialog
-            assert time.monotonic() < deadline, f"not shown within {timeout} s: {self.pictures()}"
-            time.sleep(0.05)
+        def shown():
+            return next((d for _, dialogs in self.pictures() for d in dialogs if accept(d)), None)
+        return wait_until(shown, timeout, lambda: f"not shown in {self.pictures()}", every=0.05)
 
     def stop(self):
         self.file.with_name(self.file.name + ".stop").touch()

@@ -7,6 +7,7 @@ from pathlib import Path
 import pytest
 
 import wine
+from waiting import wait_until
 
 SEP = "\x01"
 REMOVAL_WAIT = 20  # seconds for the scripts to remove what waited for the chainer's end
@@ -25,13 +26,6 @@ def make_file(prefix, win_path, text="x"):
 
 def exists(prefix, win_path):
     return prefix.unix(win_path).exists()
-
-
-def wait_until(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, f"not within {seconds} s: {what}"
-        time.sleep(0.1)
 
 
 def processes(prefix):

@@ -4,6 +4,7 @@ Cancel and Escape, and resizing by the size grip."""
 import time
 
 import wine
+from waiting import wait_until
 
 OK, CANCEL, PROMPT, USER, PASSWORD, REMEMBER, GRIP, LABEL = 1, 2, 1067, 1061, 1062, 1063, 0xE801, -1
 AREA = "Secure area"
@@ -27,12 +28,11 @@ class Driver:
         return [line.split("\t") for line in self.answers_file.read_text().splitlines()]
 
     def wait_answers(self, count, timeout=30):
-        deadline = time.monotonic() + timeout
-        while len(self.answers()) < count:
-            assert self.process.poll() is None or len(self.answers()) >= count, self.answers()
-            assert time.monotonic() < deadline, f"only {self.answers()} within {timeout} s"
-            time.sleep(0.1)
-        return self.answers()
+        wait_until(lambda: len(self.answers()) >= count or self.process.poll() is not None,
+                   timeout, lambda: f"only {self.answers()}")
+        answers = self.answers()
+        assert len(answers) >= count, answers
+        return answers
 
     def layout(self):
         """{"origin": (x, y), "client": (w, h), id: ((l, t, r, b), visible)}, or None."""
@@ -48,13 +48,10 @@ class Driver:
         return layout if "client" in layout else None
 
     def wait_layout(self, accept=lambda layout: True, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
+        def reached():
             layout = self.layout()
-            if layout and accept(layout):
-                return layout
-            assert time.monotonic() < deadline, f"layout not reached, last {layout}"
-            time.sleep(0.1)
+            return layout if layout and accept(layout) else None
+        return wait_until(reached, timeout, lambda: f"layout not reached, last {self.layout()}")
 
     def settled_layout(self, other_than, timeout=30):
         """The first layout other than this one that stays the same for half a second."""

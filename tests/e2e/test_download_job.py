@@ -5,7 +5,6 @@ credentials. Each case looks at the job's result and error, what the transfer re
 requests the server saw, and the bytes on disk."""
 import hashlib
 import os
-import time
 
 import pytest
 
@@ -13,6 +12,7 @@ import download_driver as dd
 from download_driver import ACCEPTED, FAILED, REJECTED
 from servers.fault import FaultServer
 from servers.ftp import Ftp
+from waiting import wait_until
 
 BODY = os.urandom(300_000)
 MD5 = hashlib.md5(BODY).hexdigest()
@@ -263,10 +263,7 @@ def answer_credentials(prefix, display, host, user=None, password=None, remember
             item(REMEMBER, "--click")
         assert (item(USER), item(PASSWORD)) == (user, password)
         item(OK, "--click")
-    deadline = time.monotonic() + 30
-    while window in display.windows(title):
-        assert time.monotonic() < deadline, "the dialog stays"
-        time.sleep(0.1)
+    wait_until(lambda: window not in display.windows(title), 30, "the dialog goes")
     return shown
 
 

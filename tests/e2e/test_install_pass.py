@@ -4,13 +4,13 @@ recorded and logged, the re-check, the result codes, the reboot letter and the p
 prerequisites."""
 import shutil
 import subprocess
-import time
 
 import msi
 import nsis_setup
 import wine
 from chainer import FOUND, FROM_PACKAGE, config, criteria
 from nsis_setup import HKCU_KEY, copy_setup
+from waiting import wait_until
 
 CONTEXT_KEY = "HKCU\\InterbootContext"
 
@@ -166,10 +166,9 @@ def test_an_open_site_prerequisite_opens_its_shortcut(prefix, package):
     assert code == 0
     assert "Launching URL:http://example.test/manual?x=1" in messages
     log = prefix.unix(opened)
-    for _ in range(50):  # the shell starts the handler and does not wait for it
-        if log.exists() and b"URL=" in log.read_bytes():
-            break
-        time.sleep(0.1)
+    # The shell starts the handler and does not wait for it.
+    wait_until(lambda: log.exists() and b"URL=" in log.read_bytes(), 5,
+               "the handler records the URL")
     lines = log.read_bytes().split(b"\r\n")
     assert lines[0].lower().endswith(b".url")
     assert b"[InternetShortcut]" in lines and b"URL=http://example.test/manual?x=1" in lines

@@ -1,9 +1,8 @@
 """Start-up of the real prereq.exe: finding its configuration, the installer wait, the result."""
-import time
-
 import pytest
 
 import wine
+from msi import hold_installer_mutex
 
 CONTEXT_KEY = "HKCU\\InterbootContext"
 EMPTY_RUN = "[GeneralOptions]\r\nOptions=q\r\n[PREREQUISITES]\r\n"
@@ -59,16 +58,9 @@ def test_unusable_configuration_counts_as_no_sections(prefix, package, what, raw
 def test_waits_while_an_installation_holds_the_installer_mutex(prefix, package):
     package.write_config(EMPTY_RUN)
     preload_context(prefix)
-    ready = prefix.unix("C:\\tools\\held")
     released = prefix.unix("C:\\tools\\released")
-    holder = prefix.start("C:\\tools\\holdmutex.exe", "Global\\_MSIExecute", "4000",
-                          "C:\\tools\\held", "C:\\tools\\released")
+    holder = hold_installer_mutex(prefix, 4000)
     try:
-        deadline = time.monotonic() + 30
-        while not ready.exists():
-            assert time.monotonic() < deadline, "the holder never took the mutex"
-            assert holder.poll() is None, "the holder ended early"
-            time.sleep(0.05)
         assert package.run() == 0
         assert released.exists(), "the chainer went on before the mutex was released"
         assert not prefix.reg_key_exists(CONTEXT_KEY), "after the wait the run went on"

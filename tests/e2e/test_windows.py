@@ -14,7 +14,9 @@ import nsis_setup
 import wine
 from chainer import DOWNLOADS, GENERAL, config, criteria
 from nsis_setup import HKCU_KEY, setup_bytes
+from msi import hold_installer_mutex
 from shown import Watch, sequence
+from waiting import wait_until
 
 TITLE = "Prerequisite chainer Setup"
 TEXT_LINE, STATUS, PROGRESS, CANCEL = 1001, 1034, 1035, 2
@@ -67,14 +69,8 @@ def test_neither_letter_shows_only_the_start_up_window(display, prefix, package)
             (tree / f"d{a}" / f"e{b}").mkdir(parents=True)
     package.write_config(config([("Deep", {"SetupFile": "x.exe",
                                            **criteria((0, "C:\\tree\\absent.dat?2"))})]))
-    held = prefix.unix("C:\\tools\\held")
     # While another installation runs the chainer waits, showing "Preparing...".
-    holder = prefix.start("C:\\tools\\holdmutex.exe", "Global\\_MSIExecute", "5000",
-                          "C:\\tools\\held", "C:\\tools\\released")
-    deadline = time.monotonic() + 30
-    while not held.exists():
-        assert time.monotonic() < deadline and holder.poll() is None, "no mutex holder"
-        time.sleep(0.05)
+    holder = hold_installer_mutex(prefix, 5000)
     watch = Watch(prefix, display)
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: d.caption == TITLE and d.controls.get(TEXT_LINE, ("", ""))[1]
@@ -156,10 +152,8 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     watch = Watch(prefix, display)
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Slow")
-    deadline = time.monotonic() + 30
-    while not any(r.sent > 40_000 for r in fault_server.requests_for("/slow.bin")):
-        assert time.monotonic() < deadline, "the download did not start"
-        time.sleep(0.1)
+    wait_until(lambda: any(r.sent > 40_000 for r in fault_server.requests_for("/slow.bin")), 30,
+               "the download did not start")
     if how == "button":
         click(display, prefix, TITLE, CANCEL)
     elif how == "escape":
@@ -248,10 +242,7 @@ def test_the_reboot_question_answered_yes_restarts_windows(display, prefix, pack
     focus(display, "Confirmation")
     display.xdotool("key", "y")
     mark = prefix.unix("C:\\tools\\restarted.txt")
-    deadline = time.monotonic() + 60
-    while not mark.exists():
-        assert time.monotonic() < deadline, "Windows did not restart"
-        time.sleep(0.2)
+    wait_until(mark.exists, 60, "Windows did not restart", every=0.2)
     run.process.wait(timeout=60)  # the restart ended every program of the prefix
     watch.process.wait(timeout=60)
     assert prefix.reg_query(HKCU_KEY, "First") == "1"
