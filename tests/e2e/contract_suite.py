@@ -1,4 +1,4 @@
-"""The cross-compiled platform contract suite run in a prefix: every selected case must run and pass."""
+"""The cross-compiled platform contract suite in a prefix: every selected case runs and passes."""
 import shutil
 import xml.etree.ElementTree as ET
 
@@ -9,7 +9,7 @@ CONTRACT = wine.TEST_BUILD / "tests" / "contract_tests.exe"
 
 def run_contract(prefix, gtest_filter, env=None, timeout=120):
     """Runs the selected contract cases; {case name: (result, {property: value}, failures)}.
-    A skipped case (result "skipped") fails the run: it has shown nothing about the real services."""
+    A skipped case fails the run: it has shown nothing about the real services."""
     exe = prefix.unix("C:\\t\\contract_tests.exe")
     if not exe.exists():
         exe.parent.mkdir(parents=True, exist_ok=True)
