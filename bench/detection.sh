@@ -9,55 +9,15 @@
 # Prints figures; asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
 # With --scale only part 3 runs. PREREQ_BENCH_PRODUCT names another prereq.exe to measure (one
 # built from an earlier commit, for figures before and after a change).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-runs=${PREREQ_BENCH_RUNS:-5}
+source "$(dirname "$0")/common.sh"
 parts12=true
 [ "${1:-}" = "--scale" ] && parts12=false
-work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
-trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY
-echo "making a prefix..."
-wineboot -i >/dev/null 2>&1
-wineserver -w
-rm -f "$WINEPREFIX/dosdevices/z:"
-c=$WINEPREFIX/drive_c
-mkdir -p "$c/bench"
-cp build/win32-tests/helpers/*.exe "$c/bench/"
+bench_init 5
+bench_prefix build/win32-tests/helpers/*.exe
 cp "${PREREQ_BENCH_PRODUCT:-build/win32/prereq.exe}" "$c/bench/prereq.exe"
-wineserver -p  # keep the server running between runs, as on a machine in use
-
-to_ini() { /usr/bin/python3 -c '
-import sys
-text = sys.stdin.read().replace("\n", "\r\n")
-open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))' "$1"; }
-
-# Best of N wall-clock milliseconds of a command; $before, when set, runs untimed before each.
-best() {
-  local best_ms=""
-  for _ in $(seq "$runs"); do
-    local t0 t1 ms
-    if [ -n "${before:-}" ]; then $before; fi
-    t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
-  done
-  echo "$best_ms"
-}
 
 if $parts12; then
-echo "generating 10,000 folders with 10 files each..."
-/usr/bin/python3 - "$c/tree" <<'PY'
-import os, sys
-root = sys.argv[1]
-for a in range(100):
-    for b in range(100):
-        d = os.path.join(root, f"d{a:02d}", f"e{b:02d}")
-        os.makedirs(d, exist_ok=True)
-        for f in range(10):
-            open(os.path.join(d, f"f{f}.dat"), "wb").close()
-PY
+bench_tree "$c/tree"
 # The name that is not there: every folder is visited, as in the worst case of a search.
 to_ini "$c/bench/search.ini" <<'INI'
 [GeneralOptions]
@@ -117,17 +77,14 @@ for n in "${scale_sizes[@]}"; do registry_config "$n" | to_ini "$c/bench/scale$n
 for n in 0 "${scale_sizes[@]}"; do cp "$c/bench/prereq.exe" "$c/bench/scale$n.exe"; done
 # Round by round over every size, so that a busy moment of the machine spoils one run of each
 # size rather than all runs of one.
+scale_run() { wall_once wine "C:\\bench\\scale$1.exe"; }
+scale_commands=()
+for n in 0 "${scale_sizes[@]}"; do scale_commands+=("scale_run $n"); done
+rounds "${scale_commands[@]}"
 declare -A scale_ms
-for _ in $(seq "$runs"); do
-  for n in 0 "${scale_sizes[@]}"; do
-    t0=$(date +%s%N); wine "C:\\bench\\scale$n.exe" >/dev/null 2>&1 || true; t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "${scale_ms[$n]:-}" ] || [ "$ms" -lt "${scale_ms[$n]}" ]; then scale_ms[$n]=$ms; fi
-  done
-done
+i=0
+for n in 0 "${scale_sizes[@]}"; do scale_ms[$n]=${best_wall[$i]}; i=$((i + 1)); done
 scale0_ms=${scale_ms[0]}
-
-ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
 echo
 echo "best of $runs runs, wall-clock milliseconds, Wine $(wine --version)"
 if $parts12; then

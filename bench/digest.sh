@@ -3,42 +3,20 @@
 # file (through md5file.exe, timed inside the process and as a whole run) against md5sum and
 # sha256sum on the same file, with the start-up of an empty exe in the same prefix for scale.
 # Prints figures; asserts nothing. Builds the test helpers it needs (preset win32-tests).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-runs=${PREREQ_BENCH_RUNS:-5}
+source "$(dirname "$0")/common.sh"
+bench_init 5
 mib=${PREREQ_BENCH_MIB:-512}
 
 echo "building the helpers..."
 cmake --preset win32-tests >build/bench-digest.log 2>&1
 cmake --build build/win32-tests --target md5file empty >>build/bench-digest.log 2>&1
 
-work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
-trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY
-echo "making a prefix..."
-wineboot -i >/dev/null 2>&1
-wineserver -w
-c=$WINEPREFIX/drive_c
-mkdir -p "$c/bench"
-cp build/win32-tests/helpers/md5file.exe build/win32-tests/helpers/empty.exe "$c/bench/"
-wineserver -p  # keep the server running between runs, as on a machine in use
+bench_prefix build/win32-tests/helpers/md5file.exe build/win32-tests/helpers/empty.exe
 
 echo "writing a $mib MiB file of random bytes..."
 head -c "${mib}M" /dev/urandom >"$c/bench/big.bin"
 cat "$c/bench/big.bin" >/dev/null  # in the page cache for every tool alike
 
-ms_now() { echo $(( $(date +%s%N) / 1000000 )); }
-# Best of N: wall-clock milliseconds of a command.
-best_wall() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(ms_now); "$@" >/dev/null 2>&1; t1=$(ms_now)
-    if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
-  done
-  echo "$best"
-}
 # Best of N: the milliseconds md5file.exe measured around the digest itself; checks the digest.
 best_inside() {
   local expected=$1 best="" out
@@ -54,15 +32,14 @@ best_inside() {
 md5=$(md5sum "$c/bench/big.bin" | cut -d' ' -f1)
 sha=$(sha256sum "$c/bench/big.bin" | cut -d' ' -f1)
 md5_inside=$(best_inside "$md5")
-md5_run=$(best_wall wine 'C:\bench\md5file.exe' 'C:\bench\big.bin')
-md5sum_ms=$(best_wall md5sum "$c/bench/big.bin")
+md5_run=$(best wine 'C:\bench\md5file.exe' 'C:\bench\big.bin')
+md5sum_ms=$(best md5sum "$c/bench/big.bin")
 sha_inside=$(best_inside "$sha" --sha256)
-sha_run=$(best_wall wine 'C:\bench\md5file.exe' --sha256 'C:\bench\big.bin')
-sha256sum_ms=$(best_wall sha256sum "$c/bench/big.bin")
-empty_ms=$(best_wall wine 'C:\bench\empty.exe')
+sha_run=$(best wine 'C:\bench\md5file.exe' --sha256 'C:\bench\big.bin')
+sha256sum_ms=$(best sha256sum "$c/bench/big.bin")
+empty_ms=$(best wine 'C:\bench\empty.exe')
 
 rate() { /usr/bin/python3 -c "print(f'{$mib * 1.048576 / max($1, 1) * 1000:.0f} MB/s')"; }
-ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 1):.2f}')"; }
 echo
 echo "best of $runs runs, milliseconds for $mib MiB, Wine $(wine --version), $(md5sum --version | head -n 1)"
 row() { printf '%-56s %7s  %s\n' "$1" "$2" "$(rate "$2")"; }

@@ -6,9 +6,8 @@
 #  2. MD5 of the same file with md5sum beside the job's FileMd5Hex (bench/digest.sh has more);
 #  3. peak memory (maximum resident set of the Wine process) for 1 MiB and 512 MiB.
 # Prints figures; asserts nothing. Needs the test helpers (scripts/build.sh --tests).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-runs=${PREREQ_BENCH_RUNS:-3}
+source "$(dirname "$0")/common.sh"
+bench_init 3
 big_mib=${PREREQ_BENCH_MIB:-512}
 fetch=build/win32-tests/helpers/wininet_fetch.exe
 [ -f "$fetch" ] || { echo "build first: $fetch is missing" >&2; exit 1; }
@@ -18,24 +17,9 @@ fetch=build/win32-tests/helpers/wininet_fetch.exe
 driver=build/win32-tests/helpers/download_driver.exe
 [ -f "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/prereq-bench.XXXXXX)
 nginx_pid=""
-cleanup() {
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY
-echo "making a prefix..."
-wineboot -i >/dev/null 2>&1
-wineserver -w
-rm -f "$WINEPREFIX/dosdevices/z:"
-c=$WINEPREFIX/drive_c
-mkdir -p "$c/bench"
-cp build/win32-tests/helpers/*.exe "$c/bench/"
-wineserver -p  # keep the server running between runs, as on a machine in use
+bench_stop() { [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null; }
+bench_prefix build/win32-tests/helpers/*.exe
 
 echo "writing files of 1 MiB and $big_mib MiB..."
 mkdir -p "$work/www" "$work/nginx"
@@ -50,22 +34,7 @@ port=$(cat "$work/nginx/port")
 url="http://127.0.0.1:$port"
 echo "nginx on $url"
 
-ms_now() { echo $(( $(date +%s%N) / 1000000 )); }
 mib_per_s() { awk -v b="$1" -v ms="$2" 'BEGIN { if (ms <= 0) ms = 1; printf "%.0f", b / 1048576 / (ms / 1000) }'; }
-
-# Best of N wall-clock milliseconds of a command (its output file removed before each run).
-best() {
-  local best_ms="" out=$1
-  shift
-  for _ in $(seq "$runs"); do
-    rm -f "$out"
-    local t0 t1
-    t0=$(ms_now); "$@" >"$work/last.txt" 2>&1 || true; t1=$(ms_now)
-    if [ -z "$best_ms" ] || [ $((t1 - t0)) -lt "$best_ms" ]; then best_ms=$((t1 - t0)); fi
-  done
-  rm -f "$out"
-  echo "$best_ms"
-}
 
 row() { printf '  %-44s %8s ms %7s MiB/s\n' "$1" "$2" "$(mib_per_s "$big_bytes" "$2")"; }
 own_row() {
@@ -99,24 +68,6 @@ job_once() {
   echo "$((t1 - t0)) $ms"
 }
 
-# The best run by wall clock of each command, in best_wall[i] and best_own[i]. The commands take
-# turns within each round, so that a busy spell of the machine slows all of them alike.
-rounds() {
-  best_wall=()
-  best_own=()
-  for _ in $(seq "$runs"); do
-    local i=0 wall own
-    for command in "$@"; do
-      read -r wall own < <("$command")
-      if [ -z "${best_wall[$i]:-}" ] || [ "$wall" -lt "${best_wall[$i]}" ]; then
-        best_wall[$i]=$wall
-        best_own[$i]=$own
-      fi
-      i=$((i + 1))
-    done
-  done
-}
-
 wine 'C:\bench\wininet_fetch.exe' "$url/small.bin" 'C:\warm.bin' >/dev/null  # warm the prefix
 
 echo
@@ -124,18 +75,20 @@ echo "throughput on $big_mib MiB from nginx on loopback (best of $runs rounds, w
 rounds fetch_sync fetch_async job_once
 own_row "bare WinINet loop, synchronous" "${best_wall[0]}" "${best_own[0]}"
 own_row "bare WinINet loop, asynchronous" "${best_wall[1]}" "${best_own[1]}"
-row "native curl" "$(best "$c/out.bin" curl -s -o "$c/out.bin" "$url/big.bin")"
+# The output file removed before each run and after the last.
+row "native curl" "$(before="rm -f $c/out.bin" best curl -s -o "$c/out.bin" "$url/big.bin")"
+rm -f "$c/out.bin"
 own_row "download job (download_driver.exe)" "${best_wall[2]}" "${best_own[2]}"
 awk -v job="${best_own[2]}" -v bare="${best_own[1]}" -v jw="${best_wall[2]}" -v bw="${best_wall[1]}" \
   'BEGIN { printf "  download job against the asynchronous bare loop: %.2f times its speed (%.2f by wall clock)\n", bare / job, bw / jw }'
 
 echo
 echo "MD5 of the $big_mib MiB file (best of $runs):"
-row "md5sum" "$(best "$work/no-output" md5sum "$work/www/big.bin")"
+row "md5sum" "$(best md5sum "$work/www/big.bin")"
 # The job's FileMd5Hex on the same bytes, reached from the prefix through a hard link.
 ln -f "$work/www/big.bin" "$c/big.bin" 2>/dev/null || cp "$work/www/big.bin" "$c/big.bin"
 row "FileMd5Hex (md5file.exe, whole run)" \
-  "$(best "$work/no-output" wine 'C:\bench\md5file.exe' 'C:\big.bin')"
+  "$(best wine 'C:\bench\md5file.exe' 'C:\big.bin')"
 own_ms=""
 for _ in $(seq "$runs"); do
   ms=$(wine 'C:\bench\md5file.exe' 'C:\big.bin' | tr -d '\r' | cut -d' ' -f2)
