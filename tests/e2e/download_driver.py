@@ -62,11 +62,11 @@ def parse(text):
     return jobs
 
 
-def job_args(url, folder=FOLDER, *, name=None, size=None, md5=None, sha256=None,
+def job_args(url, folder=FOLDER, *, name=None, size=None, md5=None,
              cancel_after_bytes=None, cancel_after_ms=None, pause_after_bytes=None):
     args = [url, folder]
     for flag, value in (("--folder", name), ("--size", size), ("--md5", md5),
-                        ("--sha256", sha256), ("--observer-cancel-after-bytes", cancel_after_bytes),
+                        ("--observer-cancel-after-bytes", cancel_after_bytes),
                         ("--observer-cancel-after-ms", cancel_after_ms),
                         ("--observer-pause-after-bytes", pause_after_bytes)):
         if value is not None:

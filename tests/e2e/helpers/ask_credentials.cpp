@@ -1,7 +1,7 @@
 /* ask_credentials OUT LAYOUT REQUEST...
-   Asks the run's credentials provider for every REQUEST (host:port:realm, with ":proxy" and/or
-   ":rejected" appended as needed) in turn as a transfer does: for a remembered pair first, then,
-   or when the server has just refused that pair, through the real credentials dialog. Appends
+   Asks the run's credentials provider for every REQUEST (host:port:realm, with ":proxy"
+   appended for a proxy) in turn as a transfer does: for a remembered pair first, then through
+   the real credentials dialog. Appends
    one line per answer to OUT: "ok", the user name, the password and how the answer came
    ("once", "remember", or "remembered" without a question), separated by tabs; or "declined".
    While a dialog is open, LAYOUT holds where its controls are, rewritten whenever they move:
@@ -90,18 +90,17 @@ DWORD WINAPI WatchLayout(void*) {
   return 0;
 }
 
-// host:port:realm[:proxy][:rejected]
+// host:port:realm[:proxy]
 struct Request {
   prereq::CredentialsScope scope;
   prereq::Text url;
-  bool rejected = false;
 };
 
 Request Parse(const wchar_t* text) {
   std::wstring rest = text;
-  std::wstring parts[5];
+  std::wstring parts[4];
   int n = 0;
-  for (size_t colon; n < 4 && (colon = rest.find(L':')) != std::wstring::npos; ++n) {
+  for (size_t colon; n < 3 && (colon = rest.find(L':')) != std::wstring::npos; ++n) {
     parts[n] = rest.substr(0, colon);
     rest = rest.substr(colon + 1);
   }
@@ -112,10 +111,7 @@ Request Parse(const wchar_t* text) {
   request.scope.realm = prereq::win32::FromWide(parts[2].data(), parts[2].size());
   const std::wstring url = L"http://" + parts[0] + L":" + parts[1] + L"/setup.exe";
   request.url = prereq::win32::FromWide(url.data(), url.size());
-  for (int i = 3; i < n; ++i) {
-    if (parts[i] == L"proxy") request.scope.proxy = true;
-    if (parts[i] == L"rejected") request.rejected = true;
-  }
+  request.scope.proxy = n == 4 && parts[3] == L"proxy";
   return request;
 }
 
@@ -150,10 +146,10 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   Recording question(dialog);
   prereq::SharedCredentialsProvider provider(internet, question);
   for (int i = 3; i < argc; ++i) {
-    // As a transfer does: a remembered pair first, unless the server has just refused it.
+    // As a transfer does: a remembered pair first.
     const Request request = Parse(argv[i]);
     prereq::Text user, password;
-    if (!request.rejected && provider.GetRememberedCredentials(request.scope, &user, &password)) {
+    if (provider.GetRememberedCredentials(request.scope, &user, &password)) {
       Append(out, "ok\t" + Narrow(user) + "\t" + Narrow(password) + "\tremembered");
     } else if (provider.AskCredentials(request.url, request.scope, 0, &user, &password)) {
       Append(out, "ok\t" + Narrow(user) + "\t" + Narrow(password) + "\t" +

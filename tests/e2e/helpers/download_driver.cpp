@@ -1,4 +1,4 @@
-/* download_driver URL DOWNLOADFOLDER [--folder F] [--size N] [--md5 HEX] [--sha256 HEX]
+/* download_driver URL DOWNLOADFOLDER [--folder F] [--size N] [--md5 HEX]
                    [--observer-cancel-after-bytes N] [--observer-cancel-after-ms N]
                    [--observer-pause-after-bytes N] [--report FILE]
    download_driver --batch LIST [--report FILE]
@@ -16,7 +16,6 @@
      end SUCCESS            OnTransferEnd
      offset FIRST           the first OnBytesReceived (the resume offset)
      received TOTAL         the sum of every OnBytesReceived
-     writes COUNT           the calls of OnBytesReceived after the first (one per write)
      result R               RunDownloadJob: 0 done, 5 failed
      lastDownloadError E
      path LOCALPATH
@@ -107,7 +106,6 @@ struct JobOptions {
   std::wstring folder;
   uint32_t size = 0;
   std::wstring md5;
-  std::wstring sha256;
   uint32_t cancelAfterBytes = kNever;
   uint32_t cancelAfterMs = kNever;
   uint32_t pauseAfterBytes = kNever;
@@ -137,8 +135,6 @@ bool ParseJob(const std::vector<std::wstring>& args, JobOptions* job) {
       job->folder = value;
     } else if (name == L"--md5") {
       job->md5 = value;
-    } else if (name == L"--sha256") {
-      job->sha256 = value;
     } else if (name == L"--size") {
       ok = ParseNumber(value, &job->size);
     } else if (name == L"--observer-cancel-after-bytes") {
@@ -167,7 +163,6 @@ class DriverObserver final : public prereq::TransferObserver {
   }
   void OnTransferEnd(bool success) override { report_.Number("end", success ? 1 : 0); }
   void OnBytesReceived(uint32_t count) override {
-    if (sawBytes_) ++writes_;
     if (!sawBytes_) first_ = count;
     sawBytes_ = true;
     received_ += count;
@@ -188,7 +183,6 @@ class DriverObserver final : public prereq::TransferObserver {
   void Summarise() {
     if (sawBytes_) report_.Number("offset", first_);
     report_.Number("received", received_);
-    report_.Number("writes", writes_);
   }
 
  private:
@@ -199,7 +193,6 @@ class DriverObserver final : public prereq::TransferObserver {
   bool paused_ = false;
   uint32_t first_ = 0;
   unsigned long long received_ = 0;
-  unsigned long long writes_ = 0;
 };
 
 Text TextOf(const std::wstring& text) { return prereq::win32::FromWide(text.data(), text.size()); }
@@ -229,7 +222,9 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
   report.Line("path", Utf8(prereq::win32::Wide(path)));
   int code = kExitFailed;
   if (result == prereq::kDownloadDone) {
-    const prereq::DownloadChecks checks{job.size, TextOf(job.md5), TextOf(job.sha256)};
+    prereq::DownloadChecks checks;
+    checks.exactSize = job.size;
+    checks.md5 = TextOf(job.md5);
     const bool accepted = prereq::ValidateDownload(platform.files, path, checks);
     report.Line("verdict", accepted ? "accepted" : "rejected");
     code = accepted ? kExitAccepted : kExitRejected;

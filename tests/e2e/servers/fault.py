@@ -58,8 +58,6 @@ class Request:
     range: str              # the Range header, or None
     authorization: bool     # whether an Authorization header came
     headers: dict           # every header, names in lower case
-    connection: int         # the number of the TCP connection it came on (1, 2, ...)
-    time: float             # time.monotonic() of its arrival
     status: int = None      # the status answered
     sent: int = 0           # body bytes sent
     outcome: str = None     # "complete", "cut", "reset", "aborted" (the peer went) or "stopped"
@@ -126,7 +124,6 @@ class FaultServer:
     def __init__(self, max_requests=1000, lifetime=600):
         self.max_requests = max_requests
         self.lifetime = lifetime
-        self.over_limit = False
         self._routes = {}
         self._requests = []
         self._lock = threading.Lock()
@@ -223,13 +220,13 @@ class FaultServer:
                 number = self._connection_count
                 self._connections.add(conn)
                 self._threads = [t for t in self._threads if t.is_alive()]
-            t = threading.Thread(target=self._connection, args=(conn, number),
+            t = threading.Thread(target=self._connection, args=(conn,),
                                  name=f"fault-conn-{number}", daemon=True)
             t.start()
             with self._lock:
                 self._threads.append(t)
 
-    def _connection(self, conn, number):
+    def _connection(self, conn):
         conn.settimeout(IDLE_TIMEOUT)
         buffer = bytearray()
         closed_by_us = False
@@ -238,7 +235,7 @@ class FaultServer:
                 head = self._read_head(conn, buffer)
                 if head is None:
                     break
-                keep, closed_by_us = self._answer(conn, number, head)
+                keep, closed_by_us = self._answer(conn, head)
                 if not keep or self._stop.is_set():
                     break
         except (OSError, ValueError, _Stopped):  # ValueError: a malformed Content-Length
@@ -283,16 +280,13 @@ class FaultServer:
         return parts[0], parts[1], parts[2], headers
 
     # Answering
-    def _record(self, number, method, target, headers):
+    def _record(self, method, target, headers):
         path = target.split("?", 1)[0]
         request = Request(method=method, path=path, range=headers.get("range"),
-                          authorization="authorization" in headers, headers=headers,
-                          connection=number, time=time.monotonic())
+                          authorization="authorization" in headers, headers=headers)
         with self._changed:
             over = len(self._requests) >= self.max_requests
-            if over:
-                self.over_limit = True
-            else:
+            if not over:
                 self._requests.append(request)
                 self._changed.notify_all()
             route = self._routes.get(path)
@@ -304,10 +298,10 @@ class FaultServer:
             request.status, request.outcome = status, outcome
             self._changed.notify_all()
 
-    def _answer(self, conn, number, head):
+    def _answer(self, conn, head):
         """Sends one response; returns (keep the connection, the socket is already closed)."""
         method, target, version, headers = head
-        request, route, b, over = self._record(number, method, target, headers)
+        request, route, b, over = self._record(method, target, headers)
         keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close"
         if over:
             self._send_simple(conn, 503, {}, b"request limit reached\n", keep=False, method=method)

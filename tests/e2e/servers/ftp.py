@@ -14,18 +14,18 @@ from . import ports
 
 logging.getLogger("pyftpdlib").setLevel(logging.WARNING)
 PASSIVE_PORTS = 10
+MAX_CONNECTIONS = 32
+# Seconds a connection may stay idle before the server drops it.
+IDLE_TIMEOUT = 30
 
 
 class Ftp:
     """Serves `root`; `user`/`password` is the login, `anonymous` lets anyone in as well."""
 
-    def __init__(self, root, user="tester", password="ftp-secret", anonymous=True,
-                 max_connections=32, idle_timeout=30):
+    def __init__(self, root, user="tester", password="ftp-secret", anonymous=True):
         self.root = Path(root)
         self.user, self.password = user, password
         self.anonymous = anonymous
-        self.max_connections = max_connections
-        self.idle_timeout = idle_timeout
         self.commands = []   # (command, argument) as they came; PASS arguments hidden
         self.port = None
         self._stop = threading.Event()
@@ -47,12 +47,12 @@ class Ftp:
 
         Handler.authorizer = authorizer
         Handler.auth_failed_timeout = 0
-        Handler.timeout = self.idle_timeout
+        Handler.timeout = IDLE_TIMEOUT
         Handler.passive_ports = ports.free_port_range(PASSIVE_PORTS)
         Handler.masquerade_address = None
         # A loop of its own: pyftpdlib's shared one would mix two servers of one test.
         self._server = FTPServer(("127.0.0.1", 0), Handler, ioloop=IOLoop())
-        self._server.max_cons = self.max_connections
+        self._server.max_cons = MAX_CONNECTIONS
         self.port = self._server.address[1]
         self._thread = threading.Thread(target=self._loop, name="ftp", daemon=True)
         self._thread.start()

@@ -37,9 +37,9 @@ http_access deny all
 class Squid:
     """A proxy at `address` that lets through only the `users` (name -> password)."""
 
-    def __init__(self, folder, users=None, realm="Test proxy"):
+    def __init__(self, folder, realm="Test proxy"):
         self.link = Path(folder)
-        self.users = dict(users or {"proxyuser": "proxy-secret"})
+        self.users = {"proxyuser": "proxy-secret"}
         self.realm = realm
         self.process = None
         self.port = None
@@ -151,10 +151,8 @@ class Squid:
         return entries
 
 
-def use_proxy(prefix, address, bypass=None):
+def use_proxy(prefix, address):
     """Points the prefix's WinINet at a proxy through the user's Internet Settings."""
     key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"
     prefix.reg_add(key, "ProxyEnable", "REG_DWORD", 1)
     prefix.reg_add(key, "ProxyServer", "REG_SZ", address)
-    if bypass is not None:
-        prefix.reg_add(key, "ProxyOverride", "REG_SZ", bypass)
