@@ -69,6 +69,12 @@ class Display:
                 raise TimeoutError(f"no window {title!r} within {timeout} s")
             time.sleep(0.1)
 
+    def screenshot_window(self, xid, path):
+        """The X window, cut out of the screen, as a PNG file."""
+        geometry = dict(line.split("=") for line in
+                        self.xdotool("getwindowgeometry", "--shell", xid).split())
+        self.screenshot(path, crop=tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+
     def screenshot(self, path, crop=None):
         """The whole screen, or crop = (left, top, width, height), as a PNG file."""
         args = ["import", "-window", "root"]

@@ -114,11 +114,8 @@ def test_remembered_credentials_answer_the_same_place_only(display, prefix):
     driver.type_credentials("alice", "s3cret")
     display.xdotool("key", "Tab", "space")  # "Remember my credentials"
     driver.wait_layout()
-    geometry = dict(line.split("=") for line in
-                    display.xdotool("getwindowgeometry", "--shell", first).split())
     time.sleep(0.5)  # the check mark painted
-    display.screenshot(SCREENSHOT, crop=tuple(int(geometry[k]) for k in
-                                              ("X", "Y", "WIDTH", "HEIGHT")))
+    display.screenshot_window(first, SCREENSHOT)
     assert SCREENSHOT.stat().st_size > 1000
     display.xdotool("key", "Return")
     assert driver.wait_answers(2) == [["ok", "alice", "s3cret", "remember"],

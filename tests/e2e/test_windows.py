@@ -28,11 +28,9 @@ RT_DIALOG = 5
 
 def screenshot(display, prefix, name):
     """The window with the title, cut out of the screen, into build/e2e (docs/ keeps copies)."""
-    out = prefix.wine("C:\\tools\\whereis.exe", TITLE if name != "reboot-question" else
-                      "Confirmation", "window")
-    left, top, right, bottom = map(int, out.stdout.split())
     path = wine.E2E_STATE / f"{name}.png"
-    display.screenshot(path, crop=(left, top, right - left, bottom - top))
+    display.screenshot_window(
+        display.wait_window(TITLE if name != "reboot-question" else "Confirmation"), path)
     return path
 
 
@@ -186,7 +184,7 @@ def test_the_end_of_the_session_stops_the_launches_and_keeps_the_context(
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
     watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Late")
     # What Windows sends when the user's session ends (WM_ENDSESSION, ending).
-    answer = prefix.wine("C:\\tools\\sendtowindow.exe", TITLE, "22", "1", "0")
+    answer = prefix.wine("C:\\tools\\dialogtext.exe", TITLE, "--send", "22", "1", "0")
     assert answer.returncode == 0
     code = run.result()
     watch.stop()

@@ -1,11 +1,17 @@
 /* dialogtext CAPTION ID            prints the text of control ID, in UTF-8
    dialogtext CAPTION ID --set TEXT sets it (TEXT in UTF-8 as given on the command line)
    dialogtext CAPTION ID --click    clicks it, as a button
+   dialogtext CAPTION --send MESSAGE WPARAM LPARAM
+                                    sends the message (numbers, decimal or hexadecimal after
+                                    "0x") to the visible dialog itself, as Windows does when it
+                                    tells a program that the session ends (WM_ENDSESSION = 22),
+                                    and prints the answer
    Works on the dialog of another process that is shown with this caption: what a test cannot
    read from the screen, and input that must arrive whole however busy the machine is. Exit
    code 1 when there is no such dialog or control or it did not answer in 10 s, 2 on bad
    arguments. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <wchar.h>
 
 #include <string>
@@ -14,16 +20,37 @@
 
 namespace {
 
+bool Send(HWND item, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR* answer) {
+  return SendMessageTimeoutW(item, message, wparam, lparam, SMTO_NORMAL, 10000, answer) != 0;
+}
+
 bool Send(HWND item, UINT message, WPARAM wparam, LPARAM lparam) {
   DWORD_PTR answer = 0;
-  return SendMessageTimeoutW(item, message, wparam, lparam, SMTO_NORMAL, 10000, &answer) != 0;
+  return Send(item, message, wparam, lparam, &answer);
+}
+
+int SendToDialog(HWND dialog, wchar_t** numbers) {
+  if (!IsWindowVisible(dialog)) return 1;
+  DWORD_PTR answer = 0;
+  if (!Send(dialog, static_cast<UINT>(wcstoul(numbers[0], nullptr, 0)),
+            static_cast<WPARAM>(wcstoul(numbers[1], nullptr, 0)),
+            static_cast<LPARAM>(wcstoul(numbers[2], nullptr, 0)), &answer)) {
+    return 1;
+  }
+  printf("%lu\n", static_cast<unsigned long>(answer));
+  return 0;
 }
 
 }  // namespace
 
 extern "C" int wmain(int argc, wchar_t** argv) {
-  if (argc != 3 && argc != 4 && argc != 5) return 2;
+  if (argc < 3 || argc > 6) return 2;
   HWND dialog = FindWindowW(L"#32770", argv[1]);
+  if (wcscmp(argv[2], L"--send") == 0) {
+    if (argc != 6) return 2;
+    return dialog != nullptr ? SendToDialog(dialog, argv + 3) : 1;
+  }
+  if (argc == 6) return 2;
   HWND item = dialog != nullptr ? GetDlgItem(dialog, _wtoi(argv[2])) : nullptr;
   if (item == nullptr) return 1;
   if (argc == 5 && wcscmp(argv[3], L"--set") == 0) {

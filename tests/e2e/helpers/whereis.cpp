@@ -1,8 +1,7 @@
-/* whereis CAPTION ITEM|close|window
+/* whereis CAPTION ITEM|close
    Prints where to click on the visible dialog with that caption, in screen coordinates: the centre
    of its control ITEM, or of its close box (the point of the caption that the window itself
-   reports as HTCLOSE), or "left top right bottom" of the whole window. Ends with 1 when there is
-   no such window or place. */
+   reports as HTCLOSE). Ends with 1 when there is no such window or place. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -51,12 +50,6 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   HWND window = FindWindowW(L"#32770", argv[1]);
   if (window == nullptr || !IsWindowVisible(window)) return 1;
-  RECT r;
-  if (wcscmp(argv[2], L"window") == 0) {
-    GetWindowRect(window, &r);
-    printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
-    return 0;
-  }
   if (wcscmp(argv[2], L"close") == 0) {
     int x = 0, y = 0;
     if (!CloseBox(window, &x, &y)) return 1;
@@ -64,6 +57,7 @@ extern "C" int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   HWND item = GetDlgItem(window, _wtoi(argv[2]));
+  RECT r;
   if (item == nullptr || !GetWindowRect(item, &r)) return 1;
   printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   return 0;
