@@ -4,9 +4,9 @@ Cancel and Escape, and resizing by the size grip."""
 import time
 
 import wine
+from credentials_dialog import CANCEL, GRIP, LABEL, OK, PASSWORD, PROMPT, REMEMBER, USER, title
 from waiting import wait_until
 
-OK, CANCEL, PROMPT, USER, PASSWORD, REMEMBER, GRIP, LABEL = 1, 2, 1067, 1061, 1062, 1063, 0xE801, -1
 AREA = "Secure area"
 SCREENSHOT = wine.E2E_STATE / "credentials-dialog.png"
 
@@ -72,7 +72,7 @@ class Driver:
 
     def show(self, host, other_than=()):
         """Waits for the dialog asking for host and gives it the keyboard."""
-        window = self.display.wait_window(f"Connect to {host}", other_than)
+        window = self.display.wait_window(title(host), other_than)
         self.wait_layout()
         self.display.xdotool("windowfocus", "--sync", window)
         return window

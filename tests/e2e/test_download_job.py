@@ -8,7 +8,9 @@ import os
 
 import pytest
 
+import credentials_dialog
 import download_driver as dd
+from credentials_dialog import CANCEL, OK, PASSWORD, PROMPT, REMEMBER, USER
 from download_driver import ACCEPTED, FAILED, REJECTED
 from servers.fault import FaultServer
 from servers.ftp import Ftp
@@ -236,19 +238,16 @@ def prompt(host, realm):
     return f"The server {host} at {realm} requires a username and password. Please enter them below."
 
 
-OK, CANCEL, PROMPT, USER, PASSWORD, REMEMBER = 1, 2, 1067, 1061, 1062, 1063
-
-
 def answer_credentials(prefix, display, host, user=None, password=None, remember=False):
     """Answers the credentials dialog for host: Ok with the pair, or Cancel without one. Returns
     its prompt once the dialog has gone (X may give the next dialog the same window id).
     The fields are filled and the buttons clicked through messages, which arrive whole however
     busy the machine is; test_credentials_dialog drives the dialog by its keys."""
-    title = f"Connect to {host}"
-    window = display.wait_window(title)
+    caption = credentials_dialog.title(host)
+    window = display.wait_window(caption)
 
     def item(control, *action):
-        done = prefix.wine("C:\\tools\\dialogtext.exe", title, str(control), *action,
+        done = prefix.wine("C:\\tools\\dialogtext.exe", caption, str(control), *action,
                            env=display.env)
         assert done.returncode == 0, f"control {control} of the dialog: {action}"
         return done.stdout.decode("utf-8")
@@ -263,7 +262,7 @@ def answer_credentials(prefix, display, host, user=None, password=None, remember
             item(REMEMBER, "--click")
         assert (item(USER), item(PASSWORD)) == (user, password)
         item(OK, "--click")
-    wait_until(lambda: window not in display.windows(title), 30, "the dialog goes")
+    wait_until(lambda: window not in display.windows(caption), 30, "the dialog goes")
     return shown
 
 
