@@ -29,42 +29,9 @@ mkdir -p "$stage/payload"
 cp -r "$here/package/." "$stage/payload/"
 cp "$chainer" "$stage/payload/prereq.exe"
 
-/usr/bin/python3 - "$config" "$stage" <<'PY'
-import pathlib
-import sys
-
-source, stage = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-
-
-def crlf(text):
-    return text.replace("\r\n", "\n").replace("\n", "\r\n")
-
-
-def utf16(path, text):
-    path.write_bytes(b"\xff\xfe" + crlf(text).encode("utf-16-le"))
-
-
-def interactive(text):
-    """The same configuration with the progress window ("b") instead of silence ("q")."""
-    lines, section = [], None
-    for line in text.splitlines():
-        stripped = line.strip()
-        if stripped.startswith("[") and stripped.endswith("]"):
-            section = stripped[1:-1]
-        elif section == "GeneralOptions" and line.split("=", 1)[0].strip() == "Options":
-            key, value = line.split("=", 1)
-            line = key + "=" + value.replace("q", "b")
-        lines.append(line)
-    return "\n".join(lines) + "\n"
-
-
-text = source.read_text(encoding="utf-8")
-utf16(stage / "prereq-silent.ini", text)
-utf16(stage / "prereq-interactive.ini", interactive(text))
-# Batch files want CR LF as well.
-for script in (stage / "payload").rglob("*.cmd"):
-    script.write_bytes(crlf(script.read_text(encoding="utf-8")).encode("utf-8"))
-PY
+/usr/bin/python3 "$root/examples/write-configs.py" "$config" "$stage"
+# Batch files want CR LF.
+find "$stage/payload" -name '*.cmd' -exec sed -i 's/\r*$/\r/' {} +
 
 makensis -V2 -DSTAGE="$stage" -DOUTFILE="$out" "$here/setup.nsi"
 echo "built $out"

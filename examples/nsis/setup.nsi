@@ -46,12 +46,8 @@ Section "Install"
     SetErrorLevel ${EXIT_ABORTED}
     Quit
   ${ElseIf} $0 == ${PREREQ_REBOOT_PENDING}
-    ; Windows is restarting to finish a prerequisite: end now and run again after the logon.
-    ${If} ${Silent}
-      WriteRegStr HKCU "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$EXEPATH" /S'
-    ${Else}
-      WriteRegStr HKCU "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$EXEPATH"'
-    ${EndIf}
+    ; Windows is restarting to finish a prerequisite: end now; the resume command registered
+    ; before the chainer started runs this setup again after the logon.
     SetErrorLevel ${EXIT_RESTARTING}
     Quit
   ${ElseIf} $0 != ${PREREQ_DONE}
@@ -84,10 +80,21 @@ Function RunPrerequisites
     File "/oname=prereq.ini" "${STAGE}\prereq-interactive.ini"
   ${EndIf}
   DetailPrint "Checking the prerequisites..."
+  ; The chainer forces a restart when a prerequisite needs one, and the restart may end this
+  ; setup before it reads the chainer's -1: so register the resume command first, and take it
+  ; back unless the chainer says that Windows is restarting.
+  ${If} ${Silent}
+    WriteRegStr HKCU "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$EXEPATH" /S'
+  ${Else}
+    WriteRegStr HKCU "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}" '"$EXEPATH"'
+  ${EndIf}
   ClearErrors
   ExecWait '"$PLUGINSDIR\prereq.exe"' $2
   ${If} ${Errors}
     StrCpy $2 ""
+  ${EndIf}
+  ${If} $2 != ${PREREQ_REBOOT_PENDING}
+    DeleteRegValue HKCU "${RUN_ONCE_KEY}" "${RUN_ONCE_VALUE}"
   ${EndIf}
   ; The chainer writes its log beside itself; keep a copy, since the temporary folder goes.
   ${If} ${FileExists} "$PLUGINSDIR\prereq.log"

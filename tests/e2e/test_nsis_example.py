@@ -29,6 +29,10 @@ def setups(tmp_path_factory):
     uncarried = folder / "uncarried.ini.utf8"
     uncarried.write_text(text.replace("runtime\\setup.cmd", "runtime\\not-carried.exe"),
                          encoding="utf-8")
+    # The runtime's setup needs a restart: the chainer restarts Windows after it.
+    assert "Options=m\n" in text
+    rebooting = folder / "rebooting.ini.utf8"
+    rebooting.write_text(text.replace("Options=m\n", "Options=mr\n"), encoding="utf-8")
     # A stand-in for the chainer that reports a restart under way.
     restarting = folder / "restarting.exe"
     source = folder / "restarting.c"
@@ -38,14 +42,19 @@ def setups(tmp_path_factory):
     return {
         "example": build_setup(folder / "example.exe"),
         "uncarried": build_setup(folder / "uncarried.exe", config=uncarried),
+        "rebooting": build_setup(folder / "rebooting.exe", config=rebooting),
         "restarting": build_setup(folder / "restarting-setup.exe", chainer=restarting),
     }
 
 
-def run_setup(prefix, setup):
+def place_setup(prefix, setup):
     target = prefix.unix("C:\\dist\\setup.exe")
     target.parent.mkdir(parents=True, exist_ok=True)
     target.write_bytes(setup.read_bytes())
+
+
+def run_setup(prefix, setup):
+    place_setup(prefix, setup)
     return prefix.run("C:\\dist\\setup.exe", "/S", timeout=120)
 
 
@@ -66,6 +75,7 @@ def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, setups):
     assert MISSING_RESULT in chainer_log(prefix)
     assert user_file(prefix, "Prereq Example/installed.txt") is None
     assert prefix.reg_query(APP_KEY, "InstallFolder") is None
+    assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
 
 
 def test_with_the_prerequisite_present_the_main_setup_installs(prefix, setups):
@@ -82,3 +92,23 @@ def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, se
     assert run_setup(prefix, setups["restarting"]) == 3010
     assert user_file(prefix, "Prereq Example/installed.txt") is None
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") == '"C:\\dist\\setup.exe" /S'
+
+
+def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(prefix, setups):
+    place_setup(prefix, setups["rebooting"])
+    # The forced restart ends every process of the prefix, and may end this main setup before it
+    # has read the chainer's -1 or copied its log: what counts is the resume command it left.
+    prefix.wine("C:\\dist\\setup.exe", "/S", timeout=120, capture=False)
+    subprocess.run(["wineserver", "-w"], env=prefix.env, timeout=60)
+    logs = [chainer_log(prefix)] + [path.read_bytes()[2:].decode("utf-16-le")
+                                     for path in [user_file(prefix, "prereq.log")] if path]
+    assert any("Rebooting machine..." in log for log in logs)
+    resume = prefix.reg_query(RUN_ONCE_KEY, "PrereqExample")
+    assert resume == '"C:\\dist\\setup.exe" /S'
+    assert user_file(prefix, "Prereq Example/installed.txt") is None
+
+    # Wine runs no RunOnce entry of the user after its restart: run the command as the next logon
+    # would. The runtime's setup ran before the restart, so the main setup installs now.
+    assert prefix.run("C:\\dist\\setup.exe", "/S", timeout=120) == 0
+    assert user_file(prefix, "Prereq Example/installed.txt") is not None
+    assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
