@@ -2,9 +2,9 @@
 real prereq.exe and run silently (/VERYSILENT) on an X display of its own, which Inno Setup's
 setups need even when silent; and its prerequisite, a real Inno Setup installer, chained by the
 chainer alone."""
+import fcntl
+import shutil
 import subprocess
-
-import pytest
 
 import chainer
 import wine
@@ -28,29 +28,38 @@ def build(out, *args):
     return out
 
 
-@pytest.fixture(scope="module")
-def setups(tmp_path_factory):
-    folder = tmp_path_factory.mktemp("inno")
-    text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
-    assert "SetupFile=example-runtime-setup.exe" in text
-    # The mandatory runtime's setup is not where the configuration says: it stays missing.
-    uncarried = folder / "uncarried.ini.utf8"
-    uncarried.write_text(text.replace("example-runtime-setup.exe", "not-carried.exe"),
-                         encoding="utf-8")
-    # A stand-in for the chainer that reports a restart under way.
-    restarting = folder / "restarting.exe"
-    source = folder / "restarting.c"
-    source.write_text("int main(void) { return -1; }\n")
-    subprocess.run(["i686-w64-mingw32-gcc", "-s", "-static", str(source), "-o", str(restarting)],
-                   check=True, timeout=60)
-    return {
-        "example": build(folder / "example.exe"),
-        "uncarried": build(folder / "uncarried.exe", "--config", uncarried),
-        "restarting": build(folder / "restarting-setup.exe", "--chainer", restarting),
-    }
+def example_setup(kind):
+    """The example main setup, built once per test run for every xdist worker: "example" as it
+    is, "uncarried" with a configuration whose runtime setup the package does not carry (it stays
+    missing), "restarting" with a stand-in for the chainer that reports a restart under way."""
+    folder = wine.E2E_STATE / f"inno-{wine.run_id()}"
+    out = folder / f"{kind}.exe"
+    with open(wine.E2E_STATE / "inno.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not folder.exists():
+            for old in wine.E2E_STATE.glob("inno-*"):
+                shutil.rmtree(old, ignore_errors=True)
+            folder.mkdir()
+        if out.exists():
+            return out
+        if kind == "uncarried":
+            text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
+            assert "SetupFile=example-runtime-setup.exe" in text
+            config_file = folder / "uncarried.ini.utf8"
+            config_file.write_text(text.replace("example-runtime-setup.exe", "not-carried.exe"),
+                                   encoding="utf-8")
+            return build(out, "--config", config_file)
+        if kind == "restarting":
+            source, stand_in = folder / "restarting.c", folder / "restarting-chainer.exe"
+            source.write_text("int main(void) { return -1; }\n")
+            subprocess.run(["i686-w64-mingw32-gcc", "-s", "-static", str(source), "-o",
+                            str(stand_in)], check=True, timeout=60)
+            return build(out, "--chainer", stand_in)
+        return build(out)
 
 
-def run_setup(prefix, display, setup):
+def run_setup(prefix, display, kind):
+    setup = example_setup(kind)
     target = prefix.unix("C:\\dist\\setup.exe")
     target.parent.mkdir(parents=True, exist_ok=True)
     target.write_bytes(setup.read_bytes())
@@ -73,8 +82,8 @@ def installed(prefix):
     return user_file(prefix, "Prereq Inno Example/installed.txt") is not None
 
 
-def test_the_main_setup_installs_its_prerequisite_first_then_itself(prefix, display, setups):
-    assert run_setup(prefix, display, setups["example"]) == 0
+def test_the_main_setup_installs_its_prerequisite_first_then_itself(prefix, display):
+    assert run_setup(prefix, display, "example") == 0
     log = chainer_log(prefix)
     assert f"Search result:{chainer.FROM_PACKAGE}" in log
     assert f"Search result:{chainer.FOUND}" in log  # the re-check, after the runtime's setup
@@ -84,16 +93,16 @@ def test_the_main_setup_installs_its_prerequisite_first_then_itself(prefix, disp
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample") is None
 
 
-def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, display, setups):
-    assert run_setup(prefix, display, setups["uncarried"]) == EXIT_PREPARE_FAILED
+def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, display):
+    assert run_setup(prefix, display, "uncarried") == EXIT_PREPARE_FAILED
     assert f"Search result:{chainer.FROM_PACKAGE}" in chainer_log(prefix)
     assert not installed(prefix)
     assert prefix.reg_query(APP_KEY, "InstallFolder") is None
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample") is None
 
 
-def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, display, setups):
-    assert run_setup(prefix, display, setups["restarting"]) == EXIT_PREPARE_RESTART
+def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, display):
+    assert run_setup(prefix, display, "restarting") == EXIT_PREPARE_RESTART
     assert not installed(prefix)
     assert (prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample")
             == '"C:\\dist\\setup.exe" /VERYSILENT /SUPPRESSMSGBOXES')
