@@ -8,7 +8,6 @@
 namespace prereq {
 namespace {
 
-constexpr char16_t kCleanupFilesSeparator = u'\x0001';
 constexpr int kScriptNameAttempts = 16;
 
 // The non-empty tokens between separators, in order.

@@ -28,6 +28,9 @@ struct GeneralOptions {
   bool extractionFolderResolved = false;
 };
 
+// Separates the files of CleanupFiles.
+constexpr char16_t kCleanupFilesSeparator = u'\x0001';
+
 struct ChainerSection {
   bool present = false;
   Text cleanupFiles;

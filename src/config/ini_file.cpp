@@ -5,9 +5,6 @@
 namespace prereq {
 namespace {
 
-// Line classification treats every control character and the space as blank.
-bool IsBlank(char16_t c) { return c <= 0x20; }
-
 // Values and keys are trimmed with the C library's notion of white space.
 bool IsSpace(char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
@@ -17,24 +14,6 @@ TextView Trim(TextView text) {
   while (begin < end && IsSpace(text[begin])) ++begin;
   while (end > begin && IsSpace(text[end - 1])) --end;
   return text.substr(begin, end - begin);
-}
-
-// Calls visit(line, number) for every line, numbered from 1: lines end at CR LF only, and text
-// after the last CR LF is a last line when it is not empty.
-template <typename Visit>
-void ForEachLine(TextView text, Visit visit) {
-  size_t start = 0;
-  uint32_t number = 1;
-  while (start < text.size()) {
-    size_t cr = start;
-    while (cr + 1 < text.size() && !(text[cr] == u'\r' && text[cr + 1] == u'\n')) ++cr;
-    if (cr + 1 >= text.size()) {
-      visit(text.substr(start), number);
-      return;
-    }
-    visit(text.substr(start, cr - start), number++);
-    start = cr + 2;
-  }
 }
 
 }  // namespace
@@ -106,16 +85,12 @@ Text IniTextAfterMark(const uint8_t* bytes, size_t size) {
 
 void IniFile::ParseIniText(TextView text) {
   Clear();
-  bool first = true;
-  ForEachLine(text, [&](TextView line, uint32_t number) {
-    if (first && !line.empty() && line[0] == u'\xFEFF') line.remove_prefix(1);
-    first = false;
-
+  ForEachIniLine(text, [&](TextView line, uint32_t number) {
     size_t lead = 0;
-    while (lead < line.size() && IsBlank(line[lead])) ++lead;
+    while (lead < line.size() && IsIniBlank(line[lead])) ++lead;
     if (lead == line.size()) return;
     size_t last = line.size() - 1;
-    while (IsBlank(line[last])) --last;
+    while (IsIniBlank(line[last])) --last;
 
     if (line[lead] == u'[' && line[last] == u']' && last > lead) {
       const auto position = static_cast<uint32_t>(sections_.size());

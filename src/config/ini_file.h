@@ -83,6 +83,28 @@ class IniSection {
   FirstOfName firstOfKey_;
 };
 
+// Line classification treats every control character and the space as blank.
+inline bool IsIniBlank(char16_t c) { return c <= 0x20; }
+
+// Calls visit(line, number) for every line of the text as the reader sees it, numbered from 1:
+// lines end at CR LF only, text after the last CR LF is a last line when it is not empty, and a
+// U+FEFF that begins the first line is not part of it.
+template <typename Visit>
+void ForEachIniLine(TextView text, Visit visit) {
+  size_t start = 0;
+  uint32_t number = 1;
+  while (start < text.size()) {
+    size_t cr = start;
+    while (cr + 1 < text.size() && !(text[cr] == u'\r' && text[cr + 1] == u'\n')) ++cr;
+    const bool last = cr + 1 >= text.size();
+    TextView line = last ? text.substr(start) : text.substr(start, cr - start);
+    if (number == 1 && !line.empty() && line[0] == u'\xFEFF') line.remove_prefix(1);
+    visit(line, number++);
+    if (last) return;
+    start = cr + 2;
+  }
+}
+
 // Sections and entries are kept in file order; duplicates are never merged, and lookups return
 // the first exact (case-sensitive) match.
 class IniFile {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/general_options.h"
@@ -23,6 +24,7 @@ struct LintReport {
   std::vector<Finding> findings;           // by line
   size_t errors = 0;
   size_t warnings = 0;
+  size_t ignored = 0;  // warnings left out on request
 
   LintReport() = default;
   LintReport(const LintReport&) = delete;  // listed points into ini
@@ -31,6 +33,13 @@ struct LintReport {
 
 // The whole file's bytes; reads them as the chainer reads its configuration.
 void LintConfiguration(const uint8_t* bytes, size_t size, LintReport& report);
+
+// A UTF-8 source, read as the file that --convert makes of it, with the same line numbers.
+void LintUtf8Source(const std::string& source, LintReport& report);
+
+// Leaves out the warnings of these codes (errors stay: the chainer still does not do what the
+// file asks).
+void IgnoreWarnings(const std::vector<std::string>& codes, LintReport& report);
 
 // 0 clean, 1 warnings only, 2 errors.
 int ExitCode(const LintReport& report);

@@ -102,6 +102,10 @@ void CheckCriteria(const ListedPrerequisite& p, Findings& out) {
     } else if (criterion.type == SearchValueCompared) {
       CheckComparison(section, k, type.line, out);
     }
+    for (TextView bound : {kVerMinKey, kVerMaxKey}) {
+      const IniEntry* entry = IniFile::FindEntry(section, Text(bound) + UnsignedDecimal(k));
+      if (entry != nullptr) CheckVersionText(*entry, out);
+    }
     if (IsRegistryType(criterion.type)) CheckRegistryPath(criterion, search, out);
     if (criterion.type == SearchFileVersion) CheckFormattedText(search, out);
   }
@@ -170,19 +174,29 @@ void CheckLanguageList(const IniEntry& entry, Findings& out) {
   }
 }
 
-// Url over plain http or ftp: the file can be changed on the way, so something must check it.
+// Url over plain http or ftp: the file can be changed on the way, so something must check what
+// it holds; its size alone does not.
 void CheckDownload(const ListedPrerequisite& p, Findings& out) {
   const IniSection& section = *p.section;
-  const IniEntry* url = IniFile::FindEntry(section, u"Url");
+  const IniEntry* url = IniFile::FindEntry(section, kUrlKey);
   if (p.record.kind != PrereqKind::KindUrl || url == nullptr) return;
   const size_t separator = url->value.find(u"://");
   if (separator == Text::npos) return;
   Text scheme = url->value.substr(0, separator + 3);
   for (char16_t& c : scheme) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
   if (scheme != u"http://" && scheme != u"ftp://") return;
-  if (!p.record.md5.empty() || !p.record.sha256.empty() || p.record.exactSize != 0) return;
+  const std::string over = "Url over " + Utf8(scheme.substr(0, scheme.size() - 3));
+  const bool contentChecked = !p.record.md5.empty() || !p.record.sha256.empty();
+  if (contentChecked) return;
+  if (p.record.exactSize != 0) {
+    out.Warning(url->line, "size-only-check",
+                over +
+                    " checked by ExactSize alone: a file of that size is run whatever it "
+                    "holds (give it an MD5 or SHA256)");
+    return;
+  }
   out.Warning(url->line, "unchecked-download",
-              "Url over " + Utf8(scheme.substr(0, scheme.size() - 3)) +
+              over +
                   " with neither MD5, SHA256 nor ExactSize: the chainer runs whatever file "
                   "arrives, unchecked");
 }

@@ -69,13 +69,13 @@ const char* StateWords(PrereqState state) {
     case PrereqState::StateFound:
       return "found";
     case PrereqState::StateInstallFromPackage:
-      return "install from package";
+      return "must be installed from the package";
     case PrereqState::StateMustDownload:
-      return "download";
+      return "must be downloaded";
     case PrereqState::StateOpenSite:
-      return "open site";
+      return "must be downloaded by hand from its site";
     case PrereqState::StateNotApplicable:
-      return "not applicable";
+      return "not applicable here";
     default:
       return "not searched";
   }
@@ -99,6 +99,12 @@ std::string CriterionOutcomeText(const PrereqRecord& record, size_t index,
   return out;
 }
 
+bool DecidedByLast(const PrereqRecord& record, const SearchDecision& decision) {
+  if (decision.by != SearchDecision::By::Criteria || decision.evaluated.empty()) return false;
+  const bool lastMet = decision.evaluated.back().met;
+  return (record.op == 0 && !lastMet) || (record.op == 1 && lastMet);
+}
+
 std::string DecisionText(const PrereqRecord& record, const SearchDecision& decision) {
   using By = SearchDecision::By;
   switch (decision.by) {
@@ -118,13 +124,12 @@ std::string DecisionText(const PrereqRecord& record, const SearchDecision& decis
            (record.op == 0 ? " that counts as found" : " that counts as missing");
   }
   const size_t last = decision.evaluated.size() - 1;
-  const bool lastMet = decision.evaluated[last].met;
-  const std::string count = std::to_string(decision.evaluated.size());
-  if (record.op == 0 && lastMet) return "every criterion met (" + count + ")";
-  if (record.op == 1 && !lastMet) return "no criterion met (" + count + ")";
-  if (record.op == 0 || record.op == 1) {
+  if (DecidedByLast(record, decision)) {
     return "decided by " + CriterionOutcomeText(record, last, decision.evaluated[last]);
   }
+  const std::string count = std::to_string(decision.evaluated.size());
+  if (record.op == 0) return "every criterion met (" + count + ")";
+  if (record.op == 1) return "no criterion met (" + count + ")";
   return "Operator " + std::to_string(record.op) + ": " + OperatorText(record.op);
 }
 

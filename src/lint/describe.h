@@ -21,9 +21,12 @@ std::string OptionMeanings(TextView options);
 const char* OperatorText(int32_t op);
 // "StateFound", ... for the codes a search stores.
 const char* StateName(PrereqState state);
-// "found", "install from package", "download", "open site", "not applicable".
+// "found", "must be downloaded", ...: the state in words a person reads.
 const char* StateWords(PrereqState state);
-// What decided the state, in a sentence.
+// The last criterion evaluated decided the state alone (the first that failed under Operator 0,
+// the first met under Operator 1).
+bool DecidedByLast(const PrereqRecord& record, const SearchDecision& decision);
+// What decided the state, in a sentence; it names the criterion that decided alone.
 std::string DecisionText(const PrereqRecord& record, const SearchDecision& decision);
 // One evaluated criterion: "SearchType1 (registry value data) met: found 2.5".
 std::string CriterionOutcomeText(const PrereqRecord& record, size_t index,

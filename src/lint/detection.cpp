@@ -1,6 +1,8 @@
 #include "lint/detection.h"
 
 #include "base/paths.h"
+#include "config/package_folders.h"
+#include "download/download_names.h"
 #include "log/chainer_log.h"
 #include "machine/os_facts.h"
 #include "machine/value_formatter.h"
@@ -33,6 +35,30 @@ class ChainerBesideConfig final : public Process {
   Text path_;
 };
 
+// As the run resolves them: a relative SetupFile below the extraction folder (the chainer's own
+// when that is unknown), a download below the download folder unless it is a file:// URL.
+void PlaceSetups(Platform& platform, TextView chainerFolder, ValueFormatter& formatter,
+                 Detection& out) {
+  GeneralOptions& options = out.list.Options();
+  Text extraction = ExtractionFolderPath(options, formatter, platform.files);
+  if (extraction.empty()) extraction = EnsureTrailingBackslash(chainerFolder);
+  const Text downloads = DownloadFolderPath(options, formatter, platform.files);
+  out.places.resize(out.list.Count());
+  for (size_t i = 0; i < out.list.Count(); ++i) {
+    const PrereqRecord& r = out.list.Record(i);
+    Text& path = out.places[i].path;
+    if (r.kind == PrereqKind::KindSetupFile) {
+      path = IsAbsolutePath(r.location) ? r.location : extraction + r.location;
+    } else if (r.kind == PrereqKind::KindUrl) {
+      path = FileUrlPath(r.location);
+      if (path.empty()) path = LocalDownloadPath(downloads, r.location, r.folder);
+    }
+    FindEntry found;
+    out.places[i].there =
+        !path.empty() && platform.files.FindFirst(path, &found) && !found.IsFolder();
+  }
+}
+
 }  // namespace
 
 void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, Detection& out) {
@@ -57,6 +83,7 @@ void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, D
   out.decisions.resize(out.list.Count());
   for (size_t i = 0; i < out.list.Count(); ++i)
     search.SearchPrerequisite(i, false, &out.decisions[i]);
+  PlaceSetups(beside, FolderOfPath(configPath), formatter, out);
 }
 
 }  // namespace prereq::lint

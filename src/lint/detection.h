@@ -11,12 +11,19 @@
 
 namespace prereq::lint {
 
+// Where the setup of a prerequisite is taken from on this machine.
+struct SetupPlace {
+  Text path;  // the SetupFile as resolved, or where the download lands; empty for OpenSite
+  bool there = false;
+};
+
 struct Detection {
   Text osName;
   int osKind = 0;
   Text language;    // "1033-English (United States)"
   PrereqList list;  // as the chainer reads it on this machine, each with its stored state
   std::vector<SearchDecision> decisions;  // one per prerequisite
+  std::vector<SetupPlace> places;         // one per prerequisite
 };
 
 // Searches as the chainer beside the configuration would: its folder is the current directory

@@ -58,6 +58,8 @@ void WriteDetection(JsonWriter& json, const Detection& d) {
     json.BeginObject().Key("name").String(r.name);
     json.Key("state").String(std::string(StateName(r.state)));
     json.Key("stateCode").Number(static_cast<int32_t>(r.state));
+    json.Key("stateText").String(std::string(StateWords(r.state)));
+    json.Key("setupPath").String(d.places[i].path).Key("setupThere").Bool(d.places[i].there);
     json.Key("decision").String(DecisionText(r, decision)).Key("criteria").BeginArray();
     for (size_t k = 0; k < decision.evaluated.size(); ++k) {
       const CriterionResult& result = decision.evaluated[k];
@@ -71,23 +73,9 @@ void WriteDetection(JsonWriter& json, const Detection& d) {
   json.EndArray().EndObject();
 }
 
-}  // namespace
-
-void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
-  json.Key("findings").BeginArray();
-  for (const Finding& f : findings) {
-    json.BeginObject().Key("line").Number(f.line);
-    json.Key("severity").String(std::string(SeverityName(f.severity)));
-    json.Key("code").String(f.code).Key("message").String(f.message).EndObject();
-  }
-  json.EndArray();
-}
-
-std::string JsonReport(const LintReport& report, const std::string& fileName,
-                       const Detection* detection) {
+// The mode, the list as the chainer reads it and the search on this machine.
+void WriteConfiguration(JsonWriter& json, const LintReport& report, const Detection* detection) {
   const GeneralOptions& options = report.list.Options();
-  JsonWriter json;
-  json.BeginObject().Key("file").String(fileName);
   json.Key("mode").String(std::string(RunMode(options)));
   json.Key("generalOptions").BeginObject().Key("options").String(options.options);
   json.Key("downloadFolder").String(options.downloadFolder);
@@ -105,9 +93,41 @@ std::string JsonReport(const LintReport& report, const std::string& fileName,
     json.Key("detection");
     WriteDetection(json, *detection);
   }
+}
+
+}  // namespace
+
+const char* const kToolVersion = PREREQ_VERSION;
+
+void WriteToolMembers(JsonWriter& json, const std::string& fileName) {
+  json.Key("tool")
+      .String(std::string("prereq-lint"))
+      .Key("version")
+      .String(std::string(kToolVersion));
+  json.Key("schema").Number(kJsonSchema).Key("file").String(fileName);
+}
+
+void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
+  json.Key("findings").BeginArray();
+  for (const Finding& f : findings) {
+    json.BeginObject().Key("line").Number(f.line);
+    json.Key("severity").String(std::string(SeverityName(f.severity)));
+    json.Key("code").String(f.code).Key("section").String(f.section).Key("key").String(f.key);
+    json.Key("message").String(f.message).EndObject();
+  }
+  json.EndArray();
+}
+
+std::string JsonReport(const LintReport& report, const std::string& fileName,
+                       const ReportParts& parts) {
+  JsonWriter json;
+  json.BeginObject();
+  WriteToolMembers(json, fileName);
+  if (!parts.quiet) WriteConfiguration(json, report, parts.detection);
   WriteFindings(json, report.findings);
   json.Key("errors").Number(static_cast<int64_t>(report.errors));
   json.Key("warnings").Number(static_cast<int64_t>(report.warnings));
+  json.Key("ignored").Number(static_cast<int64_t>(report.ignored));
   json.Key("exitCode").Number(ExitCode(report)).EndObject();
   return json.Take();
 }

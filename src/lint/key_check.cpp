@@ -3,8 +3,11 @@
 #include <set>
 
 #include "config/config_keys.h"
+#include "lint/line_check.h"
+#include "lint/list_check.h"
 #include "lint/nearest.h"
 #include "lint/utf8.h"
+#include "lint/value_rules.h"
 #include "text/text_compare.h"
 #include "text/text_format.h"
 
@@ -83,8 +86,11 @@ std::string UnknownKeyMessage(TextView key, TextView sectionName, const KnownKey
   return where + " is no key the chainer reads: did you mean " + Utf8(near) + "?";
 }
 
-void CheckKeys(const IniSection& section, const KnownKeys& known, Findings& out) {
+// skip: an entry another finding already explains.
+void CheckKeys(const IniSection& section, const KnownKeys& known, const IniEntry* skip,
+               Findings& out) {
   for (const IniEntry& entry : section.Entries()) {
+    if (&entry == skip || IsCommentKey(entry.key)) continue;
     const IniEntry* first = IniFile::FindEntry(section, entry.key);
     if (first != &entry) {
       out.Warning(entry.line, "duplicate-key",
@@ -92,7 +98,11 @@ void CheckKeys(const IniSection& section, const KnownKeys& known, Findings& out)
                       "]: only the first (line " + Number(first->line) + ") counts");
       continue;
     }
-    if (known.Knows(entry.key)) continue;
+    if (known.Knows(entry.key)) {
+      CheckInlineComment(entry, out);
+      CheckBuilderConstants(entry, out);
+      continue;
+    }
     std::string numbering = BadNumbering(entry.key, known);
     out.Warning(entry.line, "unknown-key",
                 numbering.empty() ? UnknownKeyMessage(entry.key, section.Name(), known)
@@ -118,6 +128,7 @@ void CheckSectionsAndKeys(const LintInput& in, Findings& out) {
     if (definitions.count(Text(name)) != 0) return &prerequisite;
     return nullptr;
   };
+  const IniEntry* typo = MistypedStopKey(in);
   for (const IniSection& section : in.ini.Sections()) {
     const KnownKeys* known = knownFor(section.Name());
     if (known == nullptr) continue;
@@ -128,7 +139,7 @@ void CheckSectionsAndKeys(const LintInput& in, Findings& out) {
                       Number(first->Line()) + ") is read, and nothing here is ever found");
       continue;
     }
-    CheckKeys(section, *known, out);
+    CheckKeys(section, *known, typo, out);
   }
 }
 

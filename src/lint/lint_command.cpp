@@ -3,61 +3,194 @@
 #include "lint/json_report.h"
 #include "lint/json_writer.h"
 #include "lint/text_report.h"
+#include "lint/utf8_source.h"
 
 namespace prereq::lint {
+namespace {
 
-LintArguments ParseLintArguments(const std::vector<std::string>& args) {
+constexpr const char* kUsage =
+    "usage: prereq-lint [--json] [--quiet] [--detect] [--input utf-8] [--ignore CODE]... CONFIG\n"
+    "       prereq-lint --convert IN OUT | --version | --help\n";
+
+// "FILE: error: cannot read the file: REASON" in the form of the chosen kind.
+std::string UnreadableOutput(const LintArguments& args, const std::string& reason) {
+  const Finding finding{
+      Severity::Error, 0, "unreadable", "cannot read the file: " + reason, {}, {}};
+  if (!args.json) return FindingLine(args.path, finding) + "\n";
+  JsonWriter json;
+  json.BeginObject();
+  WriteToolMembers(json, args.path);
+  WriteFindings(json, {finding});
+  json.Key("errors").Number(1).Key("warnings").Number(0).Key("ignored").Number(0);
+  json.Key("exitCode").Number(kExitErrors).EndObject();
+  return json.Take();
+}
+
+int Convert(const LintArguments& args, LintSystem& system) {
+  std::string source;
+  std::string reason;
+  if (!system.ReadFile(args.convertFrom, &source, &reason)) {
+    system.Err("prereq-lint: cannot read " + args.convertFrom + ": " + reason + "\n");
+    return kExitErrors;
+  }
+  const Utf8Source made = ConfigFromUtf8(source);
+  if (made.utf16) {
+    system.Err("prereq-lint: " + args.convertFrom +
+               " begins with a UTF-16 byte-order mark: it is no UTF-8 source\n");
+    return kExitErrors;
+  }
+  if (made.badLine != 0) {
+    system.Err(args.convertFrom + ":" + std::to_string(made.badLine) +
+               ": error: bytes that are not UTF-8; nothing written\n");
+    return kExitErrors;
+  }
+  if (!system.WriteFile(args.convertTo, args.convertFrom, made.file, &reason)) {
+    system.Err("prereq-lint: cannot write " + args.convertTo + ": " + reason + "\n");
+    return kExitErrors;
+  }
+  return kExitClean;
+}
+
+}  // namespace
+
+LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slashHelp) {
   LintArguments out;
   bool optionsEnd = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnd && arg == "--") {
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size() && out.error.empty(); ++i) {
+    const std::string& arg = args[i];
+    // The value of an option: the next argument, or the text after '='.
+    auto value = [&](const char* name, std::string* to) {
+      const std::string prefix = std::string(name) + "=";
+      if (arg.rfind(prefix, 0) == 0) {
+        *to = arg.substr(prefix.size());
+      } else if (arg == name && i + 1 < args.size()) {
+        *to = args[++i];
+      } else if (arg == name) {
+        out.error = std::string(name) + " needs a value";
+      } else {
+        return false;
+      }
+      return true;
+    };
+    std::string given;
+    if (optionsEnd || arg.empty() || arg[0] != '-') {
+      if (slashHelp && !optionsEnd && arg == "/?") {
+        out.help = true;
+      } else {
+        files.push_back(arg);
+      }
+    } else if (arg == "--") {
       optionsEnd = true;
-    } else if (!optionsEnd && arg == "--json") {
+    } else if (arg == "--json") {
       out.json = true;
-    } else if (!optionsEnd && arg == "--detect") {
+    } else if (arg == "--detect") {
       out.detect = true;
-    } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
+    } else if (arg == "--quiet" || arg == "-q") {
+      out.quiet = true;
+    } else if (arg == "--help" || arg == "-h") {
       out.help = true;
-    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
-      out.error = "unknown option " + arg;
-    } else if (out.path.empty()) {
-      out.path = arg;
+    } else if (arg == "--version") {
+      out.version = true;
+    } else if (arg == "--convert") {
+      if (i + 2 >= args.size()) {
+        out.error = "--convert needs IN and OUT";
+      } else {
+        out.convertFrom = args[++i];
+        out.convertTo = args[++i];
+      }
+    } else if (value("--input", &given)) {
+      if (given == "utf-8" || given == "UTF-8") {
+        out.utf8Input = true;
+      } else if (given != "utf-16le" && given != "UTF-16LE" && out.error.empty()) {
+        out.error = "--input takes utf-8 or utf-16le, not " + given;
+      }
+    } else if (value("--ignore", &given)) {
+      if (!IsFindingCode(given) && out.error.empty()) {
+        out.error = "--ignore: no finding has the code " + given;
+      }
+      out.ignore.push_back(given);
     } else {
-      out.error = "one configuration at a time";
+      out.error = "unknown option " + arg;
     }
   }
-  if (out.error.empty() && out.path.empty() && !out.help) out.error = "no configuration given";
+  if (!out.error.empty() || out.help || out.version) return out;
+  if (!out.convertFrom.empty()) {
+    if (!files.empty()) out.error = "--convert takes no CONFIG";
+    return out;
+  }
+  if (files.size() > 1) {
+    out.error = "one configuration at a time";
+  } else if (files.empty()) {
+    out.error = "no configuration given";
+  } else {
+    out.path = files[0];
+  }
   return out;
 }
 
-std::string LintUsage(bool detectAvailable) {
-  std::string usage =
-      "usage: prereq-lint [--json] [--detect] CONFIG\n"
+std::string LintHelp(bool windows) {
+  std::string help = kUsage;
+  help +=
       "Shows how the chainer reads the configuration CONFIG (UTF-16LE, as the main setup writes\n"
       "it beside prereq.exe) and explains every problem it can see, each with its line.\n"
-      "  --json    one JSON document for tools instead of the report for people\n"
-      "  --detect  also run the search on this machine and show each prerequisite's state and\n"
-      "            what decided it; nothing is downloaded or installed\n";
-  if (!detectAvailable) usage += "            (prereq-lint.exe on Windows only)\n";
-  usage += "Exit code: 0 clean, 1 warnings, 2 errors (or a file that cannot be read).\n";
-  return usage;
+      "  --json           one JSON document for tools instead of the report for people\n"
+      "  --quiet          the findings only\n"
+      "  --detect         also run the search on this machine and show each prerequisite's\n"
+      "                   state and what decided it; nothing is downloaded or installed\n";
+  if (!windows) help += "                   (prereq-lint.exe on Windows only)\n";
+  help +=
+      "  --input utf-8    CONFIG is a UTF-8 source: lint it as --convert would write it, with\n"
+      "                   the same line numbers\n"
+      "  --ignore CODE    leave out the warnings of that code (the code ends each finding);\n"
+      "                   may be given more than once\n"
+      "  --convert IN OUT write the UTF-8 source IN as a configuration OUT (UTF-16LE with its\n"
+      "                   byte-order mark, lines ending in CR LF); OUT may not be IN\n"
+      "  --version        the version of prereq-lint\n"
+      "Exit code: 0 clean, 1 warnings, 2 errors (or a file that cannot be read or written),\n"
+      "64 a wrong command line.\n";
+  return help;
 }
 
-std::string LintOutput(const LintArguments& args, const LintReport& report,
-                       const Detection* detection) {
-  return args.json ? JsonReport(report, args.path, detection)
-                   : TextReport(report, args.path, detection);
-}
+int RunLintCommand(const std::vector<std::string>& words, bool windows, LintSystem& system) {
+  const LintArguments args = ParseLintArguments(words, windows);
+  if (args.help) {
+    system.Out(LintHelp(windows));
+    return kExitClean;
+  }
+  if (!args.error.empty()) {
+    system.Err("prereq-lint: " + args.error + "\n" + kUsage);
+    return kExitUsage;
+  }
+  if (args.version) {
+    system.Out(std::string("prereq-lint ") + kToolVersion + "\n");
+    return kExitClean;
+  }
+  if (!args.convertFrom.empty()) return Convert(args, system);
 
-std::string UnreadableOutput(const LintArguments& args) {
-  const Finding finding{Severity::Error, 0, "unreadable", "cannot read the file"};
-  if (!args.json) return FindingLine(args.path, finding) + "\n";
-  JsonWriter json;
-  json.BeginObject().Key("file").String(args.path);
-  WriteFindings(json, {finding});
-  json.Key("errors").Number(1).Key("warnings").Number(0);
-  json.Key("exitCode").Number(kExitErrors).EndObject();
-  return json.Take();
+  std::string bytes;
+  std::string reason;
+  if (!system.ReadFile(args.path, &bytes, &reason)) {
+    system.Err("prereq-lint: cannot read " + args.path + ": " + reason + "\n");
+    system.Out(UnreadableOutput(args, reason));
+    return kExitErrors;
+  }
+  LintReport report;
+  if (args.utf8Input) {
+    LintUtf8Source(bytes, report);
+  } else {
+    LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
+  }
+  IgnoreWarnings(args.ignore, report);
+  Detection detection;
+  if (args.detect && !system.Detect(report.ini, args.path, &detection, &reason)) {
+    system.Err("prereq-lint: " + reason + "\n");
+    return kExitErrors;
+  }
+  const ReportParts parts{args.quiet, args.detect ? &detection : nullptr};
+  system.Out(args.json ? JsonReport(report, args.path, parts)
+                       : TextReport(report, args.path, parts));
+  return ExitCode(report);
 }
 
 }  // namespace prereq::lint

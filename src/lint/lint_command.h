@@ -1,4 +1,5 @@
-// The command line of prereq-lint and what it prints, the same on every build.
+// The command line of prereq-lint and what it prints, the same on every build: each build gives
+// it the system it runs on.
 #pragma once
 
 #include <string>
@@ -12,23 +13,45 @@ namespace prereq::lint {
 struct LintArguments {
   bool json = false;
   bool detect = false;
+  bool quiet = false;
+  bool utf8Input = false;  // --input utf-8
   bool help = false;
-  std::string path;   // UTF-8
+  bool version = false;
+  std::vector<std::string> ignore;  // finding codes
+  std::string path;                 // the configuration, UTF-8
+  std::string convertFrom;          // --convert IN OUT
+  std::string convertTo;
   std::string error;  // not empty when the command line is wrong
 };
 
-// The arguments after the program's name, UTF-8.
-LintArguments ParseLintArguments(const std::vector<std::string>& args);
+// The arguments after the program's name, UTF-8. slashHelp: "/?" asks for the help, as on
+// Windows.
+LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slashHelp);
 
-// The help text; detectAvailable says whether this build can search the machine.
-std::string LintUsage(bool detectAvailable);
+// What the command needs from the system it runs on.
+class LintSystem {
+ public:
+  virtual ~LintSystem() = default;
+  // The whole file; false with the system's reason.
+  virtual bool ReadFile(const std::string& path, std::string* bytes, std::string* reason) = 0;
+  // Creates or replaces the file at path, unless it is the file at `keep` (under whatever name);
+  // false with the reason.
+  virtual bool WriteFile(const std::string& path, const std::string& keep, const std::string& bytes,
+                         std::string* reason) = 0;
+  // Runs the search on this machine for the configuration at path; false when this build
+  // cannot, with the reason.
+  virtual bool Detect(const IniFile& ini, const std::string& path, Detection* out,
+                      std::string* reason) = 0;
+  virtual void Out(const std::string& text) = 0;
+  virtual void Err(const std::string& text) = 0;
+};
 
-// The report of the chosen kind for the file.
-std::string LintOutput(const LintArguments& args, const LintReport& report,
-                       const Detection* detection);
+constexpr int kExitUsage = 64;
 
-// "FILE: error: cannot read the file" in the form of the chosen kind, for a file that cannot
-// be read at all.
-std::string UnreadableOutput(const LintArguments& args);
+// Runs prereq-lint with these arguments; returns its exit code.
+int RunLintCommand(const std::vector<std::string>& args, bool windows, LintSystem& system);
+
+// The help text.
+std::string LintHelp(bool windows);
 
 }  // namespace prereq::lint

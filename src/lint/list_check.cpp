@@ -30,6 +30,13 @@ std::string NearSection(const IniFile& ini, TextView name) {
          " is not it: section names are exact and case-sensitive)";
 }
 
+// "App151=Name", or "App151–App200 (50 prerequisites)" for more than one.
+std::string NeverRead(const std::vector<const ListedPrerequisite*>& later) {
+  if (later.size() == 1) return AppText(*later[0]);
+  return "App" + Number(later.front()->number) + "\u2013App" + Number(later.back()->number) + " (" +
+         std::to_string(later.size()) + " prerequisites)";
+}
+
 struct Problem {
   uint32_t line;
   const char* code;
@@ -59,6 +66,19 @@ Problem DefinitionProblem(const IniFile& ini, const ListedPrerequisite& p, bool 
 
 }  // namespace
 
+const IniEntry* MistypedStopKey(const LintInput& in) {
+  const IniSection* list = in.ini.FindSection(kListSection);
+  if (list == nullptr || in.stop.reason != ListEnd::NoAppKey) return nullptr;
+  if (in.listed.empty() || in.listed.back().number < in.stop.number) return nullptr;  // no gap
+  const std::vector<Text> missing{Text(kAppKey) + UnsignedDecimal(in.stop.number)};
+  uint32_t n = 0;
+  for (const IniEntry& entry : list->Entries()) {
+    if (IsNumberedKey(entry.key, kAppKey, &n)) continue;
+    if (!Nearest(entry.key, missing).empty()) return &entry;
+  }
+  return nullptr;
+}
+
 void CheckListEnd(const LintInput& in, Findings& out) {
   if (in.stop.reason == ListEnd::NoListSection) {
     out.Error(0, "no-list",
@@ -69,31 +89,32 @@ void CheckListEnd(const LintInput& in, Findings& out) {
   const uint32_t stopped = in.stop.number;
   std::vector<const ListedPrerequisite*> later;
   const ListedPrerequisite* at = nullptr;
+  const ListedPrerequisite* last = nullptr;  // the last one read
   for (const ListedPrerequisite& p : in.listed) {
     if (p.number == stopped) at = &p;
+    if (p.number + 1 == stopped) last = &p;
     if (p.number > stopped) later.push_back(&p);
   }
-  uint32_t stopLine = 0;
-  size_t hiddenFrom = 0;
   if (in.stop.reason == ListEnd::NoAppKey) {
     if (later.empty()) return;  // the list simply ends
-    stopLine = later[0]->app->line;
-    out.Error(stopLine, "app-gap",
-              "there is no App" + Number(stopped) + ", so the list ends before " +
-                  AppText(*later[0]) + ": the chainer reads " + WhatIsRead(stopped) +
-                  " and drops this and every later prerequisite");
-    hiddenFrom = 1;
+    std::string message = NeverRead(later) + (later.size() == 1 ? " is" : " are") + " never read: ";
+    if (last == nullptr) {
+      message += "there is no App1, so the list is empty";
+    } else {
+      message += "the list ends at the gap after App" + Number(last->number) + " (line " +
+                 Number(last->app->line) + ")";
+    }
+    if (const IniEntry* typo = MistypedStopKey(in)) {
+      message += "; line " + Number(typo->line) + " has " + Utf8(typo->key) + ", not App" +
+                 Number(stopped);
+    }
+    out.Error(later[0]->app->line, "app-gap", std::move(message));
   } else if (at != nullptr) {
     const Problem problem = DefinitionProblem(in.ini, *at, true);
-    stopLine = problem.line;
     out.Error(problem.line, problem.code,
               problem.text + ": the chainer stops at " + AppText(*at) + ", reads " +
-                  WhatIsRead(stopped) + " and drops this and every later prerequisite");
-  }
-  for (size_t i = hiddenFrom; i < later.size(); ++i) {
-    out.Error(later[i]->app->line, "dropped",
-              AppText(*later[i]) + " is never read: the list ends at App" + Number(stopped) +
-                  " (line " + Number(stopLine) + ")");
+                  WhatIsRead(stopped) + " and drops it" +
+                  (later.empty() ? "" : " and " + NeverRead(later)));
   }
   // A later definition that does not read would stop the list as well, once the first is mended.
   for (const ListedPrerequisite* p : later) {

@@ -79,9 +79,16 @@ void AppendDetection(const Detection& d, std::string& out) {
     const PrereqRecord& r = d.list.Record(i);
     const SearchDecision& decision = d.decisions[i];
     out += "  App" + std::to_string(i + 1) + "=" + Utf8(r.name) + ": " + StateWords(r.state) +
-           " (" + StateName(r.state) + "): " + DecisionText(r, decision) + "\n";
-    for (size_t k = 0; k < decision.evaluated.size(); ++k) {
+           ": " + DecisionText(r, decision) + "\n";
+    // The criterion that decided alone is named in the line above.
+    const size_t listed = decision.evaluated.size() - (DecidedByLast(r, decision) ? 1 : 0);
+    for (size_t k = 0; k < listed; ++k) {
       out += "      " + CriterionOutcomeText(r, k, decision.evaluated[k]) + "\n";
+    }
+    const SetupPlace& place = d.places[i];
+    if (!place.path.empty()) {
+      out += std::string("      ") + (r.kind == PrereqKind::KindUrl ? "downloaded to " : "setup ") +
+             Utf8(place.path) + (place.there ? " (there)" : " (not there)") + "\n";
     }
   }
 }
@@ -98,7 +105,13 @@ std::string FindingLine(const std::string& fileName, const Finding& finding) {
 }
 
 std::string TextReport(const LintReport& report, const std::string& fileName,
-                       const Detection* detection) {
+                       const ReportParts& parts) {
+  if (parts.quiet) {
+    std::string out;
+    for (const Finding& finding : report.findings) out += FindingLine(fileName, finding) + "\n";
+    return out;
+  }
+  const Detection* detection = parts.detection;
   const GeneralOptions& options = report.list.Options();
   std::string out = "Prerequisites of " + fileName + " as the chainer reads them (" +
                     std::to_string(report.list.Count()) + "):\n";
@@ -112,7 +125,8 @@ std::string TextReport(const LintReport& report, const std::string& fileName,
   if (detection != nullptr) AppendDetection(*detection, out);
   if (!report.findings.empty()) out += "\n";
   for (const Finding& finding : report.findings) out += FindingLine(fileName, finding) + "\n";
-  out += Plural(report.errors, "error") + ", " + Plural(report.warnings, "warning") + "\n";
+  out += Plural(report.errors, "error") + ", " + Plural(report.warnings, "warning") +
+         (report.ignored == 0 ? "" : " (" + std::to_string(report.ignored) + " ignored)") + "\n";
   return out;
 }
 

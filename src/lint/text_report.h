@@ -7,12 +7,13 @@
 
 #include "lint/config_lint.h"
 #include "lint/detection.h"
+#include "lint/report_parts.h"
 
 namespace prereq::lint {
 
-// detection may be null. fileName as given on the command line, UTF-8.
+// fileName as given on the command line, UTF-8.
 std::string TextReport(const LintReport& report, const std::string& fileName,
-                       const Detection* detection);
+                       const ReportParts& parts);
 
 // "FILE:LINE: warning: message" (no LINE for a finding about the whole file).
 std::string FindingLine(const std::string& fileName, const Finding& finding);

@@ -26,10 +26,12 @@ void Append(std::string& out, uint32_t cp) {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The code point that starts at text[*i], moving *i past it.
-uint32_t NextCodePoint(std::string_view text, size_t* i) {
+// The code point that starts at text[*i], moving *i past it; U+FFFD, with *bad set, for bytes
+// that are not UTF-8.
+uint32_t NextCodePoint(std::string_view text, size_t* i, bool* bad) {
   const auto lead = static_cast<unsigned char>(text[(*i)++]);
   if (lead < 0x80) return lead;
+  *bad = true;
   const size_t extra = lead >= 0xF0 && lead < 0xF5   ? 3
                        : lead >= 0xE0 && lead < 0xF0 ? 2
                        : lead >= 0xC2 && lead < 0xE0 ? 1
@@ -45,6 +47,7 @@ uint32_t NextCodePoint(std::string_view text, size_t* i) {
   }
   constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
   if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  *bad = false;
   return cp;
 }
 
@@ -65,11 +68,14 @@ std::string Utf8(TextView text) {
   return out;
 }
 
-Text FromUtf8(std::string_view text) {
+Text FromUtf8(std::string_view text, bool* allValid) {
   Text out;
   out.reserve(text.size());
+  bool valid = true;
   for (size_t i = 0; i < text.size();) {
-    const uint32_t cp = NextCodePoint(text, &i);
+    bool bad = false;
+    const uint32_t cp = NextCodePoint(text, &i, &bad);
+    valid = valid && !bad;
     if (cp >= 0x10000) {
       out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -77,6 +83,7 @@ Text FromUtf8(std::string_view text) {
       out.push_back(static_cast<char16_t>(cp));
     }
   }
+  if (allValid != nullptr) *allValid = valid;
   return out;
 }
 

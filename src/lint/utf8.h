@@ -11,8 +11,9 @@ namespace prereq::lint {
 
 // A code unit that is half of no pair becomes U+FFFD.
 std::string Utf8(TextView text);
-// A byte sequence that is not UTF-8 becomes U+FFFD.
-Text FromUtf8(std::string_view text);
+// A byte sequence that is not UTF-8 becomes U+FFFD; *allValid (when given) tells whether there
+// was none.
+Text FromUtf8(std::string_view text, bool* allValid = nullptr);
 // The text between single quotes, for messages.
 std::string Quoted(TextView text);
 

@@ -26,6 +26,88 @@ bool ReadsWhole(TextView text) {
   return true;
 }
 
+bool IsNameChar(char16_t c) {
+  return IsDigit(c) || c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool SameIgnoringCase(TextView a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != 0; ++i) {
+    if (Lower(a[i]) != Lower(static_cast<char16_t>(b[i]))) return false;
+  }
+  return i == a.size() && b[i] == 0;
+}
+
+// Inno Setup's constants between braces (also "{code:...}" and the like, by the text before ':').
+constexpr const char* kInnoConstants[] = {
+    "app",          "tmp",           "src",         "sd",         "win",
+    "sys",          "sysnative",     "syswow64",    "pf",         "pf32",
+    "pf64",         "commonpf",      "commonpf32",  "commonpf64", "autopf",
+    "cf",           "cf32",          "cf64",        "commoncf",   "userappdata",
+    "localappdata", "commonappdata", "autoappdata", "userdocs",   "commondocs",
+    "userdesktop",  "commondesktop", "group",       "groupname",  "srcexe",
+    "uninstallexe", "cmd",           "log",         "language",   "code",
+    "param",        "reg",           "ini",         "cm",         "drive",
+    "computername", "username",
+};
+// NSIS's variables, after '$'.
+constexpr const char* kNsisVariables[] = {
+    "PLUGINSDIR",  "INSTDIR",  "OUTDIR",       "EXEDIR",       "EXEPATH",        "EXEFILE",
+    "TEMP",        "WINDIR",   "SYSDIR",       "PROGRAMFILES", "PROGRAMFILES32", "PROGRAMFILES64",
+    "COMMONFILES", "APPDATA",  "LOCALAPPDATA", "DESKTOP",      "DOCUMENTS",      "SMPROGRAMS",
+    "CMDLINE",     "LANGUAGE", "HWNDPARENT",
+};
+
+template <size_t N>
+bool InTable(TextView name, const char* const (&table)[N]) {
+  for (const char* known : table) {
+    if (SameIgnoringCase(name, known)) return true;
+  }
+  return false;
+}
+
+// The first builder constant in the text at or after `from`: its position and length.
+bool FindBuilderConstant(TextView text, size_t from, size_t* at, size_t* length,
+                         const char** builder) {
+  for (size_t i = from; i + 1 < text.size(); ++i) {
+    if (text[i] == u'{') {
+      *builder = "Inno Setup";
+      if (text[i + 1] == u'{') {
+        *at = i;
+        *length = 2;
+        return true;
+      }
+      const size_t close = text.find(u'}', i);
+      if (close == TextView::npos) continue;
+      TextView name = text.substr(i + 1, close - i - 1);
+      const size_t colon = name.find(u':');
+      if (colon != TextView::npos) name = name.substr(0, colon);
+      if (!name.empty() && (name[0] == u'%' || InTable(name, kInnoConstants))) {
+        *at = i;
+        *length = close - i + 1;
+        return true;
+      }
+    } else if (text[i] == u'$') {
+      *builder = "NSIS";
+      size_t end = i + 1;
+      if (text[end] == u'{') {
+        *at = i;
+        *length = 2;
+        return true;
+      }
+      while (end < text.size() && IsNameChar(text[end])) ++end;
+      if (InTable(text.substr(i + 1, end - i - 1), kNsisVariables)) {
+        *at = i;
+        *length = end - i;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::vector<Text> FolderPropertyNames() {
   std::vector<Text> names(std::begin(kSpecialFolderNames), std::end(kSpecialFolderNames));
   for (const ShellFolderRow& row : kShellFolderTable) names.emplace_back(row.name);
@@ -115,6 +197,57 @@ void CheckLiteralText(const IniEntry& entry, Findings& out) {
     out.Warning(entry.line, "literal-token",
                 Utf8(entry.key) + " is taken as written: " + open + Utf8(piece.text) + close +
                     " is not resolved in it");
+  }
+}
+
+void CheckInlineComment(const IniEntry& entry, Findings& out) {
+  const TextView value = entry.value;
+  for (size_t i = 1; i + 1 < value.size(); ++i) {
+    if ((value[i] != u';' && value[i] != u'#') || (value[i - 1] != u' ' && value[i - 1] != u'\t'))
+      continue;
+    out.Warning(entry.line, "inline-comment",
+                Utf8(entry.key) + ": the format has no comments: " + Quoted(value.substr(i)) +
+                    " is part of the value");
+    return;
+  }
+}
+
+void CheckBuilderConstants(const IniEntry& entry, Findings& out) {
+  size_t from = 0;
+  size_t at = 0;
+  size_t length = 0;
+  const char* builder = nullptr;
+  while (FindBuilderConstant(entry.value, from, &at, &length, &builder)) {
+    out.Warning(entry.line, "builder-constant",
+                Utf8(entry.key) + ": " + Quoted(TextView(entry.value).substr(at, length)) + " is " +
+                    builder +
+                    "'s, not the chainer's: it reaches the chainer unresolved (the main setup "
+                    "must write the value it stands for)");
+    from = at + length;
+  }
+}
+
+void CheckVersionText(const IniEntry& entry, Findings& out) {
+  if (entry.value.empty()) return;  // no bound, as meant
+  const char* bound = entry.key.rfind(u"VerMin", 0) == 0 ? "lower" : "upper";
+  bool ok = true;
+  const VersionValue v = ParseVersion(entry.value, &ok);
+  if (!ok) {
+    out.Warning(entry.line, "not-a-version",
+                Utf8(entry.key) + "=" + Utf8(entry.value) +
+                    " is no version: the criterion has no " + bound + " bound");
+    return;
+  }
+  // Digits and dots from the first digit on read as written; anything else is skipped.
+  size_t first = 0;
+  while (!IsDigit(entry.value[first])) ++first;
+  for (size_t i = first; i < entry.value.size(); ++i) {
+    if (IsDigit(entry.value[i]) || entry.value[i] == u'.') continue;
+    out.Warning(entry.line, "not-a-version",
+                Utf8(entry.key) + "=" + Utf8(entry.value) + " is read as the version " +
+                    Utf8(FormatVersion(v)) + " (" + bound +
+                    " bound): every run of digits counts, whatever stands between them");
+    return;
   }
 }
 

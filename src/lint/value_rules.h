@@ -35,4 +35,13 @@ void CheckFormattedText(const IniEntry& entry, Findings& out);
 // A text taken as written: any reference in it stays as it is.
 void CheckLiteralText(const IniEntry& entry, Findings& out);
 
+// A value with "; ..." or "# ..." after its text, which other INI dialects read as a comment.
+void CheckInlineComment(const IniEntry& entry, Findings& out);
+// Constants of installer builders ({tmp}, {app}, {{, $PLUGINSDIR, ...) that a main setup left
+// unresolved in a value.
+void CheckBuilderConstants(const IniEntry& entry, Findings& out);
+// A criterion's VerMin or VerMax: a text without digits is no bound at all, and text between
+// the digits is skipped.
+void CheckVersionText(const IniEntry& entry, Findings& out);
+
 }  // namespace prereq::lint

@@ -9,16 +9,17 @@ import unittest
 from pathlib import Path
 
 LINT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/prereq-lint"
-FINDING = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<severity>error|warning): .+ \[[a-z-]+\]$")
+FINDING = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<severity>error|warning): .+ \[[a-z0-9-]+\]$")
 
 
 def config(text):
     return b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le")
 
 
-CLEAN = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a.exe\n"
-WARNINGS = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a.exe\nOptins=m\n"
-ERRORS = "[PREREQUISITES]\nApp1=A\nApp3=C\n[A]\nSetupFile=a.exe\n[C]\nSetupFile=c.exe\n"
+CLEAN = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOptions=i\n"
+WARNINGS = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOptions=i\nOptins=m\n"
+ERRORS = ("[PREREQUISITES]\nApp1=A\nApp3=C\n[A]\nSetupFile=C:\\a.exe\nOptions=i\n"
+          "[C]\nSetupFile=C:\\c.exe\nOptions=i\n")
 
 
 class PrereqLintCli(unittest.TestCase):
@@ -41,7 +42,7 @@ class PrereqLintCli(unittest.TestCase):
     def test_findings_are_compiler_lines_with_the_file_and_line(self):
         result, path = self.run_lint("CONFIG", text=ERRORS + "Opions=x\n")
         lines = [l for l in result.stdout.splitlines() if FINDING.match(l)]
-        self.assertEqual([FINDING.match(l)["line"] for l in lines], ["3", "8"], result.stdout)
+        self.assertEqual([FINDING.match(l)["line"] for l in lines], ["3", "10"], result.stdout)
         self.assertTrue(all(FINDING.match(l)["file"] == str(path) for l in lines))
         self.assertIn("App1=A (line 2, section at line 4)", result.stdout)
         self.assertTrue(result.stdout.endswith("1 error, 1 warning\n"), result.stdout)
@@ -49,32 +50,89 @@ class PrereqLintCli(unittest.TestCase):
     def test_json_is_one_document_for_tools(self):
         result, path = self.run_lint("--json", "CONFIG", text=ERRORS)
         doc = json.loads(result.stdout)
-        self.assertEqual(doc["file"], str(path))
+        version = subprocess.run([LINT, "--version"], capture_output=True, text=True, timeout=30)
+        self.assertEqual(version.stdout, f"prereq-lint {doc['version']}\n")
+        self.assertEqual((doc["tool"], doc["schema"], doc["file"]), ("prereq-lint", 1, str(path)))
         self.assertEqual(doc["exitCode"], result.returncode)
         self.assertEqual([p["name"] for p in doc["prerequisites"]], ["A"])
-        self.assertEqual([(f["line"], f["severity"], f["code"]) for f in doc["findings"]],
-                         [(3, "error", "app-gap")])
+        self.assertEqual([(f["line"], f["severity"], f["code"], f["section"], f["key"])
+                          for f in doc["findings"]],
+                         [(3, "error", "app-gap", "PREREQUISITES", "App3")])
 
     def test_a_file_that_cannot_be_read(self):
         result, _ = self.run_lint("CONFIG", name="missing.ini")
         self.assertEqual(result.returncode, 2)
-        self.assertRegex(result.stdout, r"missing\.ini: error: cannot read the file")
+        self.assertRegex(result.stdout, r"missing\.ini: error: cannot read the file: No such file")
+        self.assertRegex(result.stderr, r"^prereq-lint: cannot read .*missing\.ini: No such file or "
+                                        r"directory\n$")
         result, _ = self.run_lint("--json", "CONFIG", name="missing.ini")
         self.assertEqual(json.loads(result.stdout)["findings"][0]["code"], "unreadable")
 
-    def test_a_wrong_command_line_shows_the_usage(self):
-        for args in ((), ("--bogus", "x.ini"), ("a.ini", "b.ini")):
+    def test_a_wrong_command_line_exits_64_with_a_short_usage(self):
+        for args in ((), ("--bogus", "x.ini"), ("a.ini", "b.ini"), ("--ignore", "nonsense", "x.ini")):
             result = subprocess.run([LINT, *args], capture_output=True, text=True, timeout=30)
-            self.assertEqual(result.returncode, 2, args)
-            self.assertIn("usage: prereq-lint", result.stderr)
+            self.assertEqual(result.returncode, 64, args)
+            self.assertEqual(result.stdout, "")
+            self.assertIn("\nusage: prereq-lint", result.stderr)
+            self.assertLessEqual(len(result.stderr.splitlines()), 3, result.stderr)
         result = subprocess.run([LINT, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0)
         self.assertIn("--detect", result.stdout)
 
+    def test_quiet_and_ignore(self):
+        result, _ = self.run_lint("--quiet", "CONFIG", text=WARNINGS)
+        self.assertEqual((result.returncode, len(result.stdout.splitlines())), (1, 1), result.stdout)
+        self.assertRegex(result.stdout, FINDING)
+        result, _ = self.run_lint("--ignore", "unknown-key", "CONFIG", text=WARNINGS)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertTrue(result.stdout.endswith("0 errors, 0 warnings (1 ignored)\n"), result.stdout)
+
+    def test_a_utf8_source_converted_and_linted_with_its_own_lines(self):
+        source = Path(self.dir.name) / "setup.ini.utf8"
+        source.write_bytes(WARNINGS.replace("\n", "\r\n", 2).encode("utf-8"))
+        target = Path(self.dir.name) / "setup.ini"
+        result = subprocess.run([LINT, "--convert", str(source), str(target)],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
+        self.assertEqual(target.read_bytes(), config(WARNINGS))
+        linted = subprocess.run([LINT, "--input", "utf-8", str(source)],
+                                capture_output=True, text=True, timeout=30)
+        converted = subprocess.run([LINT, str(target)], capture_output=True, text=True, timeout=30)
+        self.assertEqual(linted.stdout.replace(str(source), "F"),
+                         converted.stdout.replace(str(target), "F"))
+        self.assertIn("F:6: warning: ", linted.stdout.replace(str(source), "F"))
+
+    def test_convert_never_overwrites_its_input(self):
+        source = Path(self.dir.name) / "setup.ini.utf8"
+        source.write_bytes(CLEAN.encode("utf-8"))
+        link = Path(self.dir.name) / "link.ini"
+        link.hardlink_to(source)
+        for target in (source, link, Path(self.dir.name) / "." / "setup.ini.utf8"):
+            result = subprocess.run([LINT, "--convert", str(source), str(target)],
+                                    capture_output=True, text=True, timeout=30)
+            self.assertEqual(result.returncode, 2, target)
+            self.assertIn("itself", result.stderr)
+            self.assertEqual(source.read_bytes(), CLEAN.encode("utf-8"))
+
     def test_the_example_main_setup_configuration_is_clean(self):
         example = Path(__file__).resolve().parents[2] / "examples" / "nsis" / "prereq.ini.utf8"
-        result, _ = self.run_lint("CONFIG", text=example.read_text(encoding="utf-8"))
+        result = subprocess.run([LINT, "--input", "utf-8", str(example)],
+                                capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0, result.stdout)
+
+    def test_every_trap_of_one_configuration(self):
+        fixture = Path(__file__).resolve().parent / "every-trap.ini.utf8"
+        result = subprocess.run([LINT, "--json", "--input", "utf-8", str(fixture)],
+                                capture_output=True, text=True, timeout=30)
+        found = [(f["line"], f["code"]) for f in json.loads(result.stdout)["findings"]]
+        self.assertEqual(found, [
+            (1, "comment-line"), (10, "app-gap"), (12, "interactive-setup"),
+            (13, "inline-comment"), (13, "setup-in-temp"), (14, "reboot-before-downloads"),
+            (17, "not-a-version"), (18, "no-criteria"), (19, "size-only-check"),
+            (21, "builder-constant"), (22, "unknown-key"), (23, "criterion-gap"),
+            (29, "builder-constant"), (30, "not-a-version"), (31, "comment-line"),
+            (40, "cleanup-files"), (40, "cleanup-files")])
+        self.assertEqual(result.returncode, 2)
 
     def test_detect_needs_the_windows_machine(self):
         result, _ = self.run_lint("--detect", "CONFIG", text=CLEAN)

@@ -18,9 +18,10 @@ LINT = "C:\\tools\\prereq-lint.exe"
 def lint(prefix):
     shutil.copy2(wine.LINT, prefix.unix(LINT))
 
-    def run(*args):
+    def run(*args, stderr=False):
         result = prefix.wine(LINT, *args)
-        return result.returncode, result.stdout.decode("utf-8")
+        out = (result.returncode, result.stdout.decode("utf-8"))
+        return out + (result.stderr.decode("utf-8", "replace"),) if stderr else out
     return run
 
 
@@ -48,23 +49,52 @@ def test_the_windows_build_explains_a_configuration(prefix, lint):
     code, report = lint("C:\\pkg\\setup.ini")
     assert code == 2
     assert findings(report) == [(2, "warning", "option-case"), (5, "error", "app-gap"),
+                                (6, "error", "no-criteria"), (7, "warning", "setup-in-temp"),
                                 (8, "warning", "unknown-key")]
-    assert "C:\\pkg\\setup.ini:5: error: there is no App2" in report
+    assert ("C:\\pkg\\setup.ini:5: error: App3=Late is never read: the list ends at the gap after "
+            "App1 (line 4)") in report
     assert "App1=Runtime (line 4, section at line 6)" in report
 
     code, report = lint("--json", "C:\\pkg\\setup.ini")
     doc = json.loads(report)
-    assert (code, doc["exitCode"], doc["errors"], doc["warnings"]) == (2, 2, 1, 2)
+    assert (code, doc["exitCode"], doc["errors"], doc["warnings"]) == (2, 2, 2, 3)
+    assert (doc["tool"], doc["schema"]) == ("prereq-lint", 1)
+    assert [(f["section"], f["key"]) for f in doc["findings"]][:2] == [
+        ("GeneralOptions", "Options"), ("PREREQUISITES", "App3")]
 
-    write(prefix, "C:\\pkg\\clean.ini", "[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=a.exe\r\n")
+    write(prefix, "C:\\pkg\\clean.ini",
+          "[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=C:\\a.exe\r\nOptions=i\r\n")
     code, report = lint("C:\\pkg\\clean.ini")
     assert (code, report.splitlines()[-1]) == (0, "0 errors, 0 warnings")
 
     write(prefix, "C:\\pkg\\nomark.ini", "[PREREQUISITES]\r\n", mark=False)
     code, report = lint("C:\\pkg\\nomark.ini")
     assert code == 2 and (1, "error", "byte-order-mark") in findings(report)
-    code, report = lint("C:\\pkg\\absent.ini")
-    assert code == 2 and "C:\\pkg\\absent.ini: error: cannot read the file" in report
+
+
+def test_the_windows_command_line(prefix, lint):
+    code, out, err = lint("C:\\pkg\\absent.ini", stderr=True)
+    assert code == 2 and "C:\\pkg\\absent.ini: error: cannot read the file: " in out
+    reason = out.split("cannot read the file: ")[1].split(" [unreadable]")[0]
+    assert reason and f"prereq-lint: cannot read C:\\pkg\\absent.ini: {reason}" in err
+
+    code, out = lint("/?")
+    assert code == 0 and "--convert IN OUT" in out
+    code, out, err = lint("--bogus", "x.ini", stderr=True)
+    assert (code, out) == (64, "") and "usage: prereq-lint" in err
+
+    # The source under another spelling of its name is still the source: never overwritten.
+    source = prefix.unix("C:\\pkg\\src.ini.utf8")
+    source.parent.mkdir(parents=True, exist_ok=True)
+    source.write_bytes(b"[PREREQUISITES]\nApp1=A\n")
+    code, out, err = lint("--convert", "C:\\pkg\\src.ini.utf8", "c:\\PKG\\SRC.INI.UTF8",
+                          stderr=True)
+    assert code == 2 and "itself" in err
+    assert source.read_bytes() == b"[PREREQUISITES]\nApp1=A\n"
+    code, out = lint("--convert", "C:\\pkg\\src.ini.utf8", "C:\\pkg\\setup.ini")
+    assert code == 0
+    assert prefix.unix("C:\\pkg\\setup.ini").read_bytes() == wine.utf16_config(
+        "[PREREQUISITES]\r\nApp1=A\r\n")
 
 
 def test_detect_gives_each_state_as_the_chainer_finds_it(prefix, package, lint):
@@ -107,10 +137,14 @@ def test_detect_gives_each_state_as_the_chainer_finds_it(prefix, package, lint):
     assert not prefix.unix(f"{package.folder}\\web.exe").exists()
 
     code, report = lint("--detect", ini)
-    assert "  App1=Runtime: found (StateFound): every criterion met (1)" in report
-    assert ("  App2=Newer: install from package (StateInstallFromPackage): decided by "
-            "SearchType1=2 (registry value data) not met: found '2.5.1'") in report
-    assert "  App5=Old: not applicable (StateNotApplicable): the version list" in report
+    assert "  App1=Runtime: found: every criterion met (1)" in report
+    assert ("  App2=Newer: must be installed from the package: decided by "
+            "SearchType1=2 (registry value data) not met: found '2.5.1'\n"
+            "      setup ") in report
+    assert "  App5=Old: not applicable here: the version list" in report
+    web = detection["prerequisites"][3]
+    assert web["setupPath"].endswith("\\web.exe") and web["setupThere"] is False
+    assert web["stateText"] == "must be downloaded"
 
     # The chainer's own search of the same file (it removes the file afterwards).
     assert package.run() == 0

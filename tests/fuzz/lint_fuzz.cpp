@@ -37,9 +37,9 @@ void Explain(const std::string& bytes) {
     Require(f.line <= lines && !f.code.empty() && !f.message.empty());
   }
   Require(report.errors + report.warnings == report.findings.size());
-  const std::string human = TextReport(report, "fuzz.ini", nullptr);
+  const std::string human = TextReport(report, "fuzz.ini", {});
   Require(human.size() > 1 && human.back() == '\n');
-  const std::string json = JsonReport(report, "fuzz.ini", nullptr);
+  const std::string json = JsonReport(report, "fuzz.ini", {});
   Require(json.front() == '{' && json.compare(json.size() - 2, 2, "}\n") == 0);
 }
 

@@ -80,23 +80,38 @@ TEST_F(LintDetectionTest, EachStateWithWhatDecidedIt) {
   EXPECT_EQ(world.shell.executed.size(), 0u) << "nothing is started";
 }
 
-TEST_F(LintDetectionTest, TheReportShowsTheMachineAndEachState) {
+TEST_F(LintDetectionTest, TheReportShowsTheMachineEachStateAndWhereEachSetupIs) {
+  world.files.AddFile(u"C:\\pkg\\r.exe", "MZ");
   const std::string text =
-      "[PREREQUISITES]\r\nApp1=Runtime\r\n[Runtime]\r\nSetupFile=r.exe\r\nSearchType1=2\r\n"
-      "SearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=3.0\r\n";
+      "[GeneralOptions]\r\nExtractionFolder=[SETUPEXEDIR]\r\nDownloadFolder=C:\\dl\r\n"
+      "[PREREQUISITES]\r\nApp1=Runtime\r\nApp2=Web\r\n"
+      "[Runtime]\r\nSetupFile=r.exe\r\nOperator=1\r\nSearchType1=5\r\n"
+      "SearchString1=HKLM\\Software\\Absent\r\nSearchType2=2\r\n"
+      "SearchString2=HKLM\\Software\\Maker\\Version\r\nVerMin2=3.0\r\n"
+      "[Web]\r\nUrl=https://example.invalid/get/web.exe\r\nOperator=1\r\nSearchType1=2\r\n"
+      "SearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=2.0\r\n";
   Detect(text);
   LintReport report;
   const std::string bytes = testing::Utf16File(U(text));
   LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
-  const std::string out = TextReport(report, "setup.ini", &detection);
+  const std::string out = TextReport(report, "setup.ini", {false, &detection});
   EXPECT_NE(out.find("On this machine (Windows 7 x64 Service Pack 1, 64-bit Windows NT; system "
                      "language 1033-"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("  App1=Runtime: install from package (StateInstallFromPackage): decided by "
-                     "SearchType1=2 (registry value data) not met: found '2.5'\n"),
+  // Each criterion once: those evaluated, then no second line for the one that decided.
+  EXPECT_NE(out.find("  App1=Runtime: must be installed from the package: no criterion met (2)\n"
+                     "      SearchType1=5 (registry key exists) not met\n"
+                     "      SearchType2=2 (registry value data) not met: found '2.5'\n"
+                     "      setup C:\\pkg\\r.exe (there)\n"),
             std::string::npos)
       << out;
+  EXPECT_NE(out.find("  App2=Web: found: decided by SearchType1=2 (registry value data) met: "
+                     "found '2.5'\n"
+                     "      downloaded to C:\\dl\\web.exe (not there)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("(State"), std::string::npos) << "names for people only\n" << out;
 }
 
 }  // namespace

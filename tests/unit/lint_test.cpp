@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lint/config_lint.h"
 #include "lint/json_report.h"
 #include "lint/text_report.h"
@@ -11,10 +13,16 @@ namespace {
 using testing::U;
 using testing::Utf16File;
 
-// "LINE:severity:code" for each finding, in report order.
-std::vector<std::string> Codes(const LintReport& report) {
+// Minimal definitions ("[A]", "SetupFile=a") all give these: the cases about something else
+// leave them out.
+const std::set<std::string> kMinimalDefinition = {"no-criteria", "setup-in-temp"};
+
+// "LINE:severity:code" for each finding, in report order; every code is one of the table.
+std::vector<std::string> Codes(const LintReport& report, bool minimal = true) {
   std::vector<std::string> out;
   for (const Finding& f : report.findings) {
+    EXPECT_TRUE(IsFindingCode(f.code)) << f.code;
+    if (!minimal && kMinimalDefinition.count(f.code) != 0) continue;
     out.push_back(std::to_string(f.line) + ":" +
                   (f.severity == Severity::Error ? "error" : "warning") + ":" + f.code);
   }
@@ -47,6 +55,7 @@ constexpr const char* kClean =
     "Options=qb\n"
     "KeepFiles=prereqs\n"
     "DownloadFolder=[TempFolder]downloads\n"
+    "ExtractionFolder=[SETUPEXEDIR]\n"
     "ProductCode={12345678-1234-1234-1234-123456789012}\n"
     "[PREREQUISITES]\n"
     "App1=Installer 4.5\n"
@@ -55,6 +64,7 @@ constexpr const char* kClean =
     "[Installer 4.5]\n"
     "Url=http://example.invalid/msi45.exe\n"
     "MD5=0123456789abcdefABCDEF0123456789\n"
+    "BasicUiCommandLine=/passive\n"
     "Options=mr\n"
     "SearchType1=0\n"
     "SearchString1=[SystemFolder]msiexec.exe\n"
@@ -64,6 +74,7 @@ constexpr const char* kClean =
     "[Runtime]\n"
     "SetupFile=runtime\\setup.exe\n"
     "CommandLine=/log \"%TEMP%\\runtime.log\" /dir \"[ProgramFilesFolder]Maker\"\n"
+    "BasicUiCommandLine=/passive\n"
     "ParentPrereq=Installer 4.5\n"
     "Operator=1\n"
     "LanguageList=1033;1031\n"
@@ -75,6 +86,8 @@ constexpr const char* kClean =
     "[Site]\n"
     "OpenSite=https://example.invalid/download\n"
     "WinNT64Versions=Windows XP x64, OsNotIdentified\n"
+    "SearchType1=5\n"
+    "SearchString1=HKLM\\Software\\Maker\\Site\n"
     "[GlobalLaunchConds]\n"
     "Anything=goes here\n"
     "[PREREQ_CHAINER]\n"
@@ -88,8 +101,8 @@ TEST(LintTest, ACleanConfigurationHasNoFindingsAndIsReadAsTheChainerReadsIt) {
   ASSERT_EQ(report.list.Count(), 3u);
   EXPECT_EQ(report.list.Record(0).location, u"http://example.invalid/msi45.exe");
   EXPECT_EQ(report.list.Record(1).languageList, u"1033;1031;");
-  const std::string text = TextReport(report, "pkg.ini", nullptr);
-  EXPECT_NE(text.find("App2=Runtime (line 8, section at line 19)"), std::string::npos) << text;
+  const std::string text = TextReport(report, "pkg.ini", {});
+  EXPECT_NE(text.find("App2=Runtime (line 9, section at line 21)"), std::string::npos) << text;
   EXPECT_NE(text.find("Run: silent"), std::string::npos) << text;
   EXPECT_NE(text.find("\n0 errors, 0 warnings\n"), std::string::npos) << text;
 }
@@ -105,7 +118,8 @@ class LintFindingsTest : public ::testing::TestWithParam<FindingsCase> {};
 TEST_P(LintFindingsTest, EachProblemWithItsLine) {
   LintReport report;
   Lint(GetParam().text, report);
-  EXPECT_EQ(Codes(report), GetParam().findings) << GetParam().what << "\n" << Messages(report);
+  EXPECT_EQ(Codes(report, false), GetParam().findings) << GetParam().what << "\n"
+                                                       << Messages(report);
 }
 
 constexpr const char* kList = "[PREREQUISITES]\nApp1=A\n";
@@ -116,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindingsCase{"a gap hides every later one",
                      "[PREREQUISITES]\nApp1=A\nApp3=C\nApp4=D\n[A]\nSetupFile=a\n[C]\nSetupFile=c\n"
                      "[D]\nSetupFile=d\n",
-                     {"3:error:app-gap", "4:error:dropped"}},
+                     {"3:error:app-gap"}},
         FindingsCase{
             "no section of that name",
             "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\n[A]\nUrl=https://a\n[C]\nUrl=https://c\n",
-            {"3:error:no-section", "4:error:dropped"}},
+            {"3:error:no-section"}},
         FindingsCase{"no location key",
                      "[PREREQUISITES]\nApp1=A\nApp2=B\n[A]\nSetupFile=a\n[B]\nCommandLine=/q\n",
                      {"6:error:no-location"}},
@@ -232,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "[A]\nUrl=HTTP://a/x.exe\n[B]\nUrl=ftp://b/x.exe\n[C]\nUrl=https://c/x.exe\n"
                      "[D]\nUrl=http://d/x.exe\nExactSize=1000\n[E]\nUrl=http://e/x.exe\n"
                      "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n",
-                     {"8:warning:unchecked-download", "10:warning:unchecked-download"}},
+                     {"8:warning:unchecked-download", "10:warning:unchecked-download",
+                      "14:warning:size-only-check"}},
         FindingsCase{
             "a location key after the first present one",
             "[PREREQUISITES]\nApp1=A\n[A]\nUrl=https://a\nSetupFile=a\nOpenSite=https://s\n",
@@ -295,7 +310,7 @@ TEST(LintTest, FilesThatAreNotUtf16LeOrLackTheMark) {
   for (const BytesCase& c : cases) {
     LintReport report;
     LintBytes(c.bytes, report);
-    EXPECT_EQ(Codes(report), c.findings) << c.what << "\n" << Messages(report);
+    EXPECT_EQ(Codes(report, false), c.findings) << c.what << "\n" << Messages(report);
   }
 }
 
@@ -308,11 +323,9 @@ TEST(LintTest, MessagesNameWhatWasMeant) {
   const std::string all = Messages(report);
   EXPECT_NE(all.find("App1=Runtime names no section: there is no [Runtime] ([runtime] at line 5 "
                      "is not it: section names are exact and case-sensitive): the chainer stops "
-                     "at App1=Runtime, reads no prerequisite and drops this and every later "
-                     "prerequisite"),
+                     "at App1=Runtime, reads no prerequisite and drops it and App2\u2013App3 (2 "
+                     "prerequisites)"),
             std::string::npos)
-      << all;
-  EXPECT_NE(all.find("App3=Late is never read: the list ends at App1 (line 2)"), std::string::npos)
       << all;
   EXPECT_NE(all.find("did you mean Options?"), std::string::npos) << all;
   EXPECT_NE(all.find("(did you mean [ProgramFilesFolder]?)"), std::string::npos) << all;
@@ -321,7 +334,7 @@ TEST(LintTest, MessagesNameWhatWasMeant) {
 
 TEST(LintTest, WarningsAloneGiveExitCodeOne) {
   LintReport report;
-  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a\nOperator=3\n", report);
+  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOperator=3\n", report);
   EXPECT_EQ(report.errors, 0u);
   EXPECT_EQ(report.warnings, 1u);
   EXPECT_EQ(ExitCode(report), kExitWarnings);
@@ -329,12 +342,12 @@ TEST(LintTest, WarningsAloneGiveExitCodeOne) {
 
 TEST(LintTest, FindingLinesAreThoseOfACompiler) {
   LintReport report;
-  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=a\nOperator=3\n", report);
+  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOperator=3\n", report);
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(
       FindingLine("dir/pkg.ini", report.findings[0]).rfind("dir/pkg.ini:5: warning: Operator=3", 0),
       0u);
-  const Finding whole{Severity::Error, 0, "encoding", "x"};
+  const Finding whole{Severity::Error, 0, "encoding", "x", {}, {}};
   EXPECT_EQ(FindingLine("pkg.ini", whole), "pkg.ini: error: x [encoding]");
 }
 
@@ -343,11 +356,12 @@ TEST(LintTest, JsonEscapesWhatTheConfigurationHolds) {
   Lint("[PREREQUISITES]\nApp1=Say \"hi\"\\\t\x01\n[Say \"hi\"\\\t\x01]\nSetupFile=\xC3\xA4.exe\n",
        report);
   ASSERT_EQ(report.list.Count(), 1u);
-  const std::string json = JsonReport(report, "C:\\pkg\\x.ini", nullptr);
+  const std::string json = JsonReport(report, "C:\\pkg\\x.ini", {});
   EXPECT_NE(json.find("\"file\": \"C:\\\\pkg\\\\x.ini\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"name\": \"Say \\\"hi\\\"\\\\\\t\\u0001\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"location\": \"\xC3\xA4.exe\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"exitCode\": 0"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"exitCode\": " + std::to_string(ExitCode(report))), std::string::npos)
+      << json;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "lint/lint_command.h"
 #include "lint/utf8.h"
+#include "log/error_text.h"
 #include "platform/win32/platform_win32.h"
 #include "platform/win32/win32_api.h"
 
@@ -13,69 +14,93 @@ namespace {
 
 using prereq::Text;
 using prereq::TextView;
+using namespace prereq::lint;
+namespace win = prereq::win;
 
-// The whole file, opened as the chainer opens its configuration.
-bool ReadWholeFile(prereq::Files& files, TextView path, std::string* bytes) {
-  uint32_t error = 0;
-  auto file =
-      files.CreateFile(path, prereq::win::kGenericRead, prereq::win::kFileShareRead,
-                       prereq::win::kOpenExisting, prereq::win::kFileAttributeNormal, &error);
-  if (!file) return false;
-  char buffer[1 << 16];
-  for (;;) {
-    uint32_t read = 0;
-    if (!file->Read(buffer, sizeof buffer, &read)) return false;
-    if (read == 0) return true;
-    bytes->append(buffer, read);
+class WindowsSystem final : public LintSystem {
+ public:
+  explicit WindowsSystem(prereq::Platform& platform) : platform_(platform) {}
+
+  // The whole file, opened as the chainer opens its configuration.
+  bool ReadFile(const std::string& path, std::string* bytes, std::string* reason) override {
+    uint32_t error = 0;
+    auto file = platform_.files.CreateFile(FromUtf8(path), win::kGenericRead, win::kFileShareRead,
+                                           win::kOpenExisting, win::kFileAttributeNormal, &error);
+    if (!file) return Failed(error, reason);
+    char buffer[1 << 16];
+    for (;;) {
+      uint32_t read = 0;
+      if (!file->Read(buffer, sizeof buffer, &read)) return Failed(file->LastError(), reason);
+      if (read == 0) return true;
+      bytes->append(buffer, read);
+    }
   }
-}
 
-// A relative path is taken from the current directory, as the chainer's own path never is.
-Text FullPath(prereq::Files& files, const Text& path) {
-  if (prereq::IsAbsolutePath(path)) return path;
-  return prereq::EnsureTrailingBackslash(files.CurrentDirectory()) + path;
-}
+  // The kept file stays open without write sharing meanwhile, so the system itself refuses to
+  // open it for writing under any of its names.
+  bool WriteFile(const std::string& path, const std::string& keep, const std::string& bytes,
+                 std::string* reason) override {
+    uint32_t error = 0;
+    auto held = platform_.files.CreateFile(FromUtf8(keep), win::kGenericRead, win::kFileShareRead,
+                                           win::kOpenExisting, win::kFileAttributeNormal, &error);
+    auto file = platform_.files.CreateFile(FromUtf8(path), win::kGenericWrite, 0,
+                                           win::kCreateAlways, win::kFileAttributeNormal, &error);
+    if (!file && held && error == win::kErrorSharingViolation) {
+      *reason =
+          "it is " + keep + " itself (or another program holds it open), which stays as it is";
+      return false;
+    }
+    if (!file) return Failed(error, reason);
+    uint32_t written = 0;
+    if (!file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) ||
+        written != bytes.size()) {
+      return Failed(file->LastError(), reason);
+    }
+    return true;
+  }
 
-void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-}
+  // As in the chainer: COM for the shell's folders, and the search runs on this thread.
+  bool Detect(const prereq::IniFile& ini, const std::string& path, Detection* out,
+              std::string*) override {
+    const bool com = platform_.com.Initialize() == win::kSOk;
+    RunDetection(ini, platform_, FullPath(FromUtf8(path)), *out);
+    if (com) platform_.com.Uninitialize();
+    return true;
+  }
+
+  void Out(const std::string& text) override { Print(stdout, text); }
+  void Err(const std::string& text) override { Print(stderr, text); }
+
+ private:
+  bool Failed(uint32_t error, std::string* reason) {
+    std::string text = Utf8(prereq::ErrorText(platform_.systemInfo, error));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    *reason = text;
+    return false;
+  }
+
+  // A relative path is taken from the current directory, as the chainer's own path never is.
+  Text FullPath(const Text& path) {
+    if (prereq::IsAbsolutePath(path)) return path;
+    return prereq::EnsureTrailingBackslash(platform_.files.CurrentDirectory()) + path;
+  }
+
+  static void Print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  }
+
+  prereq::Platform& platform_;
+};
 
 }  // namespace
 
 extern "C" int wmain(int argc, wchar_t** argv) {
-  using namespace prereq::lint;
   ::SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(Utf8(reinterpret_cast<const char16_t*>(argv[i])));
-  const LintArguments args = ParseLintArguments(words);
-  if (args.help) {
-    Print(stdout, LintUsage(true));
-    return kExitClean;
-  }
-  if (!args.error.empty()) {
-    Print(stderr, "prereq-lint: " + args.error + "\n" + LintUsage(true));
-    return kExitErrors;
-  }
   prereq::win32::Win32Platform windows;
-  prereq::Platform& platform = windows.Get();
-  const Text path = FromUtf8(args.path);
-  std::string bytes;
-  if (!ReadWholeFile(platform.files, path, &bytes)) {
-    Print(stdout, UnreadableOutput(args));
-    return kExitErrors;
-  }
-  LintReport report;
-  LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
-  if (!args.detect) {
-    Print(stdout, LintOutput(args, report, nullptr));
-    return ExitCode(report);
-  }
-  // As in the chainer: COM for the shell's folders, and the search runs on this thread.
-  const bool com = platform.com.Initialize() == prereq::win::kSOk;
-  Detection detection;
-  RunDetection(report.ini, platform, FullPath(platform.files, path), detection);
-  Print(stdout, LintOutput(args, report, &detection));
-  if (com) platform.com.Uninitialize();
-  return ExitCode(report);
+  WindowsSystem system(windows.Get());
+  return RunLintCommand(words, true, system);
 }

@@ -1,0 +1,95 @@
+#include "lint/run_check.h"
+
+#include <set>
+
+#include "base/paths.h"
+#include "config/config_keys.h"
+#include "lint/utf8.h"
+
+namespace prereq::lint {
+namespace {
+
+std::string SectionText(const ListedPrerequisite& p) { return "[" + Utf8(p.record.name) + "]"; }
+
+void CheckCriteriaPresent(const ListedPrerequisite& p, Findings& out) {
+  const PrereqRecord& r = p.record;
+  if (!r.criteria.empty() || r.HasOption(kSkipDetectionLetter) || (r.op != 0 && r.op != 1)) return;
+  if (r.op == 0) {
+    out.Error(p.section->Line(), "no-criteria",
+              SectionText(p) +
+                  " has no search criterion: it counts as present and is never installed "
+                  "(give it SearchType1 and SearchString1, or \"i\" in Options to install it "
+                  "every time)");
+  } else {
+    out.Warning(p.section->Line(), "no-criteria",
+                SectionText(p) +
+                    " has no search criterion: with Operator=1 it counts as missing at every "
+                    "search, so it is installed on every run and never counts as present");
+  }
+}
+
+// The command-line key of the mode, as the install pass chooses it: "b" before "q".
+void CheckCommandLine(const ListedPrerequisite& p, const GeneralOptions& options, Findings& out) {
+  if (p.record.kind == PrereqKind::KindOpenSite) return;
+  const bool basicUi = IsBasicUiMode(options);
+  if (!basicUi && !IsSilentMode(options)) return;  // nothing is launched
+  const TextView key = basicUi ? kBasicUiCommandLineKey : kNoUiCommandLineKey;
+  if (IniFile::FindEntry(*p.section, key) != nullptr) return;
+  out.Warning(p.section->Line(), "interactive-setup",
+              SectionText(p) + " has no " + Utf8(key) + ": with \"" + (basicUi ? "b" : "q") +
+                  "\" in the general Options its setup is launched without parameters, that "
+                  "is interactively");
+}
+
+void CheckSetupFolder(const ListedPrerequisite& p, const GeneralOptions& options, Findings& out) {
+  if (p.record.kind != PrereqKind::KindSetupFile || IsAbsolutePath(p.record.location)) return;
+  if (!options.extractionFolder.empty()) return;
+  const IniEntry* setup = IniFile::FindEntry(*p.section, kSetupFileKey);
+  const std::string folder =
+      "%TEMP%\\" + (options.defaultProdCode.empty() ? "" : Utf8(options.defaultProdCode) + "\\");
+  out.Warning(setup->line, "setup-in-temp",
+              "SetupFile=" + Utf8(setup->value) +
+                  " is relative and ExtractionFolder is not set: the chainer looks for it in " +
+                  folder +
+                  ", not beside itself (ExtractionFolder=[SETUPEXEDIR] means beside "
+                  "the chainer)");
+}
+
+// Downloads are deleted when the run ends, also when it ends for a restart.
+void CheckRebootOrder(const LintInput& in, Findings& out) {
+  if (KeepsDownloads(in.list.Options())) return;
+  for (size_t i = 0; i < in.list.Count(); ++i) {
+    const PrereqRecord& reboot = in.list.Record(i);
+    if (!reboot.HasOption(kRebootLetter) || reboot.kind == PrereqKind::KindOpenSite) continue;
+    std::string later;
+    size_t count = 0;
+    for (size_t j = i + 1; j < in.list.Count(); ++j) {
+      if (in.list.Record(j).kind != PrereqKind::KindUrl) continue;
+      later += (count++ == 0 ? "" : ", ") + AppText(in.listed[j]);
+    }
+    if (count == 0) continue;
+    out.Warning(LineOf(*in.listed[i].section, kOptionsKey), "reboot-before-downloads",
+                "\"r\" restarts Windows after " + Quoted(reboot.name) + ", before " + later +
+                    (count == 1 ? " is" : " are") +
+                    " installed: the downloads are deleted at the restart and fetched again "
+                    "afterwards (list the restart last, or KeepFiles=prereqs)");
+    return;  // the first restart ends the pass
+  }
+}
+
+}  // namespace
+
+void CheckRun(const LintInput& in, Findings& out) {
+  std::set<const IniSection*> seen;
+  for (const ListedPrerequisite& p : in.listed) {
+    // Only what the chainer reads is run; the list checks explain the rest.
+    if (p.number > in.list.Count()) break;
+    if (!seen.insert(p.section).second) continue;
+    CheckCriteriaPresent(p, out);
+    CheckCommandLine(p, in.list.Options(), out);
+    CheckSetupFolder(p, in.list.Options(), out);
+  }
+  CheckRebootOrder(in, out);
+}
+
+}  // namespace prereq::lint
