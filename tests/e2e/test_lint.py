@@ -20,7 +20,7 @@ def lint(prefix):
 
     def run(*args, stderr=False):
         result = prefix.wine(LINT, *args)
-        out = (result.returncode, result.stdout.decode("utf-8"))
+        out = (result.returncode, result.stdout.decode("utf-8").replace("\r\n", "\n"))
         return out + (result.stderr.decode("utf-8", "replace"),) if stderr else out
     return run
 

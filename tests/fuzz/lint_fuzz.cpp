@@ -1,7 +1,7 @@
-// Hostile configurations explained by the linter, taken twice: as the file's bytes, and as text
+// Hostile configurations explained by the linter, taken three times: as the file's bytes, as text
 // of one byte per code unit in a UTF-16LE file with its mark (which reaches the checks of the
-// sections and values). No crash, no hang; the list is the one the chainer reads, every finding
-// has its line within the file, and both reports are written.
+// sections and values), and as a UTF-8 source. No crash, no hang; the list is the one the chainer
+// reads, every finding has its line within the file, and both reports are written.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,10 +43,21 @@ void Explain(const std::string& bytes) {
   Require(json.front() == '{' && json.compare(json.size() - 2, 2, "}\n") == 0);
 }
 
+// The same bytes as a UTF-8 source: every finding within the source's lines, however they end.
+void ExplainSource(const std::string& source) {
+  LintReport report;
+  LintUtf8Source(source, report);
+  size_t lines = 1;
+  for (char c : source) lines += c == '\n' || c == '\r';
+  for (const Finding& f : report.findings) Require(f.line <= lines);
+  Require(report.errors + report.warnings == report.findings.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Explain(std::string(reinterpret_cast<const char*>(data), size));
+  ExplainSource(std::string(reinterpret_cast<const char*>(data), size));
   std::string file("\xFF\xFE", 2);
   for (size_t i = 0; i < size; ++i) {
     file.push_back(static_cast<char>(data[i]));
