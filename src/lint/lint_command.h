@@ -49,7 +49,7 @@ class LintSystem {
 constexpr int kExitUsage = 64;
 
 // Runs prereq-lint with these arguments; returns its exit code.
-int RunLintCommand(const std::vector<std::string>& args, bool windows, LintSystem& system);
+int RunLintCommand(const std::vector<std::string>& words, bool windows, LintSystem& system);
 
 // The help text.
 std::string LintHelp(bool windows);
