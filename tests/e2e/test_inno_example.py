@@ -7,13 +7,16 @@ import shutil
 import subprocess
 
 import chainer
+import main_setup
 import wine
 from chainer import config, criteria
+from main_setup import user_file
 
 EXAMPLE = wine.ROOT / "examples" / "inno"
 SILENT = ("/VERYSILENT", "/SUPPRESSMSGBOXES")
 APP_KEY = "HKCU\\Software\\Prereq Inno Example"
 RUN_ONCE_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"
+LOG_COPY = "Prereq Inno Example prerequisites.log"
 RUNTIME_KEY = ("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
                "Prereq Example Runtime_is1")
 # What an Inno Setup setup returns when PrepareToInstall stops it, and when it also asks for a
@@ -31,7 +34,8 @@ def build(out, *args):
 def example_setup(kind):
     """The example main setup, built once per test run for every xdist worker: "example" as it
     is, "uncarried" with a configuration whose runtime setup the package does not carry (it stays
-    missing), "restarting" with a stand-in for the chainer that reports a restart under way."""
+    missing), "rebooting" with the letter "r" for the runtime (the chainer restarts Windows after
+    its setup), "restarting" with a stand-in for the chainer that reports a restart under way."""
     folder = wine.E2E_STATE / f"inno-{wine.run_id()}"
     out = folder / f"{kind}.exe"
     with open(wine.E2E_STATE / "inno.lock", "w") as lock:
@@ -42,12 +46,15 @@ def example_setup(kind):
             folder.mkdir()
         if out.exists():
             return out
-        if kind == "uncarried":
-            text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
-            assert "SetupFile=example-runtime-setup.exe" in text
-            config_file = folder / "uncarried.ini.utf8"
-            config_file.write_text(text.replace("example-runtime-setup.exe", "not-carried.exe"),
-                                   encoding="utf-8")
+        text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
+        changes = {"uncarried": ("SetupFile=example-runtime-setup.exe\n",
+                                 "SetupFile=not-carried.exe\n"),
+                   "rebooting": ("Options=m\n", "Options=mr\n")}
+        if kind in changes:
+            old, new = changes[kind]
+            assert text.count(old) == 1
+            config_file = folder / f"{kind}.ini.utf8"
+            config_file.write_text(text.replace(old, new), encoding="utf-8")
             return build(out, "--config", config_file)
         if kind == "restarting":
             source, stand_in = folder / "restarting.c", folder / "restarting-chainer.exe"
@@ -59,23 +66,13 @@ def example_setup(kind):
 
 
 def run_setup(prefix, display, kind):
-    setup = example_setup(kind)
-    target = prefix.unix("C:\\dist\\setup.exe")
-    target.parent.mkdir(parents=True, exist_ok=True)
-    target.write_bytes(setup.read_bytes())
-    return prefix.run("C:\\dist\\setup.exe", *SILENT, timeout=180, env=display.env)
-
-
-def user_file(prefix, relative):
-    """A file in a folder of the user's profile, such as AppData/Local/x or Temp/x."""
-    found = list((prefix.path / "drive_c" / "users").glob(f"*/**/{relative}"))
-    return found[0] if found else None
+    main_setup.place(prefix, example_setup(kind))
+    return prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env)
 
 
 def chainer_log(prefix):
     """The copy of the chainer's log that the main setup keeps in the user's temporary folder."""
-    path = user_file(prefix, "Prereq Inno Example prerequisites.log")
-    return path.read_bytes()[2:].decode("utf-16-le") if path else ""
+    return main_setup.log_text(user_file(prefix, LOG_COPY))
 
 
 def installed(prefix):
@@ -106,6 +103,21 @@ def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, di
     assert not installed(prefix)
     assert (prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample")
             == '"C:\\dist\\setup.exe" /VERYSILENT /SUPPRESSMSGBOXES')
+
+
+def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(prefix, display):
+    main_setup.place(prefix, example_setup("rebooting"))
+    logs = main_setup.run_into_restart(prefix, *SILENT, log_copy=LOG_COPY, env=display.env)
+    assert any("Rebooting machine..." in log for log in logs)
+    assert (prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample")
+            == '"C:\\dist\\setup.exe" /VERYSILENT /SUPPRESSMSGBOXES')
+    assert not installed(prefix)
+
+    # Wine runs no RunOnce entry of the user after its restart: run the command as the next logon
+    # would. The runtime's setup ran before the restart, so the main setup installs now.
+    assert prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env) == 0
+    assert installed(prefix)
+    assert prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample") is None
 
 
 def test_an_inno_setup_prerequisite_that_asks_for_a_restart(prefix, display, package):

@@ -3,12 +3,15 @@ import subprocess
 
 import pytest
 
+import main_setup
 import wine
+from main_setup import user_file
 
 EXAMPLE = wine.ROOT / "examples" / "nsis"
 RUNTIME_KEY = "HKCU\\Software\\Prereq Example\\Runtime"
 APP_KEY = "HKCU\\Software\\Prereq Example"
 RUN_ONCE_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"
+LOG_COPY = "Prereq Example prerequisites.log"
 MISSING_RESULT = "Search result:No acceptable version found. It must be installed from package."
 
 
@@ -47,27 +50,14 @@ def setups(tmp_path_factory):
     }
 
 
-def place_setup(prefix, setup):
-    target = prefix.unix("C:\\dist\\setup.exe")
-    target.parent.mkdir(parents=True, exist_ok=True)
-    target.write_bytes(setup.read_bytes())
-
-
 def run_setup(prefix, setup):
-    place_setup(prefix, setup)
-    return prefix.run("C:\\dist\\setup.exe", "/S", timeout=120)
-
-
-def user_file(prefix, relative):
-    """A file in a folder of the user's profile, such as AppData/Local/x or Temp/x."""
-    found = list((prefix.path / "drive_c" / "users").glob(f"*/**/{relative}"))
-    return found[0] if found else None
+    main_setup.place(prefix, setup)
+    return prefix.run(main_setup.TARGET, "/S", timeout=120)
 
 
 def chainer_log(prefix):
     """The copy of the chainer's log that the main setup keeps in its temporary folder."""
-    path = user_file(prefix, "Prereq Example prerequisites.log")
-    return path.read_bytes()[2:].decode("utf-16-le") if path else ""
+    return main_setup.log_text(user_file(prefix, LOG_COPY))
 
 
 def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, setups):
@@ -95,13 +85,8 @@ def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, se
 
 
 def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(prefix, setups):
-    place_setup(prefix, setups["rebooting"])
-    # The forced restart ends every process of the prefix, and may end this main setup before it
-    # has read the chainer's -1 or copied its log: what counts is the resume command it left.
-    prefix.wine("C:\\dist\\setup.exe", "/S", timeout=120, capture=False)
-    subprocess.run(["wineserver", "-w"], env=prefix.env, timeout=60)
-    logs = [chainer_log(prefix)] + [path.read_bytes()[2:].decode("utf-16-le")
-                                     for path in [user_file(prefix, "prereq.log")] if path]
+    main_setup.place(prefix, setups["rebooting"])
+    logs = main_setup.run_into_restart(prefix, "/S", log_copy=LOG_COPY)
     assert any("Rebooting machine..." in log for log in logs)
     resume = prefix.reg_query(RUN_ONCE_KEY, "PrereqExample")
     assert resume == '"C:\\dist\\setup.exe" /S'
@@ -109,6 +94,6 @@ def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(pr
 
     # Wine runs no RunOnce entry of the user after its restart: run the command as the next logon
     # would. The runtime's setup ran before the restart, so the main setup installs now.
-    assert prefix.run("C:\\dist\\setup.exe", "/S", timeout=120) == 0
+    assert prefix.run(main_setup.TARGET, "/S", timeout=120) == 0
     assert user_file(prefix, "Prereq Example/installed.txt") is not None
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
