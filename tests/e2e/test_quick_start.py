@@ -1,6 +1,8 @@
 """The examples of docs/quick-start.md, taken from the page itself: its first configuration
-converted by its iconv line, and its line per search type, each linted by prereq-lint.exe and
-searched by the real prereq.exe on a machine that has what the example looks for."""
+converted by each of its conversion commands and linted by its lint commands (the host build), and
+its line per search type, linted by prereq-lint.exe and searched by the real prereq.exe on a
+machine that has what each example looks for."""
+import os
 import re
 import shutil
 import subprocess
@@ -21,8 +23,8 @@ def section(number):
     return text[start:end if end != -1 else len(text)]
 
 
-def block(text, language):
-    return re.search(rf"```{language}\n(.*?)```", text, re.S).group(1)
+def blocks(text, language):
+    return re.findall(rf"```{language}\n(.*?)```", text, re.S)
 
 
 def lint(prefix, win_path):
@@ -34,14 +36,24 @@ def lint(prefix, win_path):
     return result.returncode, found
 
 
-def test_the_first_configuration_converted_by_the_iconv_line_lints_clean(prefix, package, tmp_path):
-    source = block(section(1), "ini")
+def test_the_first_configuration_converted_and_linted_as_the_page_says(tmp_path):
+    source = blocks(section(1), "ini")[0]
     (tmp_path / "prereq.ini.utf8").write_text(source, encoding="utf-8")
-    subprocess.run(["bash", "-c", block(section(2), "sh")], cwd=tmp_path, check=True, timeout=30)
-    converted = (tmp_path / "prereq.ini").read_bytes()
-    assert converted == wine.utf16_config(source)
-    package.write_config(raw=converted)
-    assert lint(prefix, package.folder + "\\prereq.ini") == (0, [])
+    env = {**os.environ, "PATH": f"{wine.BUILD / 'host'}:{os.environ['PATH']}"}
+
+    def run(command):
+        return subprocess.run(["bash", "-c", command], cwd=tmp_path, env=env, timeout=30,
+                              capture_output=True)
+
+    converters = blocks(section(2), "sh")
+    assert [c.split()[0] for c in converters] == ["prereq-lint", "{"]  # the lint's, then iconv's
+    for command in converters:
+        (tmp_path / "prereq.ini").unlink(missing_ok=True)
+        assert run(command).returncode == 0, command
+        assert (tmp_path / "prereq.ini").read_bytes() == wine.utf16_config(source), command
+    for command in blocks(section(3), "sh")[0].splitlines():
+        result = run(command)
+        assert result.returncode == 0, (command, result.stdout.decode())
 
 
 def search_type_rows():
