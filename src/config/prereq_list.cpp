@@ -118,7 +118,7 @@ void ReadPrerequisites(const IniFile& ini, PrereqList& list, ValueFormatter& for
   for (size_t i = 0; i < list.Count(); ++i) {
     PrereqRecord& record = list.Record(i);
     if (record.kind == PrereqKind::KindUrl || record.kind == PrereqKind::KindOpenSite) {
-      record.location = formatter.FormatValue(record.location);
+      record.location = formatter.FormatUrl(record.location);
     }
   }
 }

@@ -6,8 +6,14 @@
 namespace prereq {
 
 Text ValueFormatter::FormatValue(TextView text) {
+  return Format(text, PercentEscapes::AreReferences);
+}
+
+Text ValueFormatter::FormatUrl(TextView url) { return Format(url, PercentEscapes::AreKept); }
+
+Text ValueFormatter::Format(TextView text, PercentEscapes escapes) {
   Text result;
-  for (const ValuePiece& piece : SplitValue(text)) {
+  for (const ValuePiece& piece : SplitValue(text, escapes)) {
     if (piece.kind == ValuePieceKind::Literal || piece.kind == ValuePieceKind::Unclosed) {
       result.append(piece.text);
     } else {

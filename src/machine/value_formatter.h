@@ -18,6 +18,8 @@ class ValueFormatter {
   // unreadable registry reference becomes empty, a token without its closing character stays as
   // it is. Replacements are not scanned again.
   Text FormatValue(TextView text);
+  // The same for a URL, whose percent-encoding ('%' and two hexadecimal digits) stays as it is.
+  Text FormatUrl(TextView url);
 
   bool ResolveFolderProperty(TextView name, Text* value) {
     return folders_.ResolveFolderProperty(name, value);
@@ -25,6 +27,7 @@ class ValueFormatter {
   bool ShellIsVersion5() { return folders_.ShellIsVersion5(); }
 
  private:
+  Text Format(TextView text, PercentEscapes escapes);
   Text Replacement(ValuePieceKind kind, TextView name);
   Text EnvironmentValue(TextView name);
 

@@ -83,10 +83,10 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
       "[Both]\r\nUrl=http://x/[TempFolder]\r\nSetupFile=[TempFolder]x.exe\r\nExactSize=5000\r\n"
       "MD5=0A1b\r\nSHA256=9F8e\r\nLanguageList=1033\r\nOptions=mix\r\nOperator=1\r\nSearchString1="
       "orphan\r\n"
-      "[Web]\r\nUrl=[TempFolder]x.exe\r\nOpenSite=http://site\r\nLanguageList=1033;1031;\r\n"
+      "[Web]\r\nUrl=[TempFolder]x.exe\r\nOpenSite=http://site/a%20b\r\nLanguageList=1033;1031;\r\n"
       "SearchType1=2\r\nSearchString1=HKLM\\K\\V\r\nVerMin1=1.5\r\nRefContent1=Mx\r\n"
       "SearchType2=abc\r\nSearchString2=s\r\n"
-      "[Plain]\r\nUrl=[TempFolder]x.exe\r\n");
+      "[Plain]\r\nUrl=[TempFolder]My%20Setup%20v2.exe\r\n");
   ASSERT_EQ(list.Count(), 3u);
   const PrereqRecord& both = list.Record(0);
   EXPECT_EQ(both.kind, PrereqKind::KindSetupFile);
@@ -102,7 +102,7 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
 
   const PrereqRecord& web = list.Record(1);
   EXPECT_EQ(web.kind, PrereqKind::KindOpenSite) << "OpenSite comes before Url";
-  EXPECT_EQ(web.location, u"http://site");
+  EXPECT_EQ(web.location, u"http://site/a%20b") << "percent-encoding is kept";
   EXPECT_EQ(web.languageList, u"1033;1031;");
   ASSERT_EQ(web.criteria.size(), 2u);
   EXPECT_EQ(web.criteria[0].type, 2);
@@ -111,7 +111,8 @@ TEST_F(PrereqListTest, RecordFieldsAndTheirRules) {
   EXPECT_EQ(web.criteria[1].type, 0) << "a type that is not a number reads as 0";
 
   const PrereqRecord& plain = list.Record(2);
-  EXPECT_EQ(plain.location, u"C:\\Tmp\\x.exe") << "Url references are resolved when read";
+  EXPECT_EQ(plain.location, u"C:\\Tmp\\My%20Setup%20v2.exe")
+      << "Url references are resolved when read, percent-encoding is kept";
   EXPECT_EQ(plain.exactSize, 0);
   EXPECT_TRUE(plain.md5.empty() && plain.sha256.empty());
   EXPECT_FALSE(plain.skipDetection);

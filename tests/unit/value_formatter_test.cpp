@@ -104,6 +104,30 @@ TEST_F(FormatValueTest, ARegistryReferenceSkipsTheCharacterAfterItsOpening) {
   }
 }
 
+TEST_F(FormatValueTest, AUrlKeepsItsPercentEncoding) {
+  platform.environment.SetVariable(u"AB", u"variable");
+  const struct {
+    const char* text;
+    const char* url;    // FormatUrl
+    const char* value;  // FormatValue: every other key
+  } cases[] = {
+      {"/My%20Setup%20v2.cmd", "/My%20Setup%20v2.cmd", "/My20v2.cmd"},
+      {"/a%2fb%2Fc", "/a%2fb%2Fc", "/a2Fc"},
+      {"/%41%NAME%", "/%41value", "/NAME%"},
+      {"%AB%", "%AB%", "variable"},  // two hexadecimal digits are percent-encoding in a URL
+      {"/%4", "/%4", "/%4"},
+      {"/%G1%NAME%", "/NAME%", "/NAME%"},
+      {"/50%", "/50%", "/50%"},
+      {"[WindowsFolder]%20%NAME%!HKLM\\Software\\Maker\\Dir!",
+       "C:\\Windows\\%20valueD:\\Maker",
+       "C:\\Windows\\NAME%!HKLM\\Software\\Maker\\Dir!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Narrow(formatter.FormatUrl(U(c.text))), c.url) << c.text;
+    EXPECT_EQ(Narrow(formatter.FormatValue(U(c.text))), c.value) << c.text;
+  }
+}
+
 TEST_F(FormatValueTest, ReplacementsAreNotScannedAgain) {
   EXPECT_EQ(formatter.FormatValue(u"<%TRICKY%>"), u"<[WindowsFolder]%NAME%!HKLM\\K\\V!>");
   EXPECT_EQ(formatter.FormatValue(u"<!HKLM\\Software\\Maker\\Tricky!>"),
