@@ -83,6 +83,20 @@ Text NormalizePath(TextView path) {
 
 bool IsForbiddenInFileName(char16_t c) { return kForbiddenInFileNames.find(c) != TextView::npos; }
 
+bool IsReservedDeviceName(TextView name) {
+  TextView base = name.substr(0, name.find(u'.'));
+  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  Text upper(base);
+  for (char16_t& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  for (TextView device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"}) {
+    if (upper == device) return true;
+  }
+  return upper.size() == 4 && (upper.substr(0, 3) == u"COM" || upper.substr(0, 3) == u"LPT") &&
+         upper[3] >= u'1' && upper[3] <= u'9';
+}
+
 Text SanitizeFileName(TextView name) {
   Text result(name);
   for (char16_t& c : result) {

@@ -35,6 +35,9 @@ Text NormalizePath(TextView path);
 
 // One of <>:"/\|?*, which no file name may hold.
 bool IsForbiddenInFileName(char16_t c);
+// A name that Windows takes for a device, whatever its extension and case: CON, PRN, AUX, NUL,
+// COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$ ("nul.exe", "Com1.txt", "NUL .cmd").
+bool IsReservedDeviceName(TextView name);
 // Every character IsForbiddenInFileName replaced by '_'.
 Text SanitizeFileName(TextView name);
 // A name with ':' after its first character is a full path and is returned as it is; otherwise

@@ -1,5 +1,7 @@
 #include "download/download_names.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 
 namespace prereq {
@@ -17,19 +19,22 @@ Text FileUrlPath(TextView url) {
 Text FileNameFromUrl(TextView url) {
   if (url.empty()) return Text();
   size_t end = url.size() - 1;
+  size_t path = 0;  // where the path begins: the name is never looked for before it
   const size_t scheme = url.find(u"://");
   if (scheme != TextView::npos) {
+    path = std::min(url.find_first_of(u"/?#", scheme + 3), url.size());
     const size_t second = url.find(u"://", scheme + 4);
     if (second != TextView::npos) end = second;
   }
+  if (path > end) return Text();
   size_t last = end;
   const size_t dot = url.rfind(u'.', end);
-  if (dot != TextView::npos) {
+  if (dot != TextView::npos && dot >= path) {
     last = dot;
     while (last + 1 <= end && !IsForbiddenInFileName(url[last + 1])) ++last;
   }
   size_t first = last + 1;
-  while (first > 0 && last + 1 - first < kMaxNameFromUrl &&
+  while (first > path && last + 1 - first < kMaxNameFromUrl &&
          !IsForbiddenInFileName(url[first - 1])) {
     --first;
   }
@@ -41,7 +46,8 @@ Text LocalDownloadPath(TextView downloadFolder, TextView url, TextView folder) {
   const TextView subfolder = folder.substr(0, question);
   const TextView name = question == TextView::npos ? TextView() : folder.substr(question + 1);
   Text path = EnsureTrailingBackslash(Text(downloadFolder) + Text(subfolder));
-  return path + (name.empty() ? FileNameFromUrl(url) : Text(name));
+  const Text file = name.empty() ? FileNameFromUrl(url) : Text(name);
+  return path + (IsReservedDeviceName(file) ? u"_" : u"") + file;
 }
 
 }  // namespace prereq

@@ -99,6 +99,10 @@ uint32_t Body::Run() {
   if (code != 0) return transfer_.ReportError(code);
   targetPath_ = TargetPath(transfer_);
   if (targetPath_.empty()) return transfer_.ReportError(TransferNoTarget);
+  // A folder is no file: nothing is asked of the server for it.
+  if (targetPath_.back() == u'\\' || targetPath_.back() == u'/') {
+    return transfer_.ReportError(transfer_.Failed(win::kErrorInvalidName));
+  }
   partPath_ = PartFilePath(targetPath_);
   uint32_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
   uint32_t expectedSize = 0;

@@ -20,6 +20,13 @@ TEST(FileNameFromUrlTest, Examples) {
       {"http://example.com/a.exe?u=http://other.org/b.msi", "a.exe"},
       {"ftp://host/pub/x.y.z", "x.y.z"},
       {"http://host/dir/", ""},
+      {"http://host/dir/?", ""},
+      // Only the path and what follows it name the file, never the host or a password.
+      {"http://10.0.0.1:8080/dir/", ""},
+      {"http://example.com", ""},
+      {"http://alice:pw@host.lan/download", "download"},
+      {"http://alice:s3.cr3t@host/", ""},
+      {"ftp://bob:pw@files.example.com/pub/", ""},
       {"http://host/file.", "file."},
       {"http://host/setup.exe#frag", "setup.exe#frag"},
       {"noscheme", "noscheme"},
@@ -45,6 +52,33 @@ TEST(LocalDownloadPathTest, FolderWithAndWithoutAFileName) {
   EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"sub?"), u"C:\\T\\sub\\x.exe");
   EXPECT_EQ(LocalDownloadPath(u"C:\\T\\", u"http://h/x.exe", u"a?b?c.exe"), u"C:\\T\\a\\b?c.exe")
       << "split at the first '?'";
+}
+
+TEST(LocalDownloadPathTest, ADeviceNameGetsALeadingUnderscore) {
+  const struct {
+    const char* url;
+    const char* folder;
+    const char* path;
+  } cases[] = {
+      {"http://h/NUL", "", "C:\\T\\_NUL"},
+      {"http://h/d/nul.exe", "", "C:\\T\\_nul.exe"},
+      {"http://h/NUL.cmd", "", "C:\\T\\_NUL.cmd"},
+      {"http://h/AUX", "", "C:\\T\\_AUX"},
+      {"http://h/Con.msi", "", "C:\\T\\_Con.msi"},
+      {"http://h/COM1", "", "C:\\T\\_COM1"},
+      {"http://h/lpt9.exe", "", "C:\\T\\_lpt9.exe"},
+      {"http://h/prn.tar.gz", "", "C:\\T\\_prn.tar.gz"},
+      {"http://h/x.exe", "sub?aux.exe", "C:\\T\\sub\\_aux.exe"},
+      // Names that only look like devices stay as they are.
+      {"http://h/COM10", "", "C:\\T\\COM10"},
+      {"http://h/LPT0.exe", "", "C:\\T\\LPT0.exe"},
+      {"http://h/NULL.exe", "", "C:\\T\\NULL.exe"},
+      {"http://h/console.exe", "", "C:\\T\\console.exe"},
+      {"http://h/setup-nul.exe", "", "C:\\T\\setup-nul.exe"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Narrow(LocalDownloadPath(u"C:\\T\\", U(c.url), U(c.folder))), c.path) << c.url;
+  }
 }
 
 TEST(FileUrlPathTest, OnlyTheExactPrefix) {

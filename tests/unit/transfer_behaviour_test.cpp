@@ -398,6 +398,16 @@ TEST(TransferFailures, NoTargetPathIsReported) {
   EXPECT_TRUE(world.Requests().empty());
 }
 
+TEST(TransferFailures, ATargetWithoutAFileNameFailsBeforeTheRequest) {
+  TransferWorld world;
+  world.File();
+  EXPECT_EQ(world.Run(kUrl, u"C:\\dl\\"), win::kErrorInvalidName);
+  EXPECT_EQ(world.lastSystemError, win::kErrorInvalidName);
+  EXPECT_EQ(world.observer.events, std::vector<std::string>{"error 123"});
+  EXPECT_TRUE(world.Requests().empty());
+  EXPECT_FALSE(world.platform.files.Exists(u"C:\\dl\\.part"));
+}
+
 TEST(TransferFailures, FoldersOfThePartFileThatCannotBeMadeAreReported) {
   TransferWorld world;
   world.File();
