@@ -6,6 +6,25 @@ namespace {
 constexpr uint32_t kPollMilliseconds = 10;
 constexpr uint32_t kCloseWaitMilliseconds = 1000;
 
+// How long a call may stay outstanding. A slow link still moves within these; a server that
+// accepted the connection and then says nothing costs no more than one of them.
+constexpr uint32_t kConnectBound = 30000;       // connect, FTP login and commands
+constexpr uint32_t kFirstByteBound = 30000;     // the answer to a request, an FTP file opened
+constexpr uint32_t kBetweenBytesBound = 30000;  // the next bytes of a body
+
+uint32_t BoundOf(uint32_t operation) {
+  switch (operation) {
+    case PendingSendRequest:
+    case PendingFtpOpen:
+      return kFirstByteBound;
+    case PendingQueryDataAvailable:
+    case PendingRead:
+      return kBetweenBytesBound;
+    default:
+      return kConnectBound;
+  }
+}
+
 }  // namespace
 
 uint32_t AsyncCalls::CreateEvents() {
@@ -25,9 +44,12 @@ void AsyncCalls::Begin(PendingOperation operation) {
 
 uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
   outstanding_ = true;
+  const uint32_t bound = BoundOf(pendingOperation_.load());
+  uint32_t since = sync_.TickCount();
   while (!completed_.load(std::memory_order_acquire)) {
-    if (holdWhilePaused) HoldWhilePaused();
+    if (holdWhilePaused && HoldWhilePaused()) since = sync_.TickCount();
     if (IsCancelled()) return TransferCancelled;
+    if (sync_.TickCount() - since >= bound) return win::kErrorInternetTimeout;
     requestComplete_->Wait(kPollMilliseconds);
   }
   outstanding_ = false;
@@ -79,12 +101,15 @@ uint32_t AsyncCalls::RunForCount(PendingOperation operation, const CountCall& ca
   return 0;
 }
 
-void AsyncCalls::HoldWhilePaused() {
+bool AsyncCalls::HoldWhilePaused() {
+  bool held = false;
   while (observer_ != nullptr && observer_->IsPaused() &&
          !completed_.load(std::memory_order_acquire)) {
-    if (observer_->IsCancelled()) return;
+    if (observer_->IsCancelled()) return true;
     sync_.Sleep(kPollMilliseconds);
+    held = true;
   }
+  return held;
 }
 
 void AsyncCalls::CloseAndWait(InternetHandle handle) {

@@ -1,6 +1,8 @@
 // The calls of a transfer that may complete later: each is made, then awaited in 10 ms waits on
 // RequestCompleteEvent so that a cancel is noticed at once while no processor time is spent
-// spinning. The status callback reports here.
+// spinning. No call is awaited for ever: one that has not completed within its bound (time held
+// while paused does not count) ends with 12002 (ERROR_INTERNET_TIMEOUT) and stays outstanding
+// until its handle is closed. The status callback reports here.
 #pragma once
 
 #include <atomic>
@@ -38,8 +40,8 @@ class AsyncCalls final : public InternetStatusSink {
   uint32_t RunForCount(PendingOperation operation, const CountCall& call, uint32_t* count);
 
   // While IsPaused answers true and the last call has not completed: asks IsCancelled (true ends
-  // the hold) and sleeps 10 ms.
-  void HoldWhilePaused();
+  // the hold) and sleeps 10 ms. True when it held.
+  bool HoldWhilePaused();
   bool IsCancelled() { return observer_ != nullptr && observer_->IsCancelled(); }
 
   // A request or file handle: resets HandleClosedEvent, closes it, then waits up to 1000 ms for
@@ -56,7 +58,7 @@ class AsyncCalls final : public InternetStatusSink {
 
  private:
   void Begin(PendingOperation operation);
-  // Polls until the completion: 0, or TransferCancelled.
+  // Polls until the completion: 0, TransferCancelled, or 12002 once the operation's bound passed.
   uint32_t AwaitCompletion(bool holdWhilePaused);
   // The outcome of a completed call: 0 when its result is not 0, else its error.
   uint32_t CompletionOutcome() const { return asyncResult_ != 0 ? 0 : asyncError_; }

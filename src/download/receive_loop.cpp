@@ -10,6 +10,9 @@ namespace {
 // A server that answers every reconnect and then drops the connection before one byte arrives
 // would otherwise be asked again for ever.
 constexpr int kReconnectsWithoutData = 5;
+// A server that sends a few bytes on every connection would too: connections that brought less
+// than a buffer's worth are followed by a reconnect at most this often in one transfer.
+constexpr int kShortConnections = 20;
 
 bool IsConnectionLoss(uint32_t error) {
   return error == win::kErrorInternetTimeout || error == win::kErrorInternetConnectionAborted ||
@@ -40,6 +43,8 @@ class Receiver {
   uint32_t expectedSize_;
   std::vector<uint8_t>& buffer_;
   int reconnectsWithoutData_ = 0;
+  int shortConnections_ = 0;
+  uint64_t connectionBytes_ = 0;  // written since the current connection was opened
 };
 
 uint32_t Receiver::ReadChunk(uint32_t* got) {
@@ -66,6 +71,10 @@ uint32_t Receiver::ReadChunk(uint32_t* got) {
 
 uint32_t Receiver::Reconnect() {
   if (++reconnectsWithoutData_ > kReconnectsWithoutData) return win::kErrorInternetTimeout;
+  if (connectionBytes_ < buffer_.size() && ++shortConnections_ > kShortConnections) {
+    return win::kErrorInternetTimeout;
+  }
+  connectionBytes_ = 0;
   transfer_.CloseCurrent();
   part_.Flush();
   const uint32_t length = part_.SizeLow();
@@ -90,6 +99,7 @@ ReceiveOutcome Receiver::Run() {
         return Fail(transfer_.Failed(part_.LastError()));
       }
       reconnectsWithoutData_ = 0;
+      connectionBytes_ += written;
       if (transfer_.observer != nullptr) transfer_.observer->OnBytesReceived(written);
       transfer_.async.HoldWhilePaused();
       if (transfer_.IsCancelled()) return {Received::Cancelled, 0};
@@ -102,7 +112,9 @@ ReceiveOutcome Receiver::Run() {
       if (outcome == 0) continue;
       return Fail(outcome);
     }
-    if (IsHttp() && IsConnectionLoss(outcome)) {
+    // A connection that went silent before it brought a byte is not asked again.
+    const bool silentAtOnce = outcome == win::kErrorInternetTimeout && connectionBytes_ == 0;
+    if (IsHttp() && IsConnectionLoss(outcome) && !silentAtOnce) {
       outcome = Reconnect();
       if (outcome == 0) continue;
     }

@@ -80,6 +80,9 @@ class Sync {
                                                uint32_t* lastError) = 0;
   // Sleep: the calling thread waits that long without dispatching window messages.
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // GetTickCount: milliseconds since Windows started, wrapping after 49.7 days; only the
+  // difference of two readings (in unsigned 32-bit arithmetic) means anything.
+  virtual uint32_t TickCount() = 0;
 };
 
 }  // namespace prereq

@@ -75,6 +75,20 @@ TEST(SyncContract, AManualResetEventStaysSetUntilReset) {
   EXPECT_EQ(set->Wait(0), win::kWaitObject0);
 }
 
+TEST(SyncContract, TheTickCountMovesOnWithWaits) {
+  Sync& sync = CurrentWorld().Get().sync;
+  uint32_t error = 0;
+  std::unique_ptr<Event> event = sync.CreateEvent(true, false, &error);
+  ASSERT_TRUE(event);
+  const uint32_t before = sync.TickCount();
+  EXPECT_EQ(event->Wait(50), win::kWaitTimeout);
+  sync.Sleep(50);
+  const uint32_t passed = sync.TickCount() - before;
+  // The count's steps are coarse on Windows (about 16 ms), never backwards.
+  EXPECT_GE(passed, 80u);
+  EXPECT_LT(passed, 5000u);
+}
+
 TEST(SyncContract, AThreadRunsItsBodyAndEndsWithItsResult) {
   Sync& sync = CurrentWorld().Get().sync;
   uint32_t error = 0;

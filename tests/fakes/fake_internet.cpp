@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kOperationCancelled = 12017;  // ERROR_INTERNET_OPERATION_CANCELLED
 constexpr int kRedirectLimit = 5;
+constexpr uint32_t kSilent = 0xFFFFFFFFu;  // Serve: the server never answers
 
 struct Scheme {
   const char16_t* name;
@@ -296,7 +297,12 @@ bool FakeInternet::HttpSendRequest(InternetHandle request, TextView headers, uin
   }
   h->answered = false;
   h->headers.clear();
+  h->stallAt = std::string::npos;
   const uint32_t error = Serve(*h, h->request.headers, 0);
+  if (error == kSilent) {
+    h->answered = false;
+    return NeverAnswer(*h, lastError);
+  }
   return Answer(request, h->sink, error == 0 ? 1 : 0, error, lastError);
 }
 
@@ -348,6 +354,7 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     request.answered = false;
     return reply.sendError;
   }
+  if (reply.silent) return kSilent;
   if (!reply.redirectTo.empty() && redirects < kRedirectLimit) {
     UrlParts target;
     CrackUrl(reply.redirectTo, &target);
@@ -381,6 +388,7 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
   request.status = status;
   request.data = body.substr(0, reply.cutAt);
   request.breakError = reply.cutError;
+  request.stallAt = reply.stallAt;
   return 0;
 }
 
@@ -438,13 +446,21 @@ uint32_t FakeInternet::DataError(Handle& file) {
   return file.position >= file.data.size() ? file.breakError : 0;
 }
 
+bool FakeInternet::NeverAnswer(Handle& handle, uint32_t* lastError) {
+  if (handle.pending) callWhileOutstanding = true;
+  handle.pending = true;
+  *lastError = win::kErrorIoPending;
+  return false;
+}
+
 bool FakeInternet::QueryDataAvailable(InternetHandle file, uint32_t* available,
                                       uint32_t* lastError) {
   Handle* h = Find(file);
+  if (h->position >= h->stallAt) return NeverAnswer(*h, lastError);
   const uint32_t error = DataError(*h);
   if (error != 0) return Answer(file, h->sink, 0, error, lastError);
-  const uint32_t count =
-      static_cast<uint32_t>(std::min<size_t>(h->data.size() - h->position, chunkSize));
+  const size_t upTo = std::min(h->data.size(), h->stallAt);
+  const uint32_t count = static_cast<uint32_t>(std::min<size_t>(upTo - h->position, chunkSize));
   h->lastAvailable = count;
   return Answer(file, h->sink, 1, countInCompletion ? count : 0, lastError,
                 [available, count] { *available = count; });

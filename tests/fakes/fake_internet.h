@@ -29,6 +29,10 @@ struct HttpReply {
   size_t cutAt = std::string::npos;
   uint32_t cutError = 0;
   Text redirectTo;  // the client follows to this URL
+  // A server that goes silent: the send never completes (silent), or after stallAt body bytes
+  // the next query never does; only closing the handle ends the call.
+  bool silent = false;
+  size_t stallAt = std::string::npos;
 };
 
 struct HttpResource {
@@ -189,6 +193,7 @@ class FakeInternet final : public Internet {
     std::string data;
     size_t position = 0;
     uint32_t breakError = 0;  // after the data, instead of its end
+    size_t stallAt = std::string::npos;
     uint32_t lastAvailable = 0;
     bool pending = false;
     // FTP connections.
@@ -211,6 +216,8 @@ class FakeInternet final : public Internet {
   uint32_t Serve(Handle& request, TextView headers, int redirects);
   void ServeResource(Handle& request, HttpResource& resource, uint32_t rangeStart, bool ranged);
   uint32_t DataError(Handle& file);
+  // Leaves the call outstanding until the handle is closed.
+  bool NeverAnswer(Handle& handle, uint32_t* lastError);
 
   FakeClock* clock_;
   std::map<Text, FakeHttpServer> http_;

@@ -126,6 +126,9 @@ class FakeSync final : public Sync {
   // Sleeps take no real time: each one lets the clock's time pass and is recorded, in order.
   std::vector<uint32_t> sleeps;
   void Sleep(uint32_t milliseconds) override;
+  // The clock's time, starting at tickBase.
+  uint32_t tickBase = 0;
+  uint32_t TickCount() override { return tickBase + static_cast<uint32_t>(clock.Now()); }
 
  private:
   std::map<Text, uint32_t> mutexes_;

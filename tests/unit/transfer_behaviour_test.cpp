@@ -154,6 +154,29 @@ TEST(TransferCancel, WhileACallIsOutstandingIsNoticedWithinTenMilliseconds) {
   EXPECT_EQ(world.platform.internet.OpenHandles(), 0);
 }
 
+TEST(TransferBounds, ASilentServerEndsAfterThirtySecondsAndACancelComesFirst) {
+  const struct {
+    uint64_t cancelAt;
+    uint32_t result;
+    uint64_t endsBy;  // clock time
+  } cases[] = {
+      {UINT64_MAX, 12002, 30000 + 1100},  // the bound, then the close waits
+      {5000, TransferCancelled, 5000 + 10 + 1100},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world(AnswerMode::LaterCountInError);
+    fake::HttpReply silent;
+    silent.silent = true;
+    world.File().replies.push_back(silent);
+    world.observer.cancelAt = c.cancelAt;
+    EXPECT_EQ(world.Run(kUrl), c.result);
+    const uint64_t now = world.platform.sync.clock.Now();
+    EXPECT_GE(now, std::min<uint64_t>(c.cancelAt, 30000));
+    EXPECT_LE(now, c.endsBy);
+    EXPECT_EQ(world.platform.internet.OpenHandles(), 0);
+  }
+}
+
 TEST(TransferCancel, WhileReadingLeavesThePartFileAndEndsWithTheCode) {
   TransferWorld world(AnswerMode::LaterCountInError);
   world.File();

@@ -39,6 +39,33 @@ fake::HttpReply Cut(size_t at, uint32_t error) {
   reply.cutError = error;
   return reply;
 }
+fake::HttpReply Silent() {
+  fake::HttpReply reply;
+  reply.silent = true;
+  return reply;
+}
+fake::HttpReply StallAt(size_t at) {
+  fake::HttpReply reply;
+  reply.stallAt = at;
+  return reply;
+}
+// n replies, each made by make(i).
+std::vector<fake::HttpReply> Each(size_t n, const std::function<fake::HttpReply(size_t)>& make) {
+  std::vector<fake::HttpReply> replies;
+  for (size_t i = 0; i < n; ++i) replies.push_back(make(i));
+  return replies;
+}
+// "GET /f.bin", then one Range line for each offset.
+Lines GetThenFrom(const std::vector<size_t>& offsets) {
+  Lines lines = {"GET /f.bin"};
+  for (size_t at : offsets) lines.push_back("GET /f.bin | Range: bytes=" + std::to_string(at) + "-");
+  return lines;
+}
+std::vector<size_t> Steps(size_t step, size_t count) {
+  std::vector<size_t> offsets;
+  for (size_t i = 1; i <= count; ++i) offsets.push_back(step * i);
+  return offsets;
+}
 fake::HttpReply IgnoringRange() {
   fake::HttpReply reply;
   reply.ignoreRange = true;
@@ -161,6 +188,56 @@ const Transcript kHttp[] = {
      {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
       "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
       "GET /f.bin | Range: bytes=70000-"},
+     {"begin 300000", "at 0", "+70000", "error 12002"},
+     std::nullopt,
+     70000},
+    {"DropsEachAfterNewDataComplete",
+     Replies(Each(6, [](size_t) { return Cut(10000, 12030); })),
+     kUrl,
+     0,
+     GetThenFrom(Steps(10000, 6)),
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FewBytesPerConnectionAreBounded",
+     Replies(Each(40, [](size_t) { return Cut(10, 0); })),
+     kUrl,
+     12002,
+     GetThenFrom(Steps(10, 20)),
+     {"begin 300000", "at 0", "+210", "error 12002"},
+     std::nullopt,
+     210},
+    {"SilentServerTimesOut",
+     Replies({Silent()}),
+     kUrl,
+     12002,
+     kGet,
+     {"error 12002"},
+     std::nullopt,
+     -1},
+    {"SilentAfterTheHeadTimesOut",
+     Replies({StallAt(0)}),
+     kUrl,
+     12002,
+     kGet,
+     {"begin 300000", "at 0", "error 12002"},
+     std::nullopt,
+     0},
+    {"StallMidBodyReconnects", Replies({StallAt(70000)}), kUrl, 0, kGetThenFrom70000,
+     kWholeEvents, kWhole, -1},
+    {"StallOnEveryConnectionFails",
+     Replies({StallAt(70000), StallAt(0)}),
+     kUrl,
+     12002,
+     kGetThenFrom70000,
+     {"begin 300000", "at 0", "+70000", "error 12002"},
+     std::nullopt,
+     70000},
+    {"SilentOnReconnectFails",
+     Replies({Cut(70000, 12030), Silent()}),
+     kUrl,
+     12002,
+     kGetThenFrom70000,
      {"begin 300000", "at 0", "+70000", "error 12002"},
      std::nullopt,
      70000},

@@ -115,4 +115,6 @@ std::unique_ptr<Thread> Win32Sync::CreateThread(std::function<uint32_t()> body,
 
 void Win32Sync::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+uint32_t Win32Sync::TickCount() { return ::GetTickCount(); }
+
 }  // namespace prereq::win32

@@ -17,6 +17,7 @@ class Win32Sync final : public Sync {
   std::unique_ptr<Thread> CreateThread(std::function<uint32_t()> body,
                                        uint32_t* lastError) override;
   void Sleep(uint32_t milliseconds) override;
+  uint32_t TickCount() override;
 };
 
 // The thread's handle, for the message pump's wait; it stays the thread object's own.
