@@ -2,17 +2,23 @@
 #include "download/http_status.h"
 #include "download/open_steps.h"
 #include "download/realm.h"
+#include "download/redirect.h"
 #include "text/text_format.h"
 
 namespace prereq {
 namespace {
 
-// Past the cache both ways; redirects between HTTP and HTTPS are followed by the client.
+// Past the cache both ways. Redirects are followed here, not by the client, so that each one is
+// counted and judged before anything is sent where it points.
 constexpr uint32_t kRequestFlags =
     win::kInternetFlagReload | win::kInternetFlagNoCacheWrite | win::kInternetFlagKeepConnection |
-    win::kInternetFlagIgnoreRedirectToHttp | win::kInternetFlagIgnoreRedirectToHttps;
-static_assert(kRequestFlags == 0x8440C000u);
-static_assert((kRequestFlags | win::kInternetFlagSecure) == 0x84C0C000u);
+    win::kInternetFlagNoAutoRedirect | win::kInternetFlagIgnoreRedirectToHttp |
+    win::kInternetFlagIgnoreRedirectToHttps;
+static_assert(kRequestFlags == 0x8460C000u);
+static_assert((kRequestFlags | win::kInternetFlagSecure) == 0x84E0C000u);
+
+// A loop of redirects, or a server that sends the request back to itself, ends after this many.
+constexpr int kRedirectLimit = 10;
 
 // Filter for errors, change options, generate data.
 constexpr uint32_t kErrorDialogFlags = win::kFlagsErrorUiFilterForErrors |
@@ -179,10 +185,43 @@ bool CertificateAccepted(TransferState& transfer, InternetHandle request, uint32
                                              kErrorDialogFlags) == win::kErrorSuccess;
 }
 
-}  // namespace
+// The Location of an answer that sends the request elsewhere; false for every other answer.
+bool RedirectTarget(Internet& internet, InternetHandle request, Text* location) {
+  uint32_t status = 0;
+  uint32_t ignored = 0;
+  return internet.HttpQueryInfoNumber(request, win::kHttpQueryStatusCode, &status, &ignored) &&
+         IsRedirectStatus(status) &&
+         internet.HttpQueryInfoText(request, win::kHttpQueryLocation, location) &&
+         !location->empty();
+}
 
-uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
-                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+// Where a redirect goes: 0 with *at and *atUrl moved there, or why it is not followed. The user
+// name and password of the transfer's URL go along only to that URL's own scheme, host and port.
+uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView location, UrlParts* at,
+                 Text* atUrl) {
+  const Text next = ResolveLocation(*atUrl, location);
+  UrlParts parts;
+  if (transfer.platform.internet.CrackUrl(next, &parts) != 0) return win::kErrorHttpRedirectFailed;
+  if (parts.scheme != win::kInternetSchemeHttp && parts.scheme != win::kInternetSchemeHttps) {
+    return win::kErrorHttpRedirectFailed;
+  }
+  if (at->scheme == win::kInternetSchemeHttps && parts.scheme == win::kInternetSchemeHttp) {
+    return win::kErrorInternetHttpsToHttpOnRedir;
+  }
+  if (parts.user.empty() && parts.password.empty() && SameOrigin(parts, origin)) {
+    parts.user = origin.user;
+    parts.password = origin.password;
+  }
+  *at = std::move(parts);
+  *atUrl = next;
+  return 0;
+}
+
+// One request to one server: 0 with the open request as the current handle, 0 with *location
+// set when the answer sends it elsewhere (request and connection closed), or the failure.
+uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
+                     CredentialTries& tries, uint32_t* resumeOffset, uint32_t* expectedSize,
+                     Text* location) {
   const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
   if (opened != 0) return opened;
   const InternetHandle request = transfer.current.Get();
@@ -195,6 +234,7 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
       return internet.HttpSendRequest(request, headers, error);
     }));
     if (r == TransferCancelled) return EndOpen(transfer, r);
+    if (r == 0 && RedirectTarget(internet, request, location)) return EndOpen(transfer, 0);
     const Answer answer = JudgeAnswer(transfer, request, r, resumeOffset, expectedSize);
     if (answer.ends) return EndOpen(transfer, answer.outcome);
     if (IsCertificateError(answer.outcome)) {
@@ -210,6 +250,25 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
     }
     if (answer.outcome != 0) return EndOpen(transfer, answer.outcome);
     return 0;
+  }
+}
+
+}  // namespace
+
+uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
+                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+  UrlParts at = url;
+  Text atUrl = transfer.settings.url;
+  bool secureHop = secure;
+  for (int redirects = 0;; ++redirects) {
+    Text location;
+    const uint32_t outcome =
+        RequestOnce(transfer, at, secureHop, tries, resumeOffset, expectedSize, &location);
+    if (outcome != 0 || location.empty()) return outcome;
+    if (redirects == kRedirectLimit) return transfer.Failed(win::kErrorHttpRedirectFailed);
+    const uint32_t refused = NextHop(transfer, url, location, &at, &atUrl);
+    if (refused != 0) return transfer.Failed(refused);
+    secureHop = at.scheme == win::kInternetSchemeHttps;
   }
 }
 

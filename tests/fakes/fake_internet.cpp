@@ -283,6 +283,9 @@ InternetHandle FakeInternet::HttpOpenRequest(InternetHandle connection, TextView
   request.request.object = Text(object);
   request.request.version = Text(version);
   request.request.flags = flags;
+  // The connection's user name and password answer the server's requests for credentials.
+  request.request.user = parent->user;
+  request.request.password = parent->password;
   request.url = u"http://" + parent->host + u":" + UnsignedDecimal(parent->port) + Text(object);
   (void)referrer;
   (void)acceptType;
@@ -355,6 +358,13 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     return reply.sendError;
   }
   if (reply.silent) return kSilent;
+  if (!reply.redirectTo.empty() && (request.request.flags & win::kInternetFlagNoAutoRedirect) != 0) {
+    request.status = 302;
+    request.headers[win::kHttpQueryLocation] = reply.redirectTo;
+    request.data = "moved";
+    request.headers[win::kHttpQueryContentLength] = u"5";
+    return 0;
+  }
   if (!reply.redirectTo.empty() && redirects < kRedirectLimit) {
     UrlParts target;
     CrackUrl(reply.redirectTo, &target);

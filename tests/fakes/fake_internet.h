@@ -28,7 +28,9 @@ struct HttpReply {
   // cutError 0, as a plain end of the data.
   size_t cutAt = std::string::npos;
   uint32_t cutError = 0;
-  Text redirectTo;  // the client follows to this URL
+  // The client follows to this URL; a request that asked for no automatic redirects gets 302
+  // with it as the Location (which may then be a relative one).
+  Text redirectTo;
   // A server that goes silent: the send never completes (silent), or after stallAt body bytes
   // the next query never does; only closing the handle ends the call.
   bool silent = false;

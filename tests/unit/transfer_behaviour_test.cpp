@@ -34,7 +34,7 @@ TEST(TransferRequest, AsksTheClientForWhatTheServerMustSee) {
   const fake::SentRequest& sent = client.requests[0];
   EXPECT_EQ(Narrow(sent.verb + u" " + sent.object + u" " + sent.version),
             "GET /get.php?id=4 HTTP/1.0");
-  EXPECT_EQ(sent.flags, 0x84C0C000u);
+  EXPECT_EQ(sent.flags, 0x84E0C000u);
   EXPECT_EQ(Narrow(sent.headers), "X-Test: 1\r\n");
 }
 
@@ -49,7 +49,7 @@ TEST(TransferRequest, PlainHttpFlagsRangeBeforeExtraHeadersAndProxy) {
   EXPECT_EQ(Narrow(client.openProxy), "proxy.test:3128");
   EXPECT_EQ(client.rootOptions.count(win::kInternetOptionConnectTimeout), 0u);
   ASSERT_EQ(client.requests.size(), 1u);
-  EXPECT_EQ(client.requests[0].flags, 0x8440C000u);
+  EXPECT_EQ(client.requests[0].flags, 0x8460C000u);
   EXPECT_EQ(Narrow(client.requests[0].headers), "Range: bytes=5-\r\nX-Test: 1\r\n");
 }
 

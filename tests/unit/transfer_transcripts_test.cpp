@@ -66,6 +66,20 @@ std::vector<size_t> Steps(size_t step, size_t count) {
   for (size_t i = 1; i <= count; ++i) offsets.push_back(step * i);
   return offsets;
 }
+fake::HttpReply Redirect(Text to) {
+  fake::HttpReply reply;
+  reply.redirectTo = std::move(to);
+  return reply;
+}
+// /f.bin on another server, asking for the URL's user name and password.
+Script ElsewhereAsking(const char16_t* host, uint16_t port) {
+  return [host, port](TransferWorld& w) {
+    fake::HttpResource& there =
+        w.platform.internet.AddResource(host, port, u"/f.bin", Pattern(TransferWorld::kSize));
+    there.user = u"u";
+    there.password = u"p";
+  };
+}
 fake::HttpReply IgnoringRange() {
   fake::HttpReply reply;
   reply.ignoreRange = true;
@@ -241,6 +255,78 @@ const Transcript kHttp[] = {
      {"begin 300000", "at 0", "+70000", "error 12002"},
      std::nullopt,
      70000},
+    {"RedirectFollowed", Replies({Redirect(u"/f.bin")}), kUrl, 0, {"GET /f.bin", "GET /f.bin"},
+     kWholeEvents, kWhole, -1},
+    {"RedirectKeepsTheRange", Replies({Redirect(u"f.bin")}, 1000), kUrl, 0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin | Range: bytes=1000-"}, kResumedEvents,
+     kWhole, -1},
+    {"RedirectLoopIsBounded",
+     Replies(Each(12, [](size_t) { return Redirect(kUrl); })),
+     kUrl,
+     12156,
+     Lines(11, "GET /f.bin"),
+     {"error 12156"},
+     std::nullopt,
+     -1},
+    {"TenRedirectsAreFollowed",
+     Replies(Each(10, [](size_t) { return Redirect(u"/f.bin"); })),
+     kUrl,
+     0,
+     Lines(11, "GET /f.bin"),
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"RedirectFromHttpsToHttpFails",
+     [](TransferWorld& w) { w.File(443).replies.push_back(Redirect(kUrl)); },
+     u"https://dl.example.test/f.bin",
+     12040,
+     kGet,
+     {"error 12040"},
+     std::nullopt,
+     -1},
+    {"RedirectFromHttpToHttpsIsFollowed",
+     Then(Replies({Redirect(u"https://dl.example.test/f.bin")}),
+          [](TransferWorld& w) { w.File(443); }),
+     kUrl, 0, {"GET /f.bin", "GET /f.bin"}, kWholeEvents, kWhole, -1},
+    {"RedirectToAnotherSchemeFails",
+     Replies({Redirect(u"ftp://dl.example.test/f.bin")}),
+     kUrl,
+     12156,
+     kGet,
+     {"error 12156"},
+     std::nullopt,
+     -1},
+    {"UrlCredentialsStayOnTheirServer",
+     Then(Replies({Redirect(u"http://other.example.test/f.bin")}),
+          ElsewhereAsking(u"other.example.test", 80)),
+     u"http://u:p@dl.example.test/f.bin",
+     TransferAuthFailed,
+     {"GET /f.bin | auth u:p", "GET /f.bin"},
+     {"error 0xe0000012"},
+     std::nullopt,
+     -1},
+    {"UrlCredentialsStayOnTheirPort",
+     Then(Replies({Redirect(u"http://dl.example.test:8080/f.bin")}),
+          ElsewhereAsking(TransferWorld::kHost, 8080)),
+     u"http://u:p@dl.example.test/f.bin",
+     TransferAuthFailed,
+     {"GET /f.bin | auth u:p", "GET /f.bin"},
+     {"error 0xe0000012"},
+     std::nullopt,
+     -1},
+    {"UrlCredentialsGoAlongOnTheirServer",
+     [](TransferWorld& w) {
+       ElsewhereAsking(TransferWorld::kHost, 80)(w);
+       auto& resources = w.platform.internet.HttpServer(TransferWorld::kHost, 80).resources;
+       resources[u"/g.bin"] = resources[u"/f.bin"];
+       resources[u"/f.bin"].replies.push_back(Redirect(u"http://DL.example.test/g.bin"));
+     },
+     u"http://u:p@dl.example.test/f.bin",
+     0,
+     {"GET /f.bin | auth u:p", "GET /g.bin | auth u:p"},
+     kWholeEvents,
+     kWhole,
+     -1},
     {"NotModified", Replies({Status(304)}), kUrl, TransferNotModified, kGet, {}, std::nullopt, -1},
     {"Forbidden",
      Replies({Status(403, "no")}),

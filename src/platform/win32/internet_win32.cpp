@@ -362,6 +362,9 @@ static_assert(prereq::win::kErrorInternetClientAuthCertNeeded ==
               ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED);
 static_assert(prereq::win::kErrorInternetInvalidCa == ERROR_INTERNET_INVALID_CA);
 static_assert(prereq::win::kErrorHttpHeaderNotFound == ERROR_HTTP_HEADER_NOT_FOUND);
+static_assert(prereq::win::kErrorHttpRedirectFailed == ERROR_HTTP_REDIRECT_FAILED);
+static_assert(prereq::win::kErrorInternetHttpsToHttpOnRedir ==
+              ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
 static_assert(prereq::win::kErrorInternetDisconnected == ERROR_INTERNET_DISCONNECTED);
 static_assert(prereq::win::kInternetOpenTypePreconfig == INTERNET_OPEN_TYPE_PRECONFIG);
 static_assert(prereq::win::kInternetOpenTypeProxy == INTERNET_OPEN_TYPE_PROXY);
@@ -373,6 +376,7 @@ static_assert(prereq::win::kInternetFlagPassive == INTERNET_FLAG_PASSIVE);
 static_assert(prereq::win::kInternetFlagNoCacheWrite == INTERNET_FLAG_NO_CACHE_WRITE);
 static_assert(prereq::win::kInternetFlagSecure == INTERNET_FLAG_SECURE);
 static_assert(prereq::win::kInternetFlagKeepConnection == INTERNET_FLAG_KEEP_CONNECTION);
+static_assert(prereq::win::kInternetFlagNoAutoRedirect == INTERNET_FLAG_NO_AUTO_REDIRECT);
 static_assert(prereq::win::kInternetFlagIgnoreRedirectToHttp ==
               INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP);
 static_assert(prereq::win::kInternetFlagIgnoreRedirectToHttps ==
@@ -386,6 +390,7 @@ static_assert(prereq::win::kInternetOptionProxyPassword == INTERNET_OPTION_PROXY
 static_assert(prereq::win::kHttpQueryContentLength == HTTP_QUERY_CONTENT_LENGTH);
 static_assert(prereq::win::kHttpQueryLastModified == HTTP_QUERY_LAST_MODIFIED);
 static_assert(prereq::win::kHttpQueryStatusCode == HTTP_QUERY_STATUS_CODE);
+static_assert(prereq::win::kHttpQueryLocation == HTTP_QUERY_LOCATION);
 static_assert(prereq::win::kHttpQueryWwwAuthenticate == HTTP_QUERY_WWW_AUTHENTICATE);
 static_assert(prereq::win::kHttpQueryProxyAuthenticate == HTTP_QUERY_PROXY_AUTHENTICATE);
 static_assert(prereq::win::kHttpQueryContentRange == HTTP_QUERY_CONTENT_RANGE);
