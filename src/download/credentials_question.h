@@ -5,7 +5,15 @@
 
 namespace prereq {
 
+// The password is wiped when the answer goes.
 struct CredentialsAnswer {
+  CredentialsAnswer() = default;
+  CredentialsAnswer(const CredentialsAnswer&) = default;
+  CredentialsAnswer(CredentialsAnswer&&) = default;
+  CredentialsAnswer& operator=(const CredentialsAnswer&) = default;
+  CredentialsAnswer& operator=(CredentialsAnswer&&) = default;
+  ~CredentialsAnswer() { WipeText(&password); }
+
   Text user;
   Text password;
   bool remember = false;  // "Remember my credentials" was checked

@@ -21,6 +21,7 @@ uint32_t Login(TransferState& transfer, const UrlParts& url, CredentialTries& tr
   Internet& internet = transfer.platform.internet;
   Text user = url.user;
   Text password = url.password;
+  const WipedOnExit wiped(password);
   for (;;) {
     const uint32_t outcome = transfer.async.RunForHandle(
         PendingConnect,

@@ -96,6 +96,7 @@ bool ObtainHttpCredentials(TransferState& transfer, const UrlParts& url, Interne
   const CredentialsScope scope = ScopeOf(transfer, url, where, proxy, RealmOf(header));
   Text user;
   Text password;
+  const WipedOnExit wiped(password);  // the client has its own copy now
   return tries.Obtain(transfer, where, scope, request, &user, &password);
 }
 

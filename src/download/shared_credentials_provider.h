@@ -28,7 +28,15 @@ class SharedCredentialsProvider final : public CredentialsProvider {
                       Text* password) override;
 
  private:
+  // The password is wiped when the entry goes.
   struct Remembered {
+    Remembered(CredentialsScope s, Text u, Text p)
+        : scope(std::move(s)), user(std::move(u)), password(std::move(p)) {}
+    Remembered(const Remembered&) = default;
+    Remembered(Remembered&&) = default;
+    Remembered& operator=(const Remembered&) = default;
+    Remembered& operator=(Remembered&&) = default;
+    ~Remembered() { WipeText(&password); }
     CredentialsScope scope;
     Text user;
     Text password;

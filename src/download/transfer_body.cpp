@@ -154,7 +154,11 @@ uint32_t Body::Complete(std::unique_ptr<FileHandle> part) {
 
 uint32_t RunTransferBody(TransferState& transfer, std::vector<uint8_t>& buffer) {
   buffer.assign(kBufferBytes, 0);
-  return Body(transfer, buffer).Run();
+  const uint32_t result = Body(transfer, buffer).Run();
+  // The URL may hold a password; nothing needs it after the run.
+  WipeText(&transfer.settings.url);
+  WipeText(&transfer.urlParts.password);
+  return result;
 }
 
 }  // namespace prereq

@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/paths.h"
 #include "download/download_names.h"
+#include "download/url_text.h"
 #include "download/validate_download.h"
 #include "engine/internet_shortcut.h"
 #include "launch/launcher.h"
@@ -164,7 +165,7 @@ void PrereqListEngine::RunOpenSitesPass(ProgressSink* sink) {
   for (size_t i = 0; i < list.Count(); ++i) {
     if (ActionOf(i) != PrereqState::StateOpenSite) continue;
     if (!StepOrStop(sink, IDS_OPENING_SITE, list.Record(i).name)) return;
-    Log(u"Launching URL:", list.Record(i).location);
+    Log(u"Launching URL:", UrlWithoutPassword(list.Record(i).location));
     OpenUrlInBrowser(setup_.platform, list.Record(i).location);
   }
 }

@@ -75,7 +75,15 @@ constexpr uint32_t kFlagsErrorUiFlagsGenerateData = 0x4;
 using InternetHandle = uintptr_t;
 
 // The parts of a URL as InternetCrackUrlW gives them. A text part the URL does not have is empty.
+// The password is wiped when the parts go.
 struct UrlParts {
+  UrlParts() = default;
+  UrlParts(const UrlParts&) = default;
+  UrlParts(UrlParts&&) = default;
+  UrlParts& operator=(const UrlParts&) = default;
+  UrlParts& operator=(UrlParts&&) = default;
+  ~UrlParts() { WipeText(&password); }
+
   int32_t scheme = win::kInternetSchemeUnknown;  // kInternetSchemeHttp, ...
   uint16_t port = 0;                             // as written, else the scheme's default port
   Text host;

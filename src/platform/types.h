@@ -12,6 +12,27 @@ using TextView = std::u16string_view;
 // A window handle (HWND) as a number; 0 is none.
 using WindowHandle = uintptr_t;
 
+// Overwrites every character a secret's storage holds with zeros, as SecureZeroMemory does (the
+// writes are volatile, so they are never left out), then empties it; the storage stays allocated.
+inline void WipeText(Text* secret) {
+  secret->resize(secret->capacity());  // the spare room too, where an earlier value may linger
+  volatile char16_t* const chars = secret->data();
+  for (size_t i = 0; i < secret->size(); ++i) chars[i] = u'\0';
+  secret->clear();
+}
+
+// Wipes a secret held in a local text on every way out of its scope.
+class WipedOnExit {
+ public:
+  explicit WipedOnExit(Text& secret) : secret_(secret) {}
+  WipedOnExit(const WipedOnExit&) = delete;
+  WipedOnExit& operator=(const WipedOnExit&) = delete;
+  ~WipedOnExit() { WipeText(&secret_); }
+
+ private:
+  Text& secret_;
+};
+
 // The numeric values of the Windows constants the logic speaks in. The win32 layer checks each
 // against <windows.h> at compile time, so the two can never drift apart.
 namespace win {

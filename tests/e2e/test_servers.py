@@ -3,6 +3,7 @@ import os
 
 import pytest
 
+from servers.fault import FaultServer
 from wininet_client import wininet_fetch
 
 BODY = os.urandom(300_000)
@@ -29,6 +30,13 @@ def test_https_localhost_is_trusted_only_where_the_ca_was_added(prefix, nginx, t
     by_address = wininet_fetch(prefix, nginx.url("secure.bin", https=True, host="127.0.0.1"))
     assert (by_address.exit_code, by_address.error) == (1, 12038)
     assert url.startswith("http://")
+
+
+def test_the_fault_server_speaks_https_for_localhost(prefix, test_ca, trusted_ca):
+    with FaultServer(tls=(test_ca.chain_pem, test_ca.key_pem)) as secure:
+        fetched = wininet_fetch(prefix, secure.serve("/secure.bin", BODY))
+        assert (fetched.exit_code, fetched.responses) == (0, [200])
+        assert fetched.data() == BODY
 
 
 def test_https_without_the_ca_is_an_invalid_ca(prefix, nginx):

@@ -379,11 +379,15 @@ TEST_F(PassTest, OpenSitesPassOpensEachPageOfAManualPrerequisite) {
   const size_t site =
       Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite, u"http://example.test/page");
   Add(PrereqState::StateFound, u"", PrereqKind::KindOpenSite, u"http://example.test/found");
+  Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite,
+      u"https://alice:s3cret@example.test/private");
   PrereqListEngine engine = Build();
   engine.RunOpenSitesPass(nullptr);
+  // A password is never logged.
   EXPECT_EQ(Lines({"Launching URL:"}),
-            (std::vector<std::string>{"Launching URL:http://example.test/page"}));
-  ASSERT_EQ(world.shell.executed.size(), 1u);
+            (std::vector<std::string>{"Launching URL:http://example.test/page",
+                                      "Launching URL:https://alice:***@example.test/private"}));
+  ASSERT_EQ(world.shell.executed.size(), 2u);
   EXPECT_NE(world.files.Contents(world.shell.executed[0].file).find("URL=http://example.test/page"),
             std::string::npos);
   EXPECT_EQ(engine.ActionOf(site), PrereqState::StateOpenSite);

@@ -138,8 +138,11 @@ bool Win32Internet::SetOptionNumber(InternetHandle handle, uint32_t option, uint
 bool Win32Internet::SetOptionText(InternetHandle handle, uint32_t option, TextView text) {
   auto function = kInternetSetOptionW.Get();
   std::wstring value = Wide(text);
-  return function != nullptr &&
-         function(H(handle), option, value.data(), static_cast<DWORD>(value.size())) != FALSE;
+  const bool set =
+      function != nullptr &&
+      function(H(handle), option, value.data(), static_cast<DWORD>(value.size())) != FALSE;
+  SecureZeroMemory(value.data(), value.size() * sizeof(wchar_t));  // it may be a password
+  return set;
 }
 
 Text Win32Internet::QueryUrl(InternetHandle handle) {
@@ -165,10 +168,11 @@ InternetHandle Win32Internet::Connect(InternetHandle root, TextView host, uint16
   auto function = kInternetConnectW.Get(lastError);
   if (function == nullptr) return 0;
   const std::wstring userText = Wide(user);
-  const std::wstring passwordText = Wide(password);
+  std::wstring passwordText = Wide(password);
   HINTERNET h = function(H(root), Wide(host).c_str(), port, OrNone(userText), OrNone(passwordText),
                          service, flags, ContextOf(context));
   *lastError = h == nullptr ? LastClientError() : 0;
+  SecureZeroMemory(passwordText.data(), passwordText.size() * sizeof(wchar_t));
   return N(h);
 }
 

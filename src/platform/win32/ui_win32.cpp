@@ -75,6 +75,7 @@ class Win32Dialog final : public Dialog {
     // The copy holds at most the buffer less its terminator; a shorter one is incomplete.
     const int copied = GetWindowTextW(item, buffer.data(), length + 1);
     *text = FromWide(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+    SecureZeroMemory(buffer.data(), buffer.size() * sizeof(wchar_t));  // a password field's too
     return copied >= length;
   }
   bool IsItemChecked(uint32_t id) override {

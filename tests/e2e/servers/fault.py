@@ -1,6 +1,7 @@
 """Our own HTTP/1.1 server on loopback whose answers are chosen per path and per request: ranges
 honoured or ignored, a cut (FIN or RST) after N body bytes, a body shorter than its
-Content-Length, no Content-Length, any status, Basic authentication, slow and stalled bodies.
+Content-Length, no Content-Length, any status (a redirect is a status with a Location header),
+Basic authentication, slow and stalled bodies, silence before the status line; over TLS too.
 It records every request for the test to look at afterwards.
 
     with FaultServer() as srv:
@@ -12,6 +13,7 @@ import base64
 import dataclasses
 import select
 import socket
+import ssl
 import struct
 import threading
 import time
@@ -121,9 +123,14 @@ def parse_range(value, size):
 class FaultServer:
     """The server; bounded in requests (`max_requests`) and in time (`lifetime` seconds)."""
 
-    def __init__(self, max_requests=1000, lifetime=600):
+    def __init__(self, max_requests=1000, lifetime=600, tls=None):
+        """tls: (certificate chain, key) files; the server then speaks HTTPS for `localhost`."""
         self.max_requests = max_requests
         self.lifetime = lifetime
+        self._tls = None
+        if tls is not None:
+            self._tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            self._tls.load_cert_chain(*map(str, tls))
         self._routes = {}
         self._requests = []
         self._lock = threading.Lock()
@@ -180,8 +187,11 @@ class FaultServer:
             self._routes[path] = route
         return self.url(path)
 
-    def url(self, path="/", host="127.0.0.1"):
-        return f"http://{host}:{self.port}{path}"
+    def url(self, path="/", host=None, login=None):
+        """The URL of path; login is "user:password" put before the host."""
+        scheme = "https" if self._tls else "http"
+        host = host or ("localhost" if self._tls else "127.0.0.1")
+        return f"{scheme}://{login + '@' if login else ''}{host}:{self.port}{path}"
 
     # What came
     @property
@@ -228,6 +238,15 @@ class FaultServer:
 
     def _connection(self, conn):
         conn.settimeout(IDLE_TIMEOUT)
+        raw = conn  # the socket stop() shuts down
+        if self._tls is not None:
+            try:
+                conn = self._tls.wrap_socket(conn, server_side=True)
+            except OSError:  # ssl.SSLError is one
+                with self._lock:
+                    self._connections.discard(raw)
+                raw.close()
+                return
         buffer = bytearray()
         closed_by_us = False
         try:
@@ -242,7 +261,7 @@ class FaultServer:
             pass
         finally:
             with self._lock:
-                self._connections.discard(conn)
+                self._connections.discard(raw)
             if not closed_by_us:
                 try:
                     conn.close()
