@@ -3,6 +3,13 @@
 #include <string>
 
 namespace prereq {
+namespace {
+
+// The program the shell starts for the shortcut reads it when it starts: a helper that hands the
+// URL on and ends, or the browser itself. It has this long before the file goes.
+constexpr uint32_t kReadingTime = 10000;
+
+}  // namespace
 
 void OpenUrlInBrowser(Platform& platform, TextView url) {
   const Text tempFolder = platform.files.TempPath();
@@ -23,7 +30,15 @@ void OpenUrlInBrowser(Platform& platform, TextView url) {
   const bool ok = file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
                   written == text.size();
   file.reset();
-  if (ok) platform.shell.ShellExecute(u"open", shortcut, u"", u"", win::kSwShow);
+  if (ok) {
+    ShellExecuteInfo open;
+    open.mask = win::kSeeMaskNoCloseProcess;
+    open.verb = u"open";
+    open.file = shortcut;
+    open.show = win::kSwShow;
+    platform.shell.ShellExecuteExWithin(open, kReadingTime, &error);
+  }
+  platform.files.DeleteFile(shortcut);
 }
 
 }  // namespace prereq

@@ -5,8 +5,9 @@
 
 namespace prereq {
 
-// Writes "[InternetShortcut]" with the URL (ANSI) to a new ".url" file in the temporary folder
-// and opens it with the shell. Any failure skips the page silently; the file stays behind.
+// Writes "[InternetShortcut]" with the URL (ANSI) to a new ".url" file in the temporary folder,
+// opens it with the shell, gives the program that reads it the time to, and deletes it: the URL
+// may hold a password. Any failure skips the page silently.
 void OpenUrlInBrowser(Platform& platform, TextView url);
 
 }  // namespace prereq

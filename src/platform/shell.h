@@ -67,6 +67,10 @@ class Shell {
   // or when the exit code cannot be read, *exitCode is not touched.
   virtual bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                                      uint32_t* lastError) = 0;
+  // The same, waiting for the process at most milliseconds and not reading its exit code: true
+  // once the shell opened the file and the process (if any) ended or the time passed.
+  virtual bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
+                                    uint32_t* lastError) = 0;
 };
 
 }  // namespace prereq

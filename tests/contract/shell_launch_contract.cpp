@@ -56,6 +56,24 @@ TEST(ShellLaunchContract, TheCallReturnsOnceTheProgramHasEndedWithItsExactExitCo
       << "it ran in the given folder with the parameters as given";
 }
 
+TEST(ShellLaunchContract, OpeningWithinATimeReturnsOnceTheProgramHasEnded) {
+  World& world = CurrentWorld();
+  Platform& p = world.Get();
+  const Text folder = world.ScratchFolder();
+  const Text record = folder + u"\\record.txt";
+  uint32_t error = 0;
+  ASSERT_TRUE(p.shell.ShellExecuteExWithin(
+      Request(world.HelperProgram(u"exitwith.exe"), u"0 \"" + record + u"\"", folder), 20000,
+      &error))
+      << error;
+  if (world.RunsPrograms()) {
+    EXPECT_FALSE(ReadText(p.files, record).empty()) << "the program ended before the call returned";
+  }
+  EXPECT_FALSE(p.shell.ShellExecuteExWithin(Request(folder + u"\\missing.exe", u"", folder), 100,
+                                            &error));
+  EXPECT_EQ(error, win::kErrorFileNotFound);
+}
+
 TEST(ShellLaunchContract, ACrashCodeComesBackWithAllItsBits) {
   World& world = CurrentWorld();
   uint32_t exitCode = 0;

@@ -67,9 +67,21 @@ uint32_t FakeShell::LibraryMajorVersion(TextView name) {
 
 uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView parameters,
                                  TextView directory, int32_t show) {
-  executed.push_back({Text(operation), Text(file), Text(parameters), Text(directory), show});
+  executed.push_back({Text(operation), Text(file), Text(parameters), Text(directory), show, "", 0});
   if (files_ != nullptr && !files_->Exists(file)) return win::kSeErrFileNotFound;
   return shellExecuteResult;
+}
+
+bool FakeShell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
+                                     uint32_t* lastError) {
+  executed.push_back({info.verb, info.file, info.parameters, info.directory, info.show,
+                      files_ != nullptr ? files_->Contents(info.file) : std::string(),
+                      milliseconds});
+  if (files_ != nullptr && !files_->Exists(info.file)) {
+    *lastError = win::kErrorFileNotFound;
+    return false;
+  }
+  return true;
 }
 
 bool FakeShell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,

@@ -20,6 +20,8 @@ struct ShellExecuteCall {
   Text parameters;
   Text directory;
   int32_t show = -1;
+  std::string contents;  // ShellExecuteExWithin: what the file held when it was opened
+  uint32_t wait = 0;     // and the most it waited
 };
 
 // What a program started through ShellExecuteExAndWait does: its exit code, given the request.
@@ -76,6 +78,10 @@ class FakeShell final : public Shell {
                         int32_t show) override;
   bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                              uint32_t* lastError) override;
+  // Recorded in executed; fails with ERROR_FILE_NOT_FOUND for a file the file system does not
+  // hold.
+  bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
+                            uint32_t* lastError) override;
 
  private:
   const FakeFiles* files_;

@@ -13,7 +13,7 @@ class InternetShortcutTest : public ::testing::Test {
   fake::FakePlatform world;
 };
 
-TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameAndOpensIt) {
+TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameOpensItAndDeletesIt) {
   world.files.tempPath = u"C:\\Temp\\";
   OpenUrlInBrowser(world.Get(), u"http://example.test/get?id=3");
   ASSERT_EQ(world.shell.executed.size(), 1u);
@@ -27,9 +27,11 @@ TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameAndOpensIt) 
   EXPECT_EQ(call.file.substr(0, 11), u"C:\\Temp\\URL");
   EXPECT_EQ(call.file.substr(call.file.size() - 8), u".tmp.url");
   // Exactly these bytes: no terminating zero, CR LF line ends.
-  EXPECT_EQ(world.files.Contents(call.file),
-            "[InternetShortcut]\r\nURL=http://example.test/get?id=3\r\n");
-  // The reserved name itself is gone; the shortcut stays.
+  EXPECT_EQ(call.contents, "[InternetShortcut]\r\nURL=http://example.test/get?id=3\r\n");
+  // The program the shell starts for it had time to read it; then it is gone (a URL may hold a
+  // password), and so is the reserved name.
+  EXPECT_EQ(call.wait, 10000u);
+  EXPECT_FALSE(world.files.Exists(call.file));
   EXPECT_FALSE(world.files.Exists(call.file.substr(0, call.file.size() - 4)));
   OpenUrlInBrowser(world.Get(), u"http://second.test/");
   ASSERT_EQ(world.shell.executed.size(), 2u);

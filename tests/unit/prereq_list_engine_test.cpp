@@ -388,8 +388,12 @@ TEST_F(PassTest, OpenSitesPassOpensEachPageOfAManualPrerequisite) {
             (std::vector<std::string>{"Launching URL:http://example.test/page",
                                       "Launching URL:https://alice:***@example.test/private"}));
   ASSERT_EQ(world.shell.executed.size(), 2u);
-  EXPECT_NE(world.files.Contents(world.shell.executed[0].file).find("URL=http://example.test/page"),
+  EXPECT_NE(world.shell.executed[0].contents.find("URL=http://example.test/page"),
             std::string::npos);
+  // The browser needs the password; the shortcut that held it is gone.
+  EXPECT_NE(world.shell.executed[1].contents.find("URL=https://alice:s3cret@example.test/private"),
+            std::string::npos);
+  EXPECT_FALSE(world.files.Exists(world.shell.executed[1].file));
   EXPECT_EQ(engine.ActionOf(site), PrereqState::StateOpenSite);
 }
 

@@ -78,6 +78,10 @@ class OldShell final : public Shell {
     *error = win::kErrorFileNotFound;
     return false;
   }
+  bool ShellExecuteExWithin(const ShellExecuteInfo&, uint32_t, uint32_t* error) override {
+    *error = win::kErrorFileNotFound;
+    return false;
+  }
 
  private:
   class ProgramFilesOnly final : public ShfolderLibrary {

@@ -150,8 +150,12 @@ uint32_t Win32Shell::ShellExecute(TextView operation, TextView file, TextView pa
   return static_cast<uint32_t>(reinterpret_cast<INT_PTR>(result));
 }
 
-bool Win32Shell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
-                                       uint32_t* lastError) {
+namespace {
+
+// ShellExecuteExW, then a wait of up to milliseconds for the process it returned, if any, whose
+// exit code goes to *exitCode when it ended.
+bool ExecuteAndWait(const ShellExecuteInfo& info, DWORD milliseconds, uint32_t* exitCode,
+                    uint32_t* lastError) {
   const std::wstring verb = Wide(info.verb);
   const std::wstring file = Wide(info.file);
   const std::wstring parameters = Wide(info.parameters);
@@ -174,12 +178,25 @@ bool Win32Shell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* e
     return false;
   }
   OwnedHandle process(request.hProcess);
-  if (process.Get() != nullptr) {
-    WaitForSingleObject(process.Get(), INFINITE);
+  if (process.Get() != nullptr &&
+      WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0) {
     DWORD code = 0;
     if (GetExitCodeProcess(process.Get(), &code)) *exitCode = code;
   }
   return true;
+}
+
+}  // namespace
+
+bool Win32Shell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
+                                       uint32_t* lastError) {
+  return ExecuteAndWait(info, INFINITE, exitCode, lastError);
+}
+
+bool Win32Shell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
+                                      uint32_t* lastError) {
+  uint32_t ignored = 0;
+  return ExecuteAndWait(info, milliseconds, &ignored, lastError);
 }
 
 }  // namespace prereq::win32

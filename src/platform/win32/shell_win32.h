@@ -13,6 +13,8 @@ class Win32Shell final : public Shell {
                         int32_t show) override;
   bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                              uint32_t* lastError) override;
+  bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
+                            uint32_t* lastError) override;
 };
 
 }  // namespace prereq::win32
