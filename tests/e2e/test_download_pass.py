@@ -99,3 +99,31 @@ def test_a_failed_mandatory_download_takes_its_dependants_and_the_run_reports_1(
     assert len(failed) == 1
     assert not any(m.startswith("Launching file:") for m in messages)
     assert prefix.reg_query(HKCU_KEY, "Child") is None
+
+
+def test_a_urls_password_is_in_no_file_name_log_line_or_shortcut_left(prefix, package,
+                                                                      fault_server):
+    data = setup_bytes("Secret")
+    fault_server.serve("/download", body=data, auth=("alice", "s3cret"))
+    opened = "C:\\tools\\opened.log"
+    # The prefix's browser is a recorder: it writes down the shortcut it was given.
+    prefix.reg_add("HKLM\\Software\\Classes\\.url", None, data="InternetShortcut")
+    prefix.reg_add("HKLM\\Software\\Classes\\InternetShortcut\\shell\\open\\command", None,
+                   data=f'C:\\tools\\recordopen.exe {opened} "%1"')
+    code, messages = run(prefix, package, [
+        remote("Secret", fault_server.url("/download", login="alice:s3cret"), data, "Secret"),
+        ("Manual", {"OpenSite": "http://alice:s3cret@example.test/manual",
+                    **criteria((7, f"{HKCU_KEY}\\Manual"))}),
+    ], general={"KeepFiles": "complete"})
+    assert "Downloaded file was accepted." in messages
+    # The name comes from the URL's path, not from what precedes the host.
+    assert f"Launching file:{DOWNLOADS}\\download" in messages
+    assert prefix.unix(f"{DOWNLOADS}\\download").read_bytes() == data
+    assert "Launching URL:http://alice:***@example.test/manual" in messages
+    assert not [m for m in messages if "s3cret" in m]
+    assert all("s3cret" not in name for name in prefix.files_under(DOWNLOADS))
+    # The browser got the whole URL; the shortcut that held it is gone.
+    lines = prefix.unix(opened).read_bytes().split(b"\r\n")
+    assert b"URL=http://alice:s3cret@example.test/manual" in lines
+    shortcut = lines[0].decode()
+    assert shortcut.lower().endswith(".url") and not prefix.unix(shortcut).exists()
