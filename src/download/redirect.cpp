@@ -8,8 +8,8 @@ namespace {
 // "scheme:" before any '/', '?' or '#'.
 bool HasScheme(TextView url) {
   const size_t colon = url.find(u':');
-  return colon != TextView::npos && colon > 0 && url.substr(0, colon).find_first_of(u"/?#") ==
-                                                     TextView::npos;
+  return colon != TextView::npos && colon > 0 &&
+         url.substr(0, colon).find_first_of(u"/?#") == TextView::npos;
 }
 
 }  // namespace
@@ -20,7 +20,8 @@ Text ResolveLocation(TextView requestUrl, TextView location) {
   if (separator == TextView::npos) return Text(location);
   const TextView scheme = requestUrl.substr(0, separator + 1);  // "http:"
   if (location.substr(0, 2) == u"//") return Text(scheme) + Text(location);
-  const size_t pathStart = std::min(requestUrl.find_first_of(u"/?#", separator + 3), requestUrl.size());
+  const size_t pathStart =
+      std::min(requestUrl.find_first_of(u"/?#", separator + 3), requestUrl.size());
   const TextView origin = requestUrl.substr(0, pathStart);
   if (location.empty()) return Text(requestUrl);
   if (location[0] == u'/') return Text(origin) + Text(location);
@@ -28,7 +29,8 @@ Text ResolveLocation(TextView requestUrl, TextView location) {
   const TextView path = rest.substr(0, rest.find_first_of(u"?#"));
   if (location[0] == u'?') return Text(origin) + Text(path) + Text(location);
   const size_t lastSlash = path.rfind(u'/');
-  const TextView folder = lastSlash == TextView::npos ? TextView(u"/") : path.substr(0, lastSlash + 1);
+  const TextView folder =
+      lastSlash == TextView::npos ? TextView(u"/") : path.substr(0, lastSlash + 1);
   return Text(origin) + Text(folder) + Text(location);
 }
 

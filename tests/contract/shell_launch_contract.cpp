@@ -69,8 +69,8 @@ TEST(ShellLaunchContract, OpeningWithinATimeReturnsOnceTheProgramHasEnded) {
   if (world.RunsPrograms()) {
     EXPECT_FALSE(ReadText(p.files, record).empty()) << "the program ended before the call returned";
   }
-  EXPECT_FALSE(p.shell.ShellExecuteExWithin(Request(folder + u"\\missing.exe", u"", folder), 100,
-                                            &error));
+  EXPECT_FALSE(
+      p.shell.ShellExecuteExWithin(Request(folder + u"\\missing.exe", u"", folder), 100, &error));
   EXPECT_EQ(error, win::kErrorFileNotFound);
 }
 

@@ -358,7 +358,8 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     return reply.sendError;
   }
   if (reply.silent) return kSilent;
-  if (!reply.redirectTo.empty() && (request.request.flags & win::kInternetFlagNoAutoRedirect) != 0) {
+  if (!reply.redirectTo.empty() &&
+      (request.request.flags & win::kInternetFlagNoAutoRedirect) != 0) {
     request.status = 302;
     request.headers[win::kHttpQueryLocation] = reply.redirectTo;
     request.data = "moved";

@@ -118,8 +118,7 @@ TEST_F(FormatValueTest, AUrlKeepsItsPercentEncoding) {
       {"/%4", "/%4", "/%4"},
       {"/%G1%NAME%", "/NAME%", "/NAME%"},
       {"/50%", "/50%", "/50%"},
-      {"[WindowsFolder]%20%NAME%!HKLM\\Software\\Maker\\Dir!",
-       "C:\\Windows\\%20valueD:\\Maker",
+      {"[WindowsFolder]%20%NAME%!HKLM\\Software\\Maker\\Dir!", "C:\\Windows\\%20valueD:\\Maker",
        "C:\\Windows\\NAME%!HKLM\\Software\\Maker\\Dir!"},
   };
   for (const auto& c : cases) {

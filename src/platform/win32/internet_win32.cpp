@@ -138,9 +138,8 @@ bool Win32Internet::SetOptionNumber(InternetHandle handle, uint32_t option, uint
 bool Win32Internet::SetOptionText(InternetHandle handle, uint32_t option, TextView text) {
   auto function = kInternetSetOptionW.Get();
   std::wstring value = Wide(text);
-  const bool set =
-      function != nullptr &&
-      function(H(handle), option, value.data(), static_cast<DWORD>(value.size())) != FALSE;
+  const bool set = function != nullptr && function(H(handle), option, value.data(),
+                                                   static_cast<DWORD>(value.size())) != FALSE;
   SecureZeroMemory(value.data(), value.size() * sizeof(wchar_t));  // it may be a password
   return set;
 }
