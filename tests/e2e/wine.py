@@ -117,11 +117,37 @@ class ExitCodeRun:
         return int(text)
 
 
+# Wine's own program images in the prefix (over a gigabyte): no test or program writes them, so a
+# prefix shares them with its template by hard links; everything else is a copy of its own.
+SHARED_IMAGE_FOLDERS = ("system32", "syswow64", "winsxs")
+SHARED_IMAGE_SUFFIXES = {".dll", ".exe", ".nls", ".drv", ".sys", ".vxd", ".ocx", ".cpl", ".acm",
+                         ".tlb", ".com", ".ax"}
+
+
+def _is_shared_image(relative):
+    parts = relative.parts
+    return (len(parts) > 3 and parts[0] == "drive_c" and parts[1] == "windows"
+            and parts[2] in SHARED_IMAGE_FOLDERS
+            and relative.suffix.lower() in SHARED_IMAGE_SUFFIXES)
+
+
+def copy_prefix(template, path):
+    def copy(src, dst):
+        if _is_shared_image(Path(src).relative_to(template)):
+            try:
+                os.link(src, dst)
+                return
+            except OSError:  # another file system: copy it
+                pass
+        shutil.copy2(src, dst)
+    shutil.copytree(template, path, symlinks=True, copy_function=copy)
+
+
 class WinePrefix:
     """A private copy of the template: its own registry, drive C: and wineserver."""
 
     def __init__(self, template, path):
-        subprocess.run(["cp", "-a", str(template), str(path)], check=True)
+        copy_prefix(template, path)
         self.path = path
         self.env = wine_env(path)
 
