@@ -7,6 +7,7 @@
 #include "log/log_line.h"
 #include "reboot/interboot_context_store.h"
 #include "ui/basic_ui_window.h"
+#include "ui/com_apartment.h"
 #include "ui/credentials_dialog.h"
 #include "ui/engine_passes.h"
 #include "ui/message_pump.h"
@@ -15,18 +16,28 @@
 namespace prereq {
 namespace {
 
+constexpr char16_t kLogRunCanceled[] = u"Installing prerequisites was canceled.";
+
 // The basic-UI window runs the passes on its worker; its end code gives the result.
 int32_t RunInBasicUi(ChainerApp& app, PrereqListEngine& engine) {
   Platform& platform = app.GetPlatform();
   EnginePasses passes(engine);
-  BasicUiWindow window({platform.ui, platform.sync, platform.process, app.Facts()});
-  switch (window.Run(passes, app.Title().Get())) {
+  BasicUiWindow window({platform.ui, platform.sync, platform.process, app.Facts(), platform.com});
+  const int32_t code = window.Run(passes, app.Title().Get());
+  if (code == kBasicUiStopped && window.IsCancelled() && !engine.RebootInitiated()) {
+    // The main setup must not go on as if everything were there: judge what is, now that the
+    // passes have stopped.
+    app.Log().WriteEntry(LogLine().Add(kLogRunCanceled));
+    engine.Recheck();
+    return engine.AllMandatoryPresent() ? kResultDone : kResultMandatoryMissing;
+  }
+  switch (code) {
     case kBasicUiMandatoryMissing:
       return kResultMandatoryMissing;
     case kBasicUiNotShown:
       // Nothing ran: a mandatory prerequisite that was missing still is.
       return engine.AllMandatoryPresent() ? kResultDone : kResultMandatoryMissing;
-    default:  // every mandatory one is there, the user cancelled, or a reboot was asked for
+    default:  // every mandatory one is there, or a reboot was asked for
       return kResultDone;
   }
 }
@@ -54,7 +65,8 @@ bool RunEngine(ChainerApp& app, PrereqList& list, PrerequisiteSearcher& searcher
                           app.Facts(),
                           &credentials,
                           &rebootQuestion,
-                          Text()};
+                          Text(),
+                          {app.ChainerPath(), app.IniPath()}};
   PrereqListEngine engine = PrereqListEngine::Build(setup);
   if (IsSilentMode(list.Options())) {
     log.WriteEntry(LogLine().Add(u"Starting installing prerequisites in silent mode."));
@@ -100,8 +112,11 @@ int32_t RunPrerequisites(ChainerApp& app, PrereqList& list, PrerequisiteSearcher
     } else {
       // The search runs on a worker while this thread keeps the start-up window alive.
       app.StartupWindow().ShowStatus(kStringSearching);
-      RunWithMessagePump(app.GetPlatform().sync, app.GetPlatform().ui,
-                         [&searcher] { searcher.SearchAll(); });
+      Platform& platform = app.GetPlatform();
+      RunWithMessagePump(platform.sync, platform.ui, [&searcher, &platform] {
+        const ComApartment apartment(platform.com);  // the search calls the shell
+        searcher.SearchAll();
+      });
     }
     if (!list.AnyNeedsAction()) {
       app.Log().WriteEntry(LogLine().Add(u"No prerequisite must be installed."));

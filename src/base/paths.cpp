@@ -1,9 +1,12 @@
 #include "base/paths.h"
 
+#include "text/text_compare.h"
+
 namespace prereq {
 namespace {
 
 constexpr TextView kLongPathPrefix = u"\\\\?\\";
+constexpr TextView kLongUncPrefix = u"\\\\?\\UNC\\";
 constexpr TextView kForbiddenInFileNames = u"<>:\"/\\|?*";
 
 bool StartsWithTwoBackslashes(TextView path) {
@@ -17,7 +20,54 @@ TextView WithoutTrailingBlanksAndDots(TextView component) {
   return component.substr(0, end);
 }
 
+// The components of a path with "." dropped and ".." taking the one before it away; the first
+// component (the drive or the server) stays.
+std::vector<Text> ResolvedComponents(TextView path) {
+  Text slashed(path);
+  for (char16_t& c : slashed) {
+    if (c == u'/') c = u'\\';
+  }
+  std::vector<Text> resolved;
+  for (const Text& component : SplitPath(slashed)) {
+    if (component == u".") continue;
+    if (component == u"..") {
+      if (resolved.size() > 1) resolved.pop_back();
+      continue;
+    }
+    resolved.emplace_back(WithoutTrailingBlanksAndDots(component));
+  }
+  return resolved;
+}
+
 }  // namespace
+
+Text ShellFormOfPath(TextView path) {
+  if (path.substr(0, kLongUncPrefix.size()) == kLongUncPrefix) {
+    return u"\\\\" + Text(path.substr(kLongUncPrefix.size()));
+  }
+  return Text(StripLongPathPrefix(path));
+}
+
+// The first components of the path are those of the folder.
+bool StartsWithComponents(const std::vector<Text>& path, const std::vector<Text>& folder) {
+  if (path.size() < folder.size()) return false;
+  for (size_t k = 0; k < folder.size(); ++k) {
+    if (!EqualIgnoringCase(path[k], folder[k])) return false;
+  }
+  return true;
+}
+
+bool SamePathText(TextView a, TextView b) {
+  const std::vector<Text> left = ResolvedComponents(ShellFormOfPath(a));
+  const std::vector<Text> right = ResolvedComponents(ShellFormOfPath(b));
+  return left.size() == right.size() && StartsWithComponents(left, right);
+}
+
+bool LiesBelowFolder(TextView path, TextView folder) {
+  const std::vector<Text> inner = ResolvedComponents(ShellFormOfPath(path));
+  const std::vector<Text> outer = ResolvedComponents(ShellFormOfPath(folder));
+  return inner.size() > outer.size() && StartsWithComponents(inner, outer);
+}
 
 Text EnsureTrailingBackslash(TextView path) {
   Text result(path);

@@ -212,7 +212,10 @@ void WriteRemovalScript(const SelfRemovalItem& item, Platform& platform) {
     files.DeleteFile(scriptPath);
     return;
   }
-  platform.shell.ShellExecute(u"open", scriptPath, u"", FolderOfPath(item.path), win::kSwHide);
+  // The interpreter's working folder is held open while it runs: it sits in the temporary folder
+  // beside the script, outside the chainer's folders and outside the main setup's, which the main
+  // setup may delete as soon as the chainer has ended.
+  platform.shell.ShellExecute(u"open", scriptPath, u"", FolderOfPath(scriptPath), win::kSwHide);
 }
 
 }  // namespace prereq

@@ -130,29 +130,76 @@ bool PrereqList::AnyNeedsAction() const {
   return false;
 }
 
-void PrereqList::Select(size_t i, bool on, ChainerLog& log) {
-  if (records_[i].selected == on) return;
+const PrereqList::NameIndex* PrereqList::Indexed(const Text& name) {
+  if (index_.empty() && !records_.empty()) {
+    index_.reserve(records_.size());
+    for (size_t j = 0; j < records_.size(); ++j) {
+      NameIndex& own = index_[records_[j].name];
+      if (own.first == SIZE_MAX) own.first = j;
+      index_[records_[j].parentPrereq].dependants.push_back(j);
+    }
+  }
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &found->second;
+}
+
+bool PrereqList::SetSelected(size_t i, bool on, ChainerLog& log) {
+  if (records_[i].selected == on) return false;
   records_[i].selected = on;
   if (on && log.IsLoggingOn()) {
     log.WriteEntry(LogLine().Add(u"Prerequisite selected for install:").Add(records_[i].name));
   }
-  for (size_t j = 0; j < records_.size(); ++j) {
-    const PrereqRecord& dependant = records_[j];
-    if (j == i || dependant.state == PrereqState::StateNotApplicable) continue;
-    if (dependant.parentPrereq != records_[i].name) continue;
-    Select(j, on && NeedsAction(dependant.state), log);
-  }
-  if (on && !records_[i].parentPrereq.empty()) {
-    for (size_t p = 0; p < records_.size(); ++p) {
-      if (records_[p].name != records_[i].parentPrereq) continue;
-      if (records_[p].state != PrereqState::StateNotApplicable &&
-          records_[p].state != PrereqState::StateFound) {
-        Select(p, true, log);
-      }
-      break;
+  return true;
+}
+
+// Each frame is one record whose flag changed: first its dependants in list order, then, when it
+// was selected, its parent; the flag is set once more as the frame ends, since a cycle may have
+// changed it meanwhile.
+void PrereqList::Select(size_t i, bool on, ChainerLog& log) {
+  struct Frame {
+    size_t record;
+    bool on;
+    const NameIndex* own;  // its dependants
+    size_t nextDependant;
+    bool parentDone;
+  };
+  if (!SetSelected(i, on, log)) return;
+  std::vector<Frame> stack{{i, on, Indexed(records_[i].name), 0, false}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const size_t r = frame.record;
+    const bool frameOn = frame.on;
+    size_t next = SIZE_MAX;
+    bool nextOn = false;
+    while (next == SIZE_MAX && frame.own != nullptr &&
+           frame.nextDependant < frame.own->dependants.size()) {
+      const size_t j = frame.own->dependants[frame.nextDependant++];
+      const PrereqRecord& dependant = records_[j];
+      if (j == r || dependant.state == PrereqState::StateNotApplicable) continue;
+      nextOn = frameOn && NeedsAction(dependant.state);
+      if (SetSelected(j, nextOn, log)) next = j;
     }
+    if (next == SIZE_MAX && !frame.parentDone) {
+      frame.parentDone = true;
+      const Text& parentName = records_[r].parentPrereq;
+      const NameIndex* parent = frameOn && !parentName.empty() ? Indexed(parentName) : nullptr;
+      if (parent != nullptr && parent->first != SIZE_MAX) {
+        const size_t p = parent->first;
+        nextOn = true;
+        if (records_[p].state != PrereqState::StateNotApplicable &&
+            records_[p].state != PrereqState::StateFound && SetSelected(p, true, log)) {
+          next = p;
+        }
+      }
+    }
+    if (next != SIZE_MAX) {
+      // frame is not used past this point: the push may move it.
+      stack.push_back({next, nextOn, Indexed(records_[next].name), 0, false});
+      continue;
+    }
+    records_[r].selected = frameOn;
+    stack.pop_back();
   }
-  records_[i].selected = on;
 }
 
 }  // namespace prereq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "config/general_options.h"
@@ -67,17 +68,33 @@ class PrereqList {
   const PrereqRecord& Record(size_t i) const { return records_[i]; }
   GeneralOptions& Options() { return options_; }
   const GeneralOptions& Options() const { return options_; }
-  void Append(PrereqRecord record) { records_.push_back(std::move(record)); }
+  void Append(PrereqRecord record) {
+    records_.push_back(std::move(record));
+    index_.clear();
+  }
 
   // Some record's stored state is 1, 2 or 3.
   bool AnyNeedsAction() const;
   // Sets or clears the selected flag of record i together with its dependants, and selects the
-  // parent a selected record needs. A cycle of parents ends because the flag is set first.
+  // parent a selected record needs. A cycle of parents ends because the flag is set first. The
+  // walk keeps its own stack, so a chain of any length fits; names and parents are indexed at the
+  // first call and must not change after it.
   void Select(size_t i, bool on, ChainerLog& log);
 
  private:
+  // By name: the records whose ParentPrereq names it, in list order, and the first record of
+  // that name.
+  struct NameIndex {
+    std::vector<size_t> dependants;
+    size_t first = SIZE_MAX;
+  };
+  const NameIndex* Indexed(const Text& name);
+  // Sets the flag and logs a selection; false when it already had that value.
+  bool SetSelected(size_t i, bool on, ChainerLog& log);
+
   std::vector<PrereqRecord> records_;
   GeneralOptions options_;
+  std::unordered_map<Text, NameIndex> index_;  // empty until the first Select
 };
 
 // Why reading the list ended at prerequisite number `number`: the list holds 1 to number - 1.

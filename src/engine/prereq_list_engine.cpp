@@ -5,6 +5,7 @@
 #include "download/download_names.h"
 #include "download/url_text.h"
 #include "download/validate_download.h"
+#include "engine/download_target.h"
 #include "engine/internet_shortcut.h"
 #include "launch/launcher.h"
 #include "log/chainer_log.h"
@@ -22,8 +23,7 @@ PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
 PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
     : setup_(setup),
       launchHooks_(setup.resumeContext, RebootServices{setup.platform.process, setup.os,
-                                                       setup.formatter, setup.rebootQuestion}),
-      lostToFailedDownload_(setup.list.Count(), false) {
+                                                       setup.formatter, setup.rebootQuestion}) {
   queue_.downloadFolder = setup.downloadFolder;
   queue_.credentials = setup.credentials;
   PrereqList& list = setup_.list;
@@ -61,12 +61,27 @@ Text PrereqListEngine::LocalPathOf(size_t i) const {
   return LocalDownloadPath(setup_.downloadFolder, record.location, record.folder);
 }
 
-bool PrereqListEngine::IsAlreadyDownloaded(size_t i) const {
+bool PrereqListEngine::IsAlreadyDownloaded(size_t i) {
   const PrereqRecord& record = setup_.list.Record(i);
   if (!FileUrlPath(record.location).empty()) return true;
+  if (RefusedTarget(i) != 0) return false;
+  const Text path = LocalPathOf(i);
   FindEntry found;
-  if (!setup_.platform.files.FindFirst(LocalPathOf(i), &found)) return false;
-  return record.exactSize == 0 || static_cast<uint32_t>(record.exactSize) == found.sizeLow;
+  if (!setup_.platform.files.FindFirst(path, &found)) return false;
+  if (record.exactSize != 0 && static_cast<uint32_t>(record.exactSize) != found.sizeLow) {
+    return false;
+  }
+  const DownloadChecks checks = ChecksOf(record);
+  if (checks.md5.empty() && checks.sha256.empty()) return true;
+  // A file put there by someone else, or left damaged, is not run on its size alone.
+  if (ValidateDownload(setup_.platform.files, path, checks)) return true;
+  DeleteDownload(path);
+  return false;
+}
+
+uint32_t PrereqListEngine::RefusedTarget(size_t i) const {
+  return RefusedDownloadTarget(setup_.downloadFolder, setup_.list.Record(i).folder, LocalPathOf(i),
+                               setup_.ownFiles);
 }
 
 Text PrereqListEngine::StepText(uint32_t stringId, TextView name) {
@@ -116,9 +131,11 @@ bool PrereqListEngine::DownloadOne(size_t k) {
   const size_t i = queue_.items[k].index;
   PrereqRecord& record = setup_.list.Record(i);
   Log(u"Starting download of:", record.name);
-  if (RunDownloadJob(setup_.platform, queue_, k) != kDownloadDone) {
+  const uint32_t refused = RefusedTarget(i);
+  if (refused != 0) queue_.lastDownloadError = refused;
+  if (refused != 0 || RunDownloadJob(setup_.platform, queue_, k) != kDownloadDone) {
     Log(u"Download failed. Error:", setup_.log.ErrorText(queue_.lastDownloadError));
-    DeselectForFailedDownload(i);
+    setup_.list.Select(i, false, setup_.log);
     return true;
   }
   Log(u"Download completed succesfully.");
@@ -134,20 +151,9 @@ bool PrereqListEngine::DownloadOne(size_t k) {
   return false;
 }
 
-void PrereqListEngine::DeselectForFailedDownload(size_t i) {
-  PrereqList& list = setup_.list;
-  std::vector<bool> before(list.Count());
-  for (size_t j = 0; j < list.Count(); ++j) before[j] = list.Record(j).selected;
-  list.Select(i, false, setup_.log);
-  // The prerequisite and every dependant that lost its selection with it are still missing.
-  for (size_t j = 0; j < list.Count(); ++j) {
-    if (before[j] && !list.Record(j).selected) lostToFailedDownload_[j] = true;
-  }
-}
-
 bool PrereqListEngine::IsCancelled() {
   if (sink_ == nullptr || !sink_->IsCancelled()) return false;
-  Log(u"Download was canceled.");
+  if (!cancelLogged_.exchange(true)) Log(u"Download was canceled.");
   return true;
 }
 
@@ -211,7 +217,7 @@ void PrereqListEngine::BuildLaunchList() {
 void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
   BuildLaunchList();
   const LaunchServices services{setup_.platform.shell, setup_.platform.sync, setup_.log,
-                                setup_.formatter, launchHooks_};
+                                setup_.formatter,      launchHooks_,         &setup_.ownFiles};
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
     if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;
@@ -243,13 +249,17 @@ void PrereqListEngine::RunAllPasses(ProgressSink& sink) {
 
 // --- after the passes ---
 
+// A mandatory prerequisite is judged by what is on the machine: one deselected because its parent
+// was found, or because its download failed, is searched again like the selected ones.
 void PrereqListEngine::Recheck() {
   PrereqList& list = setup_.list;
   for (size_t i = 0; i < list.Count(); ++i) {
-    const PrereqState action = ActionOf(i);
-    if (action == PrereqState::StateNotSelected || action == PrereqState::StateNotApplicable)
-      continue;
+    const PrereqRecord& record = list.Record(i);
+    if (record.state == PrereqState::StateNotApplicable) continue;
+    const bool selected = record.selected;
+    if (!selected && !record.HasOption(kMandatoryLetter)) continue;
     setup_.searcher.SearchPrerequisite(i, true);
+    if (!selected) continue;
     if (list.Record(i).state == PrereqState::StateMustDownload)
       list.Record(i).downloaded = IsAlreadyDownloaded(i);
     SelectByEffectiveState(i);
@@ -258,8 +268,10 @@ void PrereqListEngine::Recheck() {
 
 bool PrereqListEngine::AllMandatoryPresent() const {
   for (size_t i = 0; i < setup_.list.Count(); ++i) {
-    if (!setup_.list.Record(i).HasOption(kMandatoryLetter)) continue;
-    if (ActionOf(i) != PrereqState::StateNotSelected || lostToFailedDownload_[i]) return false;
+    const PrereqRecord& record = setup_.list.Record(i);
+    if (!record.HasOption(kMandatoryLetter)) continue;
+    if (record.state != PrereqState::StateFound && record.state != PrereqState::StateNotApplicable)
+      return false;
   }
   return true;
 }

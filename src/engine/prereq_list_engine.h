@@ -36,6 +36,8 @@ struct EngineSetup {
   CredentialsProvider* credentials;  // the run's one provider
   RebootQuestion* rebootQuestion;    // none: no window can ask, which is no consent
   Text resumeCommand;                // registered for the next logon; empty: nothing is
+  // The chainer's own file and its configuration: never downloaded over, never launched.
+  std::vector<Text> ownFiles;
 };
 
 class PrereqListEngine final : private TransferObserver {
@@ -50,8 +52,9 @@ class PrereqListEngine final : private TransferObserver {
   // state.
   PrereqState ActionOf(size_t i) const;
   // A Url prerequisite's file is a file:// path, or lies in the download folder with the
-  // expected size.
-  bool IsAlreadyDownloaded(size_t i) const;
+  // expected size and, when a digest is given, passes the checks of a fresh download; a file
+  // there that fails them is deleted, to be downloaded again.
+  bool IsAlreadyDownloaded(size_t i);
   Text LocalPathOf(size_t i) const;
 
   // 0, or 5 when a downloaded file was rejected (the pass then ends).
@@ -61,9 +64,10 @@ class PrereqListEngine final : private TransferObserver {
   // The body of the progress window's worker: every pass, reported to the sink.
   void RunAllPasses(ProgressSink& sink);
 
-  // Searches the selected prerequisites again and selects them by their new states.
+  // Searches the selected prerequisites again and selects them by their new states; searches
+  // every other mandatory one that applies too, leaving its selection as it is.
   void Recheck();
-  // No mandatory prerequisite is still selected, and none was lost to a failed download.
+  // Every mandatory prerequisite that applies was found by its last search.
   bool AllMandatoryPresent() const;
   void CleanupDownloads();
 
@@ -87,7 +91,8 @@ class PrereqListEngine final : private TransferObserver {
   // A downloaded file goes, with the folders below the download folder it leaves empty.
   void DeleteDownload(const Text& path);
   bool DownloadOne(size_t k);
-  void DeselectForFailedDownload(size_t i);
+  // Why prerequisite i's file may not be downloaded where its Folder puts it; 0 when it may.
+  uint32_t RefusedTarget(size_t i) const;
   void RegisterResume();
 
   // What a download job asks while it runs, on its own thread.
@@ -104,8 +109,8 @@ class PrereqListEngine final : private TransferObserver {
   LaunchList launchList_;
   RunLaunchHooks launchHooks_;
   ProgressSink* sink_ = nullptr;
-  // Mandatory prerequisites deselected because a download failed stay missing.
-  std::vector<bool> lostToFailedDownload_;
+  // The cancel is logged once, however often the jobs ask.
+  std::atomic<bool> cancelLogged_{false};
   std::atomic<bool> sessionEnding_{false};
 };
 

@@ -1,5 +1,6 @@
 #include "launch/launcher.h"
 
+#include "base/paths.h"
 #include "launch/shell_launch.h"
 #include "log/log_line.h"
 
@@ -9,6 +10,15 @@ namespace {
 bool PausesAfter(uint32_t exitCode) {
   return exitCode == kExitCodeRebootRequired ||
          (exitCode & kExitCodeSeverityMask) == kExitCodeSeverityMask;
+}
+
+// The chainer starting its own file would start itself again, without end.
+bool IsOwnFile(const LaunchServices& services, TextView path) {
+  if (services.ownFiles == nullptr) return false;
+  for (const Text& own : *services.ownFiles) {
+    if (SamePathText(path, own)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -29,8 +39,13 @@ bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t
   uint32_t exitCode = 0;
   uint32_t lastError = 0;
   const Text commandLine = services.formatter.FormatValue(item.commandLine);
-  const bool started = ShellLaunchAndWait(services.shell, item.path, commandLine,
-                                          /*hidden=*/false, &exitCode, &lastError);
+  bool started = false;
+  if (IsOwnFile(services, item.path)) {
+    lastError = win::kErrorAccessDenied;
+  } else {
+    started = ShellLaunchAndWait(services.shell, item.path, commandLine, /*hidden=*/false,
+                                 &exitCode, &lastError);
+  }
   if (!started) {
     list.lastLaunchError = lastError;
     services.log.WriteEntry(

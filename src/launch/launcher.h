@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "launch/launch_hooks.h"
 #include "launch/launch_list.h"
@@ -30,6 +31,8 @@ struct LaunchServices {
   ChainerLog& log;
   ValueFormatter& formatter;
   LaunchHooks& hooks;
+  // Files never started: the chainer and its configuration. None when null.
+  const std::vector<Text>* ownFiles = nullptr;
 };
 
 // Launches item k; after an item with the reboot letter logs "Rebooting machine...", sets the
@@ -38,7 +41,8 @@ LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_
 
 // Starts item k with its command line resolved, waits for its end, logs and records its exit
 // code (0 when it could not start, with the list's lastLaunchError set) and pauses after 3010
-// and after codes with both top bits set. True when the setup was started.
+// and after codes with both top bits set. One of the own files does not start, with
+// ERROR_ACCESS_DENIED. True when the setup was started.
 bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t k);
 
 }  // namespace prereq

@@ -6,12 +6,16 @@ namespace prereq {
 
 bool ShellLaunchAndWait(Shell& shell, TextView path, TextView commandLine, bool hidden,
                         uint32_t* exitCode, uint32_t* lastError) {
-  const TextView file = StripLongPathPrefix(path);
+  const Text file = ShellFormOfPath(path);
+  if (file.size() >= kShellPathLimit) {
+    *lastError = win::kErrorFilenameExcedRange;
+    return false;
+  }
   ShellExecuteInfo request;
   // No shell error dialog; keep the process handle to wait on.
   request.mask = win::kSeeMaskFlagNoUi | win::kSeeMaskNoCloseProcess;
   request.verb = u"open";
-  request.file = Text(file);
+  request.file = file;
   request.parameters = Text(commandLine);
   request.directory = FolderOfPath(file);
   request.show = hidden ? win::kSwHide : win::kSwShowNormal;

@@ -7,9 +7,14 @@
 
 namespace prereq {
 
+// MAX_PATH: the longest file name the shell takes; a much longer one can crash it.
+constexpr size_t kShellPathLimit = 260;
+
 // Opens the file with the verb "open", no shell error dialog, and waits without a time limit
-// for the process it started. "\\?\" is removed from the file and from its folder, which
-// becomes the working folder; an empty command line passes no parameters. True when the shell
+// for the process it started. The file and its folder, which becomes the working folder, go in
+// the form the shell takes ("\\?\" removed, "\\?\UNC\" turned into "\\"); a file of
+// kShellPathLimit characters or more is not handed over and fails with
+// ERROR_FILENAME_EXCED_RANGE. An empty command line passes no parameters. True when the shell
 // accepted the request; *exitCode then holds the process's exit code, or keeps the caller's
 // value when no process came back. False with *lastError the reason otherwise.
 bool ShellLaunchAndWait(Shell& shell, TextView path, TextView commandLine, bool hidden,

@@ -2,6 +2,7 @@
 
 #include "resources/resource_ids.h"
 #include "ui/center_window.h"
+#include "ui/com_apartment.h"
 #include "ui/message_pump.h"
 #include "ui/window_icons.h"
 
@@ -108,6 +109,7 @@ bool BasicUiWindow::StartWorker() {
   uint32_t error = 0;
   worker_ = services_.sync.CreateThread(
       [this] {
+        const ComApartment apartment(services_.com);
         runner_->RunAllPasses(*this);
         return 0u;
       },
@@ -127,11 +129,12 @@ void BasicUiWindow::Step(TextView status) {
   services_.ui.SendRequest(window_, kStepRequest, reinterpret_cast<uintptr_t>(&step));
 }
 
-// After a Cancel the window is gone and the request finds nobody: the end code stays 2.
+// After a Cancel the window is gone and the request finds nobody: the end code stays 2, and the
+// run judges what is missing once the worker has ended.
 void BasicUiWindow::Finish() {
   services_.ui.SendRequest(window_, kFinishRequest, 0);
   int32_t code = kBasicUiStopped;
-  if (!runner_->RebootInitiated()) {
+  if (!runner_->RebootInitiated() && !IsCancelled()) {
     runner_->Recheck();
     code = runner_->AllMandatoryPresent() ? kBasicUiAllPresent : kBasicUiMandatoryMissing;
   }

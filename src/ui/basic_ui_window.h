@@ -8,6 +8,7 @@
 
 #include "engine/progress_sink.h"
 #include "machine/os_facts.h"
+#include "platform/com.h"
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
@@ -27,6 +28,7 @@ struct BasicUiServices {
   Sync& sync;
   Process& process;
   OsFacts& os;
+  Com& com;  // initialised on the worker for its life
 };
 
 // The sink operations run on the worker thread; everything they show reaches the window as a

@@ -47,6 +47,7 @@ class FakeShfolder final : public ShfolderLibrary {
 }  // namespace
 
 std::unique_ptr<ItemIdList> FakeShell::SpecialFolderLocation(int32_t csidl) {
+  if (onCall) onCall();
   ++locationCalls;
   auto it = folders_.find(csidl);
   if (it == folders_.end()) return nullptr;
@@ -67,6 +68,7 @@ uint32_t FakeShell::LibraryMajorVersion(TextView name) {
 
 uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView parameters,
                                  TextView directory, int32_t show) {
+  if (onCall) onCall();
   executed.push_back({Text(operation), Text(file), Text(parameters), Text(directory), show, "", 0});
   if (files_ != nullptr && !files_->Exists(file)) return win::kSeErrFileNotFound;
   return shellExecuteResult;
@@ -74,6 +76,7 @@ uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView par
 
 bool FakeShell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
                                      uint32_t* lastError) {
+  if (onCall) onCall();
   executed.push_back({info.verb, info.file, info.parameters, info.directory, info.show,
                       files_ != nullptr ? files_->Contents(info.file) : std::string(),
                       milliseconds});
@@ -86,6 +89,7 @@ bool FakeShell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t mill
 
 bool FakeShell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                                       uint32_t* lastError) {
+  if (onCall) onCall();
   launched.push_back(info);
   const Text key = Folded(info.file);
   auto refusal = launchErrors_.find(key);

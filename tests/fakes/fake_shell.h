@@ -70,6 +70,9 @@ class FakeShell final : public Shell {
   void SetLaunchError(TextView path, uint32_t error) { launchErrors_[Folded(path)] = error; }
   // Every ShellExecuteExAndWait request in order, refused ones included.
   std::vector<ShellExecuteInfo> launched;
+  // Called on the calling thread at the start of SpecialFolderLocation and of each ShellExecute
+  // call: a test looks at that thread there.
+  std::function<void()> onCall;
 
   std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) override;
   std::unique_ptr<ShfolderLibrary> LoadShfolder() override;

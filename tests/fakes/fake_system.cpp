@@ -180,7 +180,7 @@ bool FakeProcess::TerminateProcess(uint32_t processId, uint32_t) {
 }
 
 int32_t FakeCom::SaveLogonTask(const LogonTask& task) {
-  if (depth_ == 0) return win::kCoENotInitialized;
+  if (!InitialisedHere()) return win::kCoENotInitialized;
   if (rejectsDottedNames && task.name.find(u'.') != Text::npos) return win::kEInvalidArg;
   if (saveResult != win::kSOk) {
     deletedTasks.push_back(task.name);

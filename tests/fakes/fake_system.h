@@ -147,17 +147,27 @@ class FakeCom final : public Com {
   int32_t initializeResult = win::kSOk;
   int initializeCalls = 0;
   int uninitializeCalls = 0;
-  // The first call gives initializeResult; later successful calls on the same thread give S_FALSE.
+  // The first call on a thread gives initializeResult; later successful calls on the same thread
+  // give S_FALSE. Each thread has its own apartment.
   int32_t Initialize() override {
+    std::lock_guard<std::mutex> lock(mutex_);
     ++initializeCalls;
+    int& depth = depths_[std::this_thread::get_id()];
     const int32_t result =
-        depth_ > 0 && initializeResult == win::kSOk ? win::kSFalse : initializeResult;
-    if (result >= 0) ++depth_;
+        depth > 0 && initializeResult == win::kSOk ? win::kSFalse : initializeResult;
+    if (result >= 0) ++depth;
     return result;
   }
   void Uninitialize() override {
+    std::lock_guard<std::mutex> lock(mutex_);
     ++uninitializeCalls;
-    if (depth_ > 0) --depth_;
+    int& depth = depths_[std::this_thread::get_id()];
+    if (depth > 0) --depth;
+  }
+  // COM is initialised on the calling thread.
+  bool InitialisedHere() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return depths_[std::this_thread::get_id()] > 0;
   }
 
   // False: the scheduler accepts dotted names, as Windows does.
@@ -174,7 +184,8 @@ class FakeCom final : public Com {
 
  private:
   FakeFiles* files_;
-  int depth_ = 0;
+  std::mutex mutex_;
+  std::map<std::thread::id, int> depths_;
 };
 
 }  // namespace prereq::fake

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/chainer_app.h"
 #include "fakes/fake_platform.h"
@@ -41,6 +43,14 @@ TEST_P(BasicUiRunTest, TheWindowsEndGivesTheResult) {
   world.process.modulePath = u"C:\\T\\X\\setup.exe";
   world.files.AddFolder(u"C:\\T\\X");
   world.files.AddFile(kSetup, "MZ");
+  // Every worker that calls the shell, the search's and the passes', has COM (this thread is
+  // the entry's to set up).
+  std::vector<bool> comAtShellCalls;
+  const std::thread::id main = std::this_thread::get_id();
+  world.shell.onCall = [&] {
+    if (std::this_thread::get_id() != main) comAtShellCalls.push_back(world.com.InitialisedHere());
+  };
+  world.shell.SetFolder(win::kCsidlAppData, u"C:\\Users\\u\\AppData\\Roaming");
   world.shell.SetProgram(kSetup, [&](const ShellExecuteInfo&) {
     if (c.installs) world.files.AddFile(kMarker, "");
     return 0u;
@@ -60,7 +70,8 @@ TEST_P(BasicUiRunTest, TheWindowsEndGivesTheResult) {
       u"C:\\T\\X\\setup.ini",
       Utf16File(U(std::string("[GeneralOptions]\r\nOptions=b\r\n[PREREQUISITES]\r\nApp1=A\r\n"
                               "[A]\r\nSetupFile=C:\\T\\X\\a.exe\r\nSearchType1=0\r\n"
-                              "SearchString1=C:\\T\\X\\installed.txt\r\nOptions=") +
+                              "SearchString1=C:\\T\\X\\installed.txt\r\nSearchType2=0\r\n"
+                              "SearchString2=[AppDataFolder]x.txt\r\nOperator=1\r\nOptions=") +
                   c.options + "\r\n[PREREQ_CHAINER]\r\nLogFile=C:\\T\\X\\setup.log\r\n")));
   ChainerLog log{world.files, world.systemInfo, world.sync};
   int32_t result = 99;
@@ -78,6 +89,11 @@ TEST_P(BasicUiRunTest, TheWindowsEndGivesTheResult) {
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       u"After running prerequisites we have:  Reboot was required=false"),
             lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), u"Installing prerequisites was canceled.") !=
+                lines.end(),
+            c.cancel);
+  EXPECT_GE(comAtShellCalls.size(), 1u + c.launches) << "the search and each launch";
+  EXPECT_EQ(std::count(comAtShellCalls.begin(), comAtShellCalls.end(), false), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"AllPresent", true, false, true, "m", 0, 1},
                       Case{"MandatoryMissing", true, false, false, "m", 1, 1},
                       Case{"OptionalMissing", true, false, false, "", 0, 1},
-                      Case{"Cancelled", true, true, true, "m", 0, 0},
+                      // A cancel leaves the main setup no doubt: a mandatory one is missing.
+                      Case{"CancelledMandatory", true, true, true, "m", 1, 0},
+                      Case{"CancelledOptional", true, true, true, "", 0, 0},
                       // A window that cannot be made runs nothing: the result says what is
                       // still missing rather than "nothing left to do".
                       Case{"NoWindowMandatory", false, false, true, "m", 1, 0},

@@ -82,7 +82,7 @@ class BasicUiWindowTest : public ::testing::Test {
   }
   FakeUserInterface& ui() { return world.ui; }
   int32_t Run() {
-    BasicUiWindow window({world.ui, world.sync, world.process, os});
+    BasicUiWindow window({world.ui, world.sync, world.process, os, world.com});
     return window.Run(passes, u"Prerequisite chainer Setup");
   }
   FakeDialog& Shown() { return *world.ui.last; }
@@ -155,7 +155,7 @@ TEST_F(BasicUiWindowTest, EndCodesAfterThePasses) {
     ScriptedPasses scripted;
     scripted.rebootInitiated = c.reboot;
     scripted.mandatoryPresent = c.mandatoryPresent;
-    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts, platform.com});
     EXPECT_EQ(window.Run(scripted, u"T"), c.code) << c.reboot << c.mandatoryPresent;
     EXPECT_EQ(scripted.rechecks, c.rechecks) << c.reboot << c.mandatoryPresent;
     EXPECT_EQ(scripted.stepsTaken, 5);
@@ -193,7 +193,7 @@ TEST_F(BasicUiWindowTest, NoPassRunsWhenTheWindowOrItsWorkerCannotBeMade) {
     fake::FakePlatform platform;  // dialog 216 is missing
     OsFacts facts{platform.systemInfo};
     ScriptedPasses scripted;
-    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts, platform.com});
     EXPECT_EQ(window.Run(scripted, u"T"), kBasicUiNotShown);
     EXPECT_FALSE(scripted.ran);
     EXPECT_EQ(platform.sync.threadsCreated, 0);
@@ -219,7 +219,7 @@ TEST_F(BasicUiWindowTest, WithoutTheTaskbarInterfaceOnlyTheButtonShowsNoProgress
     OsFacts facts{platform.systemInfo};
     ScriptedPasses scripted;
     {
-      BasicUiWindow window({platform.ui, platform.sync, platform.process, facts});
+      BasicUiWindow window({platform.ui, platform.sync, platform.process, facts, platform.com});
       EXPECT_EQ(window.Run(scripted, u"T"), kBasicUiAllPresent);
     }
     EXPECT_TRUE(platform.ui.taskbarCalls.empty());

@@ -33,6 +33,9 @@ TEST(ShellLaunchAndWaitTest, AsksTheShellToOpenTheFileInItsFolderAndWait) {
        0},
       {u"\\\\server\\share\\s.exe", u"-x", false, u"\\\\server\\share\\s.exe", u"\\\\server\\share",
        1},
+      // The long form of a UNC path is still the server's file, not a folder named UNC here.
+      {u"\\\\?\\UNC\\server\\share\\sub\\setup.cmd", u"", false,
+       u"\\\\server\\share\\sub\\setup.cmd", u"\\\\server\\share\\sub", 1},
       {u"setup.exe", u"", false, u"setup.exe", u"", 1},
   };
   for (const auto& c : cases) {
@@ -48,6 +51,29 @@ TEST(ShellLaunchAndWaitTest, AsksTheShellToOpenTheFileInItsFolderAndWait) {
     EXPECT_EQ(request.parameters, c.commandLine) << Narrow(c.path);
     EXPECT_EQ(request.directory, c.directory) << Narrow(c.path);
     EXPECT_EQ(request.show, c.show) << Narrow(c.path);
+  }
+}
+
+TEST(ShellLaunchAndWaitTest, AFileNameTheShellCannotTakeFailsBeforeTheShell) {
+  const Text folder = u"C:\\" + Text(200, u'd') + u"\\";
+  const struct {
+    Text path;
+    bool handedOver;
+  } cases[] = {
+      {folder + Text(259 - folder.size(), u'f'), true},
+      {folder + Text(260 - folder.size(), u'f'), false},
+      {u"\\\\?\\" + folder + Text(259 - folder.size(), u'f'), true},  // the prefix is not sent
+      {folder + Text(2000, u'f'), false},
+  };
+  for (const auto& c : cases) {
+    fake::FakeShell shell;
+    uint32_t exitCode = 77;
+    uint32_t error = 0;
+    EXPECT_EQ(ShellLaunchAndWait(shell, c.path, u"", false, &exitCode, &error), c.handedOver)
+        << c.path.size();
+    EXPECT_EQ(shell.launched.size(), c.handedOver ? 1u : 0u) << c.path.size();
+    EXPECT_EQ(error, c.handedOver ? 0u : win::kErrorFilenameExcedRange) << c.path.size();
+    EXPECT_EQ(exitCode, c.handedOver ? 0u : 77u);
   }
 }
 
@@ -175,6 +201,29 @@ TEST_F(LauncherTest, ASetupThatCannotStartLogsTheReasonAndRecordsZero) {
   EXPECT_TRUE(world.sync.sleeps.empty());
   EXPECT_FALSE(list.rebootInitiated);
   EXPECT_EQ(world.shell.launched.at(0).file, u"C:\\pkg\\missing.exe");
+}
+
+TEST_F(LauncherTest, TheChainerNeverStartsItsOwnFileOrItsConfiguration) {
+  const std::vector<Text> own{u"C:\\pkg\\prereq.exe", u"C:\\pkg\\prereq.ini"};
+  LaunchServices guarded = services;
+  guarded.ownFiles = &own;
+  for (const char16_t* path : {u"C:\\pkg\\prereq.exe", u"c:\\PKG\\sub\\..\\Prereq.EXE",
+                               u"\\\\?\\C:\\pkg\\.\\prereq.ini", u"C:/pkg/prereq.exe"}) {
+    list.items.clear();
+    AddItem(path, 0);
+    world.shell.launched.clear();
+    const size_t before = Messages().size();
+    EXPECT_EQ(LaunchNext(guarded, list, 0, true), LaunchOutcome::NotStarted) << Narrow(path);
+    EXPECT_TRUE(world.shell.launched.empty()) << Narrow(path);
+    EXPECT_EQ(list.lastLaunchError, win::kErrorAccessDenied);
+    const std::vector<Text> lines = Messages();
+    ASSERT_EQ(lines.size(), before + 3);
+    EXPECT_EQ(lines[before + 1].rfind(u"Launch failed. Error:", 0), 0u);
+    EXPECT_EQ(lines[before + 2], u"Return code of launched file:0");
+  }
+  list.items.clear();
+  AddItem(u"C:\\pkg\\prereq.exe.cmd", 0);
+  EXPECT_EQ(LaunchNext(guarded, list, 0, true), LaunchOutcome::GoOn) << "another file";
 }
 
 TEST_F(LauncherTest, TheCommandLineIsResolvedWhenLaunched) {

@@ -54,10 +54,10 @@ class EngineTest : public ::testing::Test {
     list.Append(r);
     return list.Count() - 1;
   }
-  PrereqListEngine Build() {
+  PrereqListEngine Build(std::vector<Text> ownFiles = {}) {
     return PrereqListEngine::Build(EngineSetup{list, u"C:\\pkg", u"C:\\dl\\", store, search,
                                                world.Get(), log, formatter, facts, nullptr, nullptr,
-                                               Text()});
+                                               Text(), std::move(ownFiles)});
   }
   ValueFormatter formatter{world.Get()};
   OsFacts facts{world.systemInfo};
@@ -102,19 +102,51 @@ TEST_F(EngineTest, BuildSelectsWhatNeedsWorkAndActionsFollowTheEffectiveState) {
   EXPECT_EQ(engine.ActionOf(elsewhere), PrereqState::StateNotSelected);
 }
 
-TEST_F(EngineTest, RecheckSearchesOnlySelectedPrerequisitesAndDeselectsFoundOnes) {
+TEST_F(EngineTest, RecheckSearchesSelectedAndMandatoryPrerequisitesAndDeselectsFoundOnes) {
   const size_t a = Add(PrereqState::StateInstallFromPackage, u"m");
   const size_t b = Add(PrereqState::StateFound, u"m");
   const size_t c = Add(PrereqState::StateInstallFromPackage);
+  Add(PrereqState::StateFound);
+  Add(PrereqState::StateNotApplicable, u"m");
   PrereqListEngine engine = Build();
   EXPECT_FALSE(engine.AllMandatoryPresent());
   search.recheckStates = {{a, PrereqState::StateFound}, {c, PrereqState::StateInstallFromPackage}};
   engine.Recheck();
-  EXPECT_EQ(search.rechecked, (std::vector<size_t>{a, c}));
+  EXPECT_EQ(search.rechecked, (std::vector<size_t>{a, b, c}));
   EXPECT_EQ(engine.ActionOf(a), PrereqState::StateNotSelected);
   EXPECT_EQ(engine.ActionOf(b), PrereqState::StateNotSelected);
   EXPECT_EQ(engine.ActionOf(c), PrereqState::StateInstallFromPackage);
   EXPECT_TRUE(engine.AllMandatoryPresent()) << "the one still missing is not mandatory";
+}
+
+// A parent found at the re-check deselects its dependants; a mandatory one among them is still
+// judged by its own search, in either list order.
+TEST_F(EngineTest, RecheckJudgesAMandatoryDependantOfAFoundParentByItsOwnSearch) {
+  const struct {
+    bool dependantFirst;
+    PrereqState dependantAfter;
+    bool present;
+  } cases[] = {
+      {false, PrereqState::StateInstallFromPackage, false},
+      {true, PrereqState::StateInstallFromPackage, false},
+      {false, PrereqState::StateFound, true},
+      {true, PrereqState::StateFound, true},
+  };
+  for (const auto& c : cases) {
+    list = PrereqList();
+    search.rechecked.clear();
+    const size_t first = Add(PrereqState::StateInstallFromPackage, c.dependantFirst ? u"m" : u"");
+    const size_t second = Add(PrereqState::StateInstallFromPackage, c.dependantFirst ? u"" : u"m");
+    const size_t parent = c.dependantFirst ? second : first;
+    const size_t dependant = c.dependantFirst ? first : second;
+    list.Record(dependant).parentPrereq = list.Record(parent).name;
+    PrereqListEngine engine = Build();
+    search.recheckStates = {{parent, PrereqState::StateFound}, {dependant, c.dependantAfter}};
+    engine.Recheck();
+    EXPECT_EQ(engine.AllMandatoryPresent(), c.present)
+        << "dependant first " << c.dependantFirst << ", found " << !NeedsAction(c.dependantAfter);
+    EXPECT_EQ(engine.ActionOf(dependant), PrereqState::StateNotSelected);
+  }
 }
 
 TEST_F(EngineTest, MandatoryStillSelectedAfterRecheckIsMissing) {
@@ -228,6 +260,94 @@ TEST_F(PassTest, DownloadPassFetchesValidatesAndMarksEachQueuedFile) {
   EXPECT_TRUE(world.files.Exists(u"C:\\dl"));
 }
 
+// A file at the download path counts as downloaded only when it passes the checks a download
+// would; one that fails them is deleted and fetched again.
+TEST_F(PassTest, AFileAlreadyAtTheDownloadPathIsCheckedLikeADownload) {
+  const struct {
+    const char* name;
+    std::string planted;
+    const char16_t* md5;
+    bool fetched;
+  } cases[] = {
+      {"planted", std::string(7000, 'b'), u"3f6e8137edac32111f8ed79616c11057", true},
+      {"the server's", kSetupA, u"3f6e8137edac32111f8ed79616c11057", false},
+      {"no digest: the size decides", std::string(7000, 'b'), u"", false},
+  };
+  for (const auto& c : cases) {
+    list = PrereqList();
+    world.internet.requests.clear();
+    world.shell.launched.clear();
+    world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+    world.files.AddFile(u"C:\\dl\\a.exe", c.planted);
+    const size_t a = AddUrl(u"A", u"http://h/a.exe");
+    list.Record(a).exactSize = 7000;
+    list.Record(a).md5 = c.md5;
+    PrereqListEngine engine = Build();
+    EXPECT_EQ(engine.ActionOf(a),
+              c.fetched ? PrereqState::StateMustDownload : PrereqState::StateDownloaded)
+        << c.name;
+    engine.RunDownloadPass(nullptr);
+    engine.RunInstallPass(nullptr);
+    EXPECT_EQ(world.internet.requests.size(), c.fetched ? 1u : 0u) << c.name;
+    EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\dl\\a.exe"})) << c.name;
+    EXPECT_EQ(world.files.Contents(u"C:\\dl\\a.exe"), c.fetched ? kSetupA : c.planted) << c.name;
+    world.files.DeleteFile(u"C:\\dl\\a.exe");
+  }
+}
+
+// A download goes only into the download folder, and never over the chainer or its
+// configuration: such a target fails before any request, as a download that failed.
+TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
+  world.files.AddFolder(u"C:\\windows");
+  const struct {
+    const char16_t* url;
+    const char16_t* folder;
+    uint32_t error;  // 0: downloaded
+  } cases[] = {
+      {u"http://h/evil.cmd", u"..\\..\\windows?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"sub\\..\\..\\windows", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"sub/../../windows", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"?..\\evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"... \\x?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/prereq.exe", u"", win::kErrorAccessDenied},
+      {u"http://h/evil.cmd", u"?PREREQ.ini", win::kErrorAccessDenied},
+      {u"http://h/evil.cmd", u"sub\\..\\.\\?prereq.exe", win::kErrorAccessDenied},
+      {u"http://h/evil.cmd", u"kept?evil.cmd", 0},
+  };
+  const std::vector<Text> own{u"C:\\dl\\prereq.exe", u"C:\\dl\\prereq.ini"};
+  for (const auto& c : cases) {
+    list = PrereqList();
+    world.internet.requests.clear();
+    world.internet.AddResource(u"h", 80, u"/evil.cmd", "evil");
+    world.internet.AddResource(u"h", 80, u"/prereq.exe", "other");
+    world.files.AddFile(u"C:\\dl\\prereq.exe", "the chainer");
+    world.files.AddFile(u"C:\\dl\\prereq.ini", "its configuration");
+    const size_t i = AddUrl(u"Target", c.url);
+    list.Record(i).folder = c.folder;
+    PrereqListEngine engine = Build(own);
+    EXPECT_EQ(engine.ActionOf(i), PrereqState::StateMustDownload)
+        << Narrow(c.folder) << ": the chainer's file is not a download";
+    const size_t before = Lines({"Download failed. Error:"}).size();
+    engine.RunDownloadPass(nullptr);
+    engine.RunInstallPass(nullptr);
+    const std::vector<std::string> failed = Lines({"Download failed. Error:"});
+    if (c.error == 0) {
+      EXPECT_EQ(failed.size(), before) << Narrow(c.folder);
+      EXPECT_EQ(world.files.Contents(u"C:\\dl\\kept\\evil.cmd"), "evil");
+      continue;
+    }
+    EXPECT_TRUE(world.internet.requests.empty()) << Narrow(c.folder);
+    ASSERT_EQ(failed.size(), before + 1) << Narrow(c.folder);
+    EXPECT_EQ(failed.back(), "Download failed. Error:" + Narrow(log.ErrorText(c.error)));
+    EXPECT_EQ(engine.ActionOf(i), PrereqState::StateNotSelected);
+    EXPECT_FALSE(world.files.Exists(u"C:\\windows\\evil.cmd")) << Narrow(c.folder);
+    EXPECT_FALSE(world.files.Exists(u"C:\\evil.cmd")) << Narrow(c.folder);
+    EXPECT_EQ(world.files.Contents(u"C:\\dl\\prereq.exe"), "the chainer");
+    EXPECT_EQ(world.files.Contents(u"C:\\dl\\prereq.ini"), "its configuration");
+    EXPECT_TRUE(world.shell.launched.empty()) << Narrow(c.folder);
+  }
+}
+
 TEST_F(PassTest, KeepFilesKeepsTheDownloads) {
   for (int32_t keep : {kKeepFilesComplete, kKeepFilesPrereqs}) {
     world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
@@ -261,6 +381,10 @@ TEST_F(PassTest, AFailedDownloadDeselectsItAndItsDependantsAndAMandatoryOneIsMis
   engine.Recheck();
   // Both mandatory ones are still missing: the run must not report success.
   EXPECT_FALSE(engine.AllMandatoryPresent());
+  // Searched again, and found once something else installed them: no longer missing.
+  search.recheckStates = {{parent, PrereqState::StateFound}, {child, PrereqState::StateFound}};
+  engine.Recheck();
+  EXPECT_TRUE(engine.AllMandatoryPresent());
 }
 
 TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall) {
@@ -426,8 +550,7 @@ TEST_F(PassTest, ACancelEndsThePassesWithoutFinishing) {
   engine.RunAllPasses(sink);
   EXPECT_EQ(sink.events, (std::vector<std::string>{"steps 6", "Downloading First"}));
   EXPECT_TRUE(world.shell.launched.empty());
-  const std::vector<std::string> cancels = Lines({"Download was canceled."});
-  EXPECT_FALSE(cancels.empty());
+  EXPECT_EQ(Lines({"Download was canceled."}).size(), 1u) << "once, however often it is asked";
 }
 
 }  // namespace

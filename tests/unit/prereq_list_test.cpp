@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "config/package_folders.h"
 #include "fakes/fake_platform.h"
 #include "log/chainer_log.h"
 #include "machine/value_formatter.h"
+#include "text/text_format.h"
+#include "unit/log_lines.h"
 #include "unit/text_util.h"
 
 namespace prereq {
@@ -221,6 +225,109 @@ TEST_F(SelectTest, CyclesEnd) {
   EXPECT_EQ(Selected(), "AB");
   list.Select(1, false, log);
   EXPECT_EQ(Selected(), "");
+}
+
+// The selection rules written the plain recursive way, as the reference for the walk.
+struct ModelRecord {
+  Text name;
+  Text parent;
+  PrereqState state;
+  bool selected = false;
+};
+
+void ModelSelect(std::vector<ModelRecord>& records, size_t i, bool on, std::vector<Text>& log) {
+  if (records[i].selected == on) return;
+  records[i].selected = on;
+  if (on) log.push_back(u"Prerequisite selected for install:" + records[i].name);
+  for (size_t j = 0; j < records.size(); ++j) {
+    if (j == i || records[j].state == PrereqState::StateNotApplicable) continue;
+    if (records[j].parent != records[i].name) continue;
+    ModelSelect(records, j, on && NeedsAction(records[j].state), log);
+  }
+  if (on && !records[i].parent.empty()) {
+    for (size_t p = 0; p < records.size(); ++p) {
+      if (records[p].name != records[i].parent) continue;
+      if (records[p].state != PrereqState::StateNotApplicable &&
+          records[p].state != PrereqState::StateFound) {
+        ModelSelect(records, p, true, log);
+      }
+      break;
+    }
+  }
+  records[i].selected = on;
+}
+
+// Small lists with shared names, cycles, self-parents, missing parents and every state, selected
+// and deselected in turn while states change as a re-check changes them.
+TEST(SelectWalkTest, SelectsAndLogsAsTheRecursiveRules) {
+  constexpr char16_t kLog[] = u"C:\\select.log";
+  const Text names[] = {u"A", u"B", u"C", u"D", u""};
+  const Text parents[] = {u"", u"", u"A", u"B", u"C", u"D", u"X"};
+  // The states a search stores.
+  const PrereqState states[] = {PrereqState::StateFound, PrereqState::StateInstallFromPackage,
+                                PrereqState::StateMustDownload, PrereqState::StateOpenSite,
+                                PrereqState::StateNotApplicable};
+  std::mt19937 random(16);
+  auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int round = 0; round < 400; ++round) {
+    fake::FakePlatform world;
+    ChainerLog log{world.files, world.systemInfo, world.sync};
+    log.EnableLogging(kLog);
+    PrereqList list;
+    std::vector<ModelRecord> model;
+    const size_t count = 1 + pick(7);
+    for (size_t k = 0; k < count; ++k) {
+      PrereqRecord r;
+      r.name = names[pick(std::size(names))];
+      r.parentPrereq = parents[pick(std::size(parents))];
+      r.state = states[pick(std::size(states))];
+      model.push_back({r.name, r.parentPrereq, r.state});
+      list.Append(r);
+    }
+    std::vector<Text> expected;
+    for (int step = 0; step < 6; ++step) {
+      const size_t i = pick(count);
+      const bool on = pick(3) != 0;
+      ModelSelect(model, i, on, expected);
+      list.Select(i, on, log);
+      std::string want;
+      std::string got;
+      for (size_t k = 0; k < count; ++k) {
+        want += model[k].selected ? '1' : '0';
+        got += list.Record(k).selected ? '1' : '0';
+      }
+      ASSERT_EQ(got, want) << "round " << round << " step " << step;
+      const size_t changed = pick(count);
+      model[changed].state = list.Record(changed).state = states[pick(std::size(states))];
+    }
+    EXPECT_EQ(testing::LogMessages(world.files, kLog), expected) << "round " << round;
+  }
+}
+
+TEST(SelectWalkTest, AChainOfAHundredThousandLinks) {
+  fake::FakePlatform world;
+  ChainerLog log{world.files, world.systemInfo, world.sync};
+  constexpr size_t kLinks = 100000;
+  PrereqList list;
+  for (size_t k = 0; k < kLinks; ++k) {
+    PrereqRecord r;
+    r.name = u"P" + UnsignedDecimal(static_cast<uint32_t>(k));
+    if (k > 0) r.parentPrereq = u"P" + UnsignedDecimal(static_cast<uint32_t>(k - 1));
+    r.state = PrereqState::StateMustDownload;
+    list.Append(r);
+  }
+  auto selected = [&list] {
+    size_t n = 0;
+    for (size_t k = 0; k < list.Count(); ++k) n += list.Record(k).selected ? 1 : 0;
+    return n;
+  };
+  // The last link selects every parent up to the first; the first takes every dependant down.
+  list.Select(kLinks - 1, true, log);
+  EXPECT_EQ(selected(), kLinks);
+  list.Select(0, false, log);
+  EXPECT_EQ(selected(), 0u);
+  list.Select(0, true, log);
+  EXPECT_EQ(selected(), kLinks);
 }
 
 TEST(StateTest, TextsAndNeeds) {

@@ -261,7 +261,7 @@ TEST_F(RemovalTest, TheChainerFileScriptIsWrittenExactlyAndStartedHidden) {
   EXPECT_EQ(call.operation, u"open");
   EXPECT_EQ(call.file, kTemp + u"EXE1a2b.tmp.bat");
   EXPECT_EQ(call.parameters, u"");
-  EXPECT_EQ(call.directory, u"C:\\T\\X");
+  EXPECT_EQ(call.directory, FolderOfPath(kTemp)) << "outside every folder it may remove";
   EXPECT_EQ(call.show, win::kSwHide);
   EXPECT_EQ(world.files.Contents(call.file), kChainerScript);
   EXPECT_FALSE(world.files.Exists(kTemp + u"EXE1a2b.tmp")) << "the reserved name is released";
@@ -273,12 +273,11 @@ TEST_F(RemovalTest, FolderScriptsFollowTheChainerScriptInnermostFirst) {
   ASSERT_EQ(world.shell.executed.size(), 3u);
   const char* removals[] = {"del \"C:\\T\\X\\a\\sub\\prereq.exe\" \r\n",
                             "rd \"C:\\T\\X\\a\\sub\" \r\n", "rd \"C:\\T\\X\\a\" \r\n"};
-  const char16_t* folders[] = {u"C:\\T\\X\\a\\sub", u"C:\\T\\X\\a", u"C:\\T\\X"};
   for (size_t i = 0; i < 3; ++i) {
     const fake::ShellExecuteCall& call = world.shell.executed[i];
     const std::string script = world.files.Contents(call.file);
     EXPECT_NE(script.find(removals[i]), std::string::npos) << script;
-    EXPECT_EQ(call.directory, folders[i]) << "the interpreter does not sit in its own target";
+    EXPECT_EQ(call.directory, FolderOfPath(kTemp)) << "the interpreter sits in no folder to remove";
     EXPECT_NE(script.find("del \"" + Narrow(call.file) + "\" | cls"), std::string::npos)
         << "each script deletes itself";
   }
@@ -314,7 +313,7 @@ TEST_F(RemovalTest, PercentSignsReachTheInterpreterDoubled) {
   EXPECT_NE(file.find("del \"C:\\Temp%%TMP%%\\EXE1a2b.tmp.bat\" | cls"), std::string::npos);
   const std::string folder = world.files.Contents(world.shell.executed[1].file);
   EXPECT_NE(folder.find("rd \"C:\\T\\X\\50%%off\" \r\n"), std::string::npos) << folder;
-  EXPECT_EQ(world.shell.executed[1].directory, u"C:\\T\\X");
+  EXPECT_EQ(world.shell.executed[1].directory, u"C:\\Temp%TMP%");
 }
 
 // The names in a folder, without the two dot entries.

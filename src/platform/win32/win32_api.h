@@ -25,8 +25,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 #include <shlwapi.h>
+#include <shobjidl.h>
 #include <tlhelp32.h>
 #include <wininet.h>
 #include <winver.h>
@@ -103,6 +103,8 @@ class OwnedHandle {
 static_assert(prereq::win::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(prereq::win::kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
 static_assert(prereq::win::kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(prereq::win::kErrorBadPathname == ERROR_BAD_PATHNAME);
+static_assert(prereq::win::kErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE);
 static_assert(prereq::win::kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
 static_assert(prereq::win::kErrorAlreadyExists == ERROR_ALREADY_EXISTS);
 static_assert(prereq::win::kErrorFileExists == ERROR_FILE_EXISTS);
