@@ -5,7 +5,8 @@
 #  2. a detection-only run of 100 registry prerequisites, logging off and on, against the
 #     start-up of an empty exe in the same prefix;
 #  3. detection-only runs of 5,000, 10,000 and 20,000 registry prerequisites beside a run of an
-#     empty configuration: above start-up, reading and searching should grow linearly.
+#     empty configuration: above start-up, reading and searching should grow linearly; once with
+#     every prerequisite found, once with every one missing (each is then selected).
 # Prints figures; asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
 # With --scale only part 3 runs. PREREQ_BENCH_PRODUCT names another prereq.exe to measure (one
 # built from an earlier commit, for figures before and after a change).
@@ -57,34 +58,43 @@ empty_ms=$(best wine 'C:\bench\empty.exe')
 cominit_ms=$(best wine 'C:\bench\cominit.exe')
 fi
 
-# Detection-only runs of n registry prerequisites, each a value that is there (found).
+# Detection-only runs of n registry prerequisites, each a value that is there (found) or one
+# that is not (missing).
 registry_config() {
-  /usr/bin/python3 - "$1" <<'PY'
+  /usr/bin/python3 - "$1" "$2" <<'PY'
 import sys
-n = int(sys.argv[1])
+n, kind = int(sys.argv[1]), sys.argv[2]
+key = "Microsoft\\Windows NT\\CurrentVersion" if kind == "found" else "Prereq Bench\\Absent"
 out = ["[GeneralOptions]", "Options=", "[PREREQUISITES]"]
 out += [f"App{i}=Registry {i}" for i in range(1, n + 1)]
 for i in range(1, n + 1):
     out += [f"[Registry {i}]", f"SetupFile=r{i}.exe", "SearchType1=2",
-            "SearchString1=HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\CurrentVersion",
-            "VerMin1=5.0"]
+            f"SearchString1=HKLM\\Software\\{key}\\CurrentVersion", "VerMin1=5.0"]
 print("\n".join(out))
 PY
 }
 scale_sizes=(5000 10000 20000)
 printf '[GeneralOptions]\nOptions=\n' | to_ini "$c/bench/scale0.ini"
-for n in "${scale_sizes[@]}"; do registry_config "$n" | to_ini "$c/bench/scale$n.ini"; done
+for n in "${scale_sizes[@]}"; do
+  registry_config "$n" found | to_ini "$c/bench/scale$n.ini"
+  registry_config "$n" missing | to_ini "$c/bench/missing$n.ini"
+  cp "$c/bench/prereq.exe" "$c/bench/missing$n.exe"
+done
 for n in 0 "${scale_sizes[@]}"; do cp "$c/bench/prereq.exe" "$c/bench/scale$n.exe"; done
 # Round by round over every size, so that a busy moment of the machine spoils one run of each
 # size rather than all runs of one.
-scale_run() { wall_once wine "C:\\bench\\scale$1.exe"; }
-scale_commands=()
-for n in 0 "${scale_sizes[@]}"; do scale_commands+=("scale_run $n"); done
+scale_run() { wall_once wine "C:\\bench\\$1.exe"; }
+scale_commands=("scale_run scale0")
+for n in "${scale_sizes[@]}"; do scale_commands+=("scale_run scale$n" "scale_run missing$n"); done
 rounds "${scale_commands[@]}"
-declare -A scale_ms
-i=0
-for n in 0 "${scale_sizes[@]}"; do scale_ms[$n]=${best_wall[$i]}; i=$((i + 1)); done
-scale0_ms=${scale_ms[0]}
+declare -A scale_ms missing_ms
+scale0_ms=${best_wall[0]}
+i=1
+for n in "${scale_sizes[@]}"; do
+  scale_ms[$n]=${best_wall[$i]}
+  missing_ms[$n]=${best_wall[$((i + 1))]}
+  i=$((i + 2))
+done
 echo
 echo "best of $runs runs, wall-clock milliseconds, Wine $(wine --version)"
 if $parts12; then
@@ -111,3 +121,10 @@ printf '%-52s %8s  (target <= 2.00)\n' "ratio above start-up, 10000 / 5000" \
   "$(ratio "$(above "${scale_ms[10000]}")" "$(above "${scale_ms[5000]}")")"
 printf '%-52s %8s  (target <= 2.00)\n' "ratio above start-up, 20000 / 10000" \
   "$(ratio "$(above "${scale_ms[20000]}")" "$(above "${scale_ms[10000]}")")"
+for n in "${scale_sizes[@]}"; do
+  printf '%-52s %8s\n' "$n registry prerequisites, all missing" "${missing_ms[$n]}"
+done
+printf '%-52s %8s  (target <= 2.20)\n' "ratio above start-up, all missing, 10000 / 5000" \
+  "$(ratio "$(above "${missing_ms[10000]}")" "$(above "${missing_ms[5000]}")")"
+printf '%-52s %8s  (target <= 2.20)\n' "ratio above start-up, all missing, 20000 / 10000" \
+  "$(ratio "$(above "${missing_ms[20000]}")" "$(above "${missing_ms[10000]}")")"

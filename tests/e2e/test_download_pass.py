@@ -127,3 +127,33 @@ def test_a_urls_password_is_in_no_file_name_log_line_or_shortcut_left(prefix, pa
     assert b"URL=http://alice:s3cret@example.test/manual" in lines
     shortcut = lines[0].decode()
     assert shortcut.lower().endswith(".url") and not prefix.unix(shortcut).exists()
+
+
+def test_a_file_already_at_the_download_path_is_checked_before_it_runs(
+        prefix, package, fault_server):
+    data = setup_bytes("Checked")
+    planted = setup_bytes("Planted")
+    assert len(planted) == len(data), "the planted file passes the size check"
+    url = fault_server.serve("/checked.exe", body=data)
+    target = prefix.unix(f"{DOWNLOADS}\\checked.exe")
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_bytes(planted)
+    code, messages = run(prefix, package, [remote("Checked", url, data, "Checked", Options="m")])
+    assert code == 0
+    assert "Downloaded file was accepted." in messages, "fetched again"
+    assert len(fault_server.requests_for("/checked.exe")) == 1
+    assert prefix.reg_query(HKCU_KEY, "Planted") is None, "the planted file never ran"
+    assert prefix.reg_query(HKCU_KEY, "Checked") == "1"
+
+
+def test_the_chainer_never_downloads_over_itself_nor_launches_itself(
+        prefix, package, fault_server):
+    url = fault_server.serve("/prereq.exe", body=setup_bytes("Self"))
+    code, messages = run(prefix, package, [remote("Self", url, setup_bytes("Self"), Options="m")],
+                         general={"DownloadFolder": "[SETUPEXEDIR]"})
+    assert code == 1
+    assert fault_server.requests_for("/prereq.exe") == [], "refused before any request"
+    failed = [m for m in messages if m.startswith("Download failed. Error:")]
+    assert len(failed) == 1 and failed[0] != "Download failed. Error:"
+    assert not any(m.startswith("Launching file:") for m in messages)
+    assert prefix.reg_query(HKCU_KEY, "Self") is None

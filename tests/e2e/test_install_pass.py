@@ -106,6 +106,41 @@ def test_exit_codes_are_recorded_first_write_wins_logged_unsigned_and_kept_for_a
     assert not prefix.reg_key_exists(CONTEXT_KEY)
 
 
+def test_a_mandatory_dependant_of_a_parent_found_at_the_recheck_is_still_judged(prefix, package):
+    # The dependant comes first; its setup does not install it, its parent's setup installs the
+    # parent.
+    child = copy_setup(package, "child", "SomethingElse")
+    parent = copy_setup(package, "parent", "Parent")
+    code, messages = run(prefix, package, [
+        prerequisite("Child", child, "Child", Options="m", ParentPrereq="Parent"),
+        prerequisite("Parent", parent, "Parent"),
+    ])
+    assert prefix.reg_query(HKCU_KEY, "Parent") == "1"
+    assert code == 1, "the mandatory dependant is still missing"
+    assert messages.count(f"Search result:{FROM_PACKAGE}") >= 2  # search and re-check
+
+
+def test_launch_paths_the_shell_must_not_take_as_written(prefix, package):
+    # "\\?\UNC\server\..." is a server's file: never a folder named UNC beside the chainer.
+    planted = package.unix_folder / "UNC" / "server" / "share"
+    planted.mkdir(parents=True)
+    shutil.copy2(package.unix_folder / copy_setup(package, "planted", "Planted"),
+                 planted / "setup.exe")
+    # A path far longer than the shell takes fails as a setup that cannot start.
+    overlong = "\\".join(["d" * 99] * 20) + "\\setup.exe"
+    runs = [(package, "\\\\?\\UNC\\server\\share\\setup.exe"),
+            (wine.Package(prefix, folder="C:\\long"), overlong)]
+    for where, setup in runs:
+        code, messages = run(prefix, where, [prerequisite("Odd", setup, "Odd", Options="m")])
+        assert code == 1, setup[:20]
+        failed = [i for i, m in enumerate(messages) if m.startswith("Launch failed. Error:")]
+        assert len(failed) == 1, setup[:20]
+        assert messages[failed[0] + 1] == "Return code of launched file:0"
+        log = (where.unix_folder / "prereq.log").read_bytes().decode("utf-16-le")
+        assert log.rstrip().endswith("End of Log====================="), "the run ended in order"
+    assert prefix.reg_query(HKCU_KEY, "Planted") is None
+
+
 def test_a_setup_that_cannot_start_ends_the_install_pass(prefix, package):
     later = copy_setup(package, "later", "Later")
     code, messages = run(prefix, package, [

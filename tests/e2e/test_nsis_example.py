@@ -6,6 +6,7 @@ import pytest
 import main_setup
 import wine
 from main_setup import user_file
+from waiting import wait_until
 
 EXAMPLE = wine.ROOT / "examples" / "nsis"
 RUNTIME_KEY = "HKCU\\Software\\Prereq Example\\Runtime"
@@ -55,6 +56,11 @@ def run_setup(prefix, setup):
     return prefix.run(main_setup.TARGET, "/S", timeout=120)
 
 
+def setup_temp_folders(prefix):
+    """The temporary folders NSIS setups make for what they carry."""
+    return [p for p in (prefix.path / "drive_c" / "users").glob("*/**/Temp/ns*.tmp") if p.is_dir()]
+
+
 def chainer_log(prefix):
     """The copy of the chainer's log that the main setup keeps in its temporary folder."""
     return main_setup.log_text(user_file(prefix, LOG_COPY))
@@ -76,6 +82,8 @@ def test_with_the_prerequisite_present_the_main_setup_installs(prefix, setups):
     assert marker is not None and marker.read_text().startswith("Prereq Example is installed.")
     assert prefix.reg_query(APP_KEY, "InstallFolder").endswith("Prereq Example")
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
+    # Nothing the chainer leaves running sits in the setup's temporary folder: the setup removes it.
+    wait_until(lambda: not setup_temp_folders(prefix), 10, "the setup's temporary folder is gone")
 
 
 def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, setups):

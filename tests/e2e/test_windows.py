@@ -143,8 +143,12 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     body = os.urandom(400_000)
     url = fault_server.serve("/slow.bin", body=body, rate=20_000)
     later = setup_bytes("Later")
+    # Cancel gives 1 while a mandatory prerequisite is missing, 0 otherwise: the ways of
+    # cancelling share the two cases.
+    mandatory = how != "escape"
     package.write_config(config([
-        ("Slow", {"Url": url, "BasicUiCommandLine": "/S", **criteria((7, f"{HKCU_KEY}\\Slow"))}),
+        ("Slow", {"Url": url, "BasicUiCommandLine": "/S", "Options": "m" if mandatory else "",
+                  **criteria((7, f"{HKCU_KEY}\\Slow"))}),
         local(package, "Later"),
     ], options="b", general=GENERAL))
     watch = Watch(prefix, display)
@@ -160,12 +164,13 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     else:
         click(display, prefix, TITLE, "close")
     cancelled = time.monotonic()
-    assert run.result() == 0
+    assert run.result() == (1 if mandatory else 0)
     assert time.monotonic() - cancelled < 10, "the download stopped long before its end"
     pictures = watch.stop()
 
     log = package.log_messages()
-    assert "Download was canceled." in log
+    assert log.count("Download was canceled.") == 1
+    assert "Installing prerequisites was canceled." in log
     assert not any(m.startswith("Launching file:") for m in log), "no setup after a cancel"
     assert prefix.reg_query(HKCU_KEY, "Later") is None
     part = prefix.unix(f"{DOWNLOADS}\\slow.bin.part")
