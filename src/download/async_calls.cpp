@@ -25,6 +25,12 @@ uint32_t BoundOf(uint32_t operation) {
   }
 }
 
+// The calls whose result is a new handle.
+bool YieldsHandle(uint32_t operation) {
+  return operation == PendingConnect || operation == PendingFtpOpen ||
+         operation == PendingFtpFind || operation == PendingOpenRequest;
+}
+
 }  // namespace
 
 uint32_t AsyncCalls::CreateEvents() {
@@ -39,6 +45,7 @@ uint32_t AsyncCalls::CreateEvents() {
 void AsyncCalls::Begin(PendingOperation operation) {
   pendingOperation_.store(operation);
   completed_.store(false);
+  callState_.store(Waiting);
   requestComplete_->Reset();
 }
 
@@ -48,12 +55,43 @@ uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
   uint32_t since = sync_.TickCount();
   while (!completed_.load(std::memory_order_acquire)) {
     if (holdWhilePaused && HoldWhilePaused()) since = sync_.TickCount();
-    if (IsCancelled()) return TransferCancelled;
-    if (sync_.TickCount() - since >= bound) return win::kErrorInternetTimeout;
+    // Given up on, by a cancel or by the bound, the call may still complete later.
+    if (IsCancelled()) {
+      Abandon();
+      return TransferCancelled;
+    }
+    if (sync_.TickCount() - since >= bound) {
+      Abandon();
+      return win::kErrorInternetTimeout;
+    }
     requestComplete_->Wait(kPollMilliseconds);
   }
   outstanding_ = false;
   return 0;
+}
+
+void AsyncCalls::Abandon() {
+  int state = Waiting;
+  if (callState_.compare_exchange_strong(state, Abandoned)) return;
+  // The completion won the race: its values are written right after; nobody else takes a
+  // handle it brought.
+  while (!completed_.load(std::memory_order_acquire)) requestComplete_->Wait(kPollMilliseconds);
+  outstanding_ = false;
+  if (asyncResult_ != 0) CloseLateHandle(asyncResult_);
+}
+
+void AsyncCalls::CloseLateHandle(uintptr_t result) {
+  if (!YieldsHandle(pendingOperation_.load())) return;
+  internet_.SetStatusCallback(result, false);
+  internet_.CloseHandle(result);
+}
+
+bool AsyncCalls::AwaitAbandonedCall() {
+  if (outstanding_ && callState_.load() == Abandoned) {
+    requestComplete_->Wait(kCloseWaitMilliseconds);
+  }
+  outstanding_ = callState_.load() == Abandoned;
+  return !outstanding_;
 }
 
 uint32_t AsyncCalls::Run(PendingOperation operation, const Call& call) {
@@ -123,6 +161,16 @@ void AsyncCalls::CloseAndWait(InternetHandle handle) {
 }
 
 void AsyncCalls::OnRequestComplete(uintptr_t result, uint32_t error) {
+  int state = Waiting;
+  if (!callState_.compare_exchange_strong(state, Done)) {
+    // The worker gave up on this call: what it yields goes at once.
+    if (state == Abandoned) {
+      if (result != 0) CloseLateHandle(result);
+      callState_.store(Done);
+      requestComplete_->Set();
+    }
+    return;
+  }
   asyncResult_ = result;
   asyncError_ = error;
   if (pendingOperation_.load() == PendingFtpCommand) {

@@ -48,6 +48,10 @@ class AsyncCalls final : public InternetStatusSink {
   // the completion of a call still outstanding and up to 1000 ms on HandleClosedEvent, so that
   // no callback for it still runs afterwards.
   void CloseAndWait(InternetHandle handle);
+  // Before a connection or the root handle goes: waits up to 1000 ms for the completion of a call
+  // a cancel left outstanding, so that a handle it yields late is closed as it arrives. True when
+  // no call is outstanding any more.
+  bool AwaitAbandonedCall();
 
   // The server's reply to the last FTP command, as its completion read it.
   Text LastServerResponse() const { return lastServerResponse_; }
@@ -57,7 +61,12 @@ class AsyncCalls final : public InternetStatusSink {
   void OnHandleClosing() override;
 
  private:
+  enum CallState : int { Waiting, Done, Abandoned };
   void Begin(PendingOperation operation);
+  // The worker gives up on the outstanding call; a completion that came meanwhile is dropped.
+  void Abandon();
+  // A handle that arrives for a call given up on is closed at once.
+  void CloseLateHandle(uintptr_t result);
   // Polls until the completion: 0, TransferCancelled, or 12002 once the operation's bound passed.
   uint32_t AwaitCompletion(bool holdWhilePaused);
   // The outcome of a completed call: 0 when its result is not 0, else its error.
@@ -74,6 +83,8 @@ class AsyncCalls final : public InternetStatusSink {
   uint32_t asyncError_ = 0;
   Text lastServerResponse_;
   std::atomic<bool> completed_{false};
+  // Who saw the end of the last call first: its completion, or the worker giving up on it.
+  std::atomic<int> callState_{Done};
   // A call returned pending and its completion has not been seen (a cancel came first).
   bool outstanding_ = false;
   // Where a pending query or read puts its count.

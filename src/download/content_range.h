@@ -1,4 +1,5 @@
-// The Content-Range header of a partial answer: "bytes first-last/total", total possibly "*".
+// The Content-Range header of a partial answer, "bytes first-last/total" with total possibly "*",
+// or of a 416 answer, "bytes */total".
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,14 @@
 namespace prereq {
 
 struct ContentRange {
-  uint32_t first = 0;
-  uint32_t last = 0;
-  std::optional<uint32_t> total;  // none for "*"
+  bool hasBytes = true;  // false for "bytes */total": first and last are then 0
+  uint64_t first = 0;
+  uint64_t last = 0;
+  std::optional<uint64_t> total;  // none for "*"
 };
 
-// None unless the text is exactly "bytes first-last/total" with decimal numbers that fit 32 bits,
-// first not above last, and last below a known total ("bytes " in any case).
+// None unless the text is exactly "bytes first-last/total" or "bytes */total" with decimal numbers
+// that fit 64 bits, first not above last, and last below a known total ("bytes " in any case).
 std::optional<ContentRange> ParseContentRange(TextView text);
 
 }  // namespace prereq

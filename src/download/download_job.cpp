@@ -10,6 +10,7 @@ uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i) {
   const DownloadItem& item = queue.items[i];
   const Text target = LocalDownloadPath(queue.downloadFolder, item.url, item.folder);
   InternetTransfer transfer(platform, queue.observer, queue.downloadFolder, queue.credentials);
+  transfer.SetLargestSize(item.exactSize);
   uint32_t result = transfer.Start(item.url, target, 0, true, u"", false);
   if (result == 0) result = transfer.Wait();
   if (result == 0) {

@@ -15,8 +15,9 @@ constexpr uint32_t kDownloadJobFailed = 5;
 
 struct DownloadItem {
   Text url;
-  size_t index = 0;  // of the prerequisite in the list
-  Text folder;       // the prerequisite's Folder: subfolder, then '?' and a file name
+  size_t index = 0;        // of the prerequisite in the list
+  Text folder;             // the prerequisite's Folder: subfolder, then '?' and a file name
+  uint32_t exactSize = 0;  // the prerequisite's ExactSize: the file is never longer; 0: none
 };
 
 struct DownloadQueue {

@@ -1,4 +1,7 @@
 // The FTP half of an open: login (asking for credentials when it fails), size, restart, file.
+#include <atomic>
+#include <memory>
+
 #include "download/open_steps.h"
 #include "machine/ie_version.h"
 #include "text/text_format.h"
@@ -41,8 +44,22 @@ uint32_t Login(TransferState& transfer, const UrlParts& url, CredentialTries& tr
   }
 }
 
+// Rooms of listings a cancel left outstanding whose completion never came: the client may still
+// fill them, so they stay for the life of the process.
+struct ParkedListing {
+  std::unique_ptr<FtpFindData> data;
+  ParkedListing* next;
+};
+std::atomic<ParkedListing*> parkedListings{nullptr};
+
+void Park(std::unique_ptr<FtpFindData> data) {
+  auto* node = new ParkedListing{std::move(data), parkedListings.load()};
+  while (!parkedListings.compare_exchange_weak(node->next, node)) {
+  }
+}
+
 // The size the server lists for the path; 0 when nothing is found.
-uint32_t ListedSize(TransferState& transfer, TextView path, uint32_t* size) {
+uint32_t ListedSize(TransferState& transfer, TextView path, uint64_t* size) {
   Internet& internet = transfer.platform.internet;
   std::unique_ptr<FtpFindData> data = internet.NewFtpFindData();
   InternetHandle search = 0;
@@ -55,6 +72,9 @@ uint32_t ListedSize(TransferState& transfer, TextView path, uint32_t* size) {
       &search);
   *size = outcome == 0 ? data->SizeLow() : 0;
   transfer.async.CloseAndWait(search);
+  // A listing given up on (cancel, time bound) is still filled by the client until it completes:
+  // only then may its room go.
+  if (!transfer.async.AwaitAbandonedCall()) Park(std::move(data));
   return outcome == TransferCancelled ? outcome : 0;
 }
 
@@ -109,7 +129,7 @@ uint32_t OpenFile(TransferState& transfer, TextView path, InternetHandle* file) 
 }  // namespace
 
 uint32_t OpenFtp(TransferState& transfer, const UrlParts& url, CredentialTries& tries,
-                 uint32_t* resumeOffset, uint32_t* expectedSize) {
+                 uint32_t* resumeOffset, uint64_t* expectedSize) {
   Internet& internet = transfer.platform.internet;
   const bool ie5 = IeAtLeast5(transfer.platform.registry);
   if (!transfer.settings.resume || !ie5) *resumeOffset = 0;

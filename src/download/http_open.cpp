@@ -1,4 +1,6 @@
 // The HTTP and HTTPS half of an open: connect, request, send, status, certificates, credentials.
+#include <optional>
+
 #include "download/http_status.h"
 #include "download/open_steps.h"
 #include "download/realm.h"
@@ -43,16 +45,34 @@ Text RequestHeaders(uint32_t resumeOffset, TextView extraHeaders) {
   return headers;
 }
 
+// A header of decimal digits as a 64-bit number; none when missing, empty or not a number.
+std::optional<uint64_t> HeaderNumber(Internet& internet, InternetHandle request, uint32_t info) {
+  Text text;
+  if (!internet.HttpQueryInfoText(request, info, &text) || text.empty()) return std::nullopt;
+  uint64_t number = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    const uint64_t digit = c - u'0';
+    if (number > (UINT64_MAX - digit) / 10) return std::nullopt;
+    number = number * 10 + digit;
+  }
+  return number;
+}
+
 ResponseSizes ReadSizes(Internet& internet, InternetHandle request, uint32_t status) {
   ResponseSizes sizes;
-  uint32_t ignored = 0;
-  sizes.hasContentLength = internet.HttpQueryInfoNumber(request, win::kHttpQueryContentLength,
-                                                        &sizes.contentLength, &ignored);
-  Text range;
-  if (status == 206 && !sizes.hasContentLength &&
-      internet.HttpQueryInfoText(request, win::kHttpQueryContentRange, &range)) {
-    sizes.contentRange = ParseContentRange(range);
+  const std::optional<uint64_t> length =
+      HeaderNumber(internet, request, win::kHttpQueryContentLength);
+  sizes.hasContentLength = length.has_value();
+  sizes.contentLength = length.value_or(0);
+  Text text;
+  if ((status == 206 || status == 416) &&
+      internet.HttpQueryInfoText(request, win::kHttpQueryContentRange, &text)) {
+    sizes.contentRange = ParseContentRange(text);
   }
+  // A client that takes a reply without a status line for an old-style answer says so here.
+  sizes.isHttp09 =
+      internet.HttpQueryInfoText(request, win::kHttpQueryVersion, &text) && text == u"HTTP/0.9";
   return sizes;
 }
 
@@ -148,7 +168,7 @@ struct Answer {
 
 // Reads the answer to a send and applies the status table to the offsets.
 Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
-                   uint32_t* resumeOffset, uint32_t* expectedSize) {
+                   uint32_t* resumeOffset, uint64_t* expectedSize) {
   Internet& internet = transfer.platform.internet;
   uint32_t status = 0;
   uint32_t readError = 0;
@@ -175,6 +195,13 @@ Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
       return {true, TransferForbidden, status};
     case StatusVerdict::NotFound:
       return {true, TransferNotFound, status};
+    case StatusVerdict::Refused:
+      // A send that failed keeps its own error.
+      return {true, r != 0 ? r : effect.code, status};
+    case StatusVerdict::RangeIgnored:
+      return {true, OpenRangeIgnored, status};
+    case StatusVerdict::PartComplete:
+      return {true, OpenPartComplete, status};
   }
   return {false, r, status};
 }
@@ -221,7 +248,7 @@ uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView locat
 // One request to one server: 0 with the open request as the current handle, 0 with *location
 // set when the answer sends it elsewhere (request and connection closed), or the failure.
 uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
-                     CredentialTries& tries, uint32_t* resumeOffset, uint32_t* expectedSize,
+                     CredentialTries& tries, uint32_t* resumeOffset, uint64_t* expectedSize,
                      Text* location) {
   const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
   if (opened != 0) return opened;
@@ -257,7 +284,7 @@ uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
 }  // namespace
 
 uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
-                  uint32_t* resumeOffset, uint32_t* expectedSize) {
+                  uint32_t* resumeOffset, uint64_t* expectedSize) {
   UrlParts at = url;
   Text atUrl = transfer.settings.url;
   bool secureHop = secure;

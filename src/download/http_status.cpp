@@ -3,30 +3,60 @@
 namespace prereq {
 namespace {
 
+StatusEffect Refuse(uint32_t code) { return {StatusVerdict::Refused, 0, 0, code}; }
+
+// A 206 is the range asked for when its Content-Range starts at the offset and its total, when
+// both are known, is the offset plus the length.
+bool IsRangeAskedFor(const ResponseSizes& sizes, uint32_t resumeOffset) {
+  if (!sizes.contentRange) return true;  // nothing to compare: taken as asked for
+  const ContentRange& range = *sizes.contentRange;
+  if (!range.hasBytes || range.first != resumeOffset) return false;
+  return !range.total || !sizes.hasContentLength ||
+         *range.total == resumeOffset + sizes.contentLength;
+}
+
 // The length the part file will have at the end of a 206 answer without Content-Length: known
-// only from a Content-Range that starts where the part file ends.
-uint32_t PartialEnd(const ResponseSizes& sizes, uint32_t resumeOffset) {
-  if (!sizes.contentRange || sizes.contentRange->first != resumeOffset) return 0;
+// only from its Content-Range.
+uint64_t PartialEnd(const ResponseSizes& sizes) {
+  if (!sizes.contentRange) return 0;
   if (sizes.contentRange->total) return *sizes.contentRange->total;
-  return sizes.contentRange->last + 1;  // 0 for the largest 32-bit offset: unknown
+  return sizes.contentRange->last + 1;
+}
+
+StatusEffect Partial(const ResponseSizes& sizes, uint32_t resumeOffset) {
+  if (!IsRangeAskedFor(sizes, resumeOffset)) {
+    // Without a part file there was nothing to ignore: a part of the file is no file.
+    if (resumeOffset == 0) return Refuse(kErrorHttpInvalidResponse);
+    return {StatusVerdict::RangeIgnored, 0, 0};
+  }
+  if (!sizes.hasContentLength) return {StatusVerdict::GoOn, PartialEnd(sizes), resumeOffset};
+  return {StatusVerdict::GoOn, uint64_t{resumeOffset} + sizes.contentLength, resumeOffset};
+}
+
+StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint32_t resumeOffset) {
+  if (resumeOffset == 0) return Refuse(kErrorHttpErrorStatus);  // no range was asked for
+  const std::optional<uint64_t> total =
+      sizes.contentRange ? sizes.contentRange->total : std::nullopt;
+  if (total && *total == resumeOffset) return {StatusVerdict::PartComplete, *total, resumeOffset};
+  if (total && *total < resumeOffset) return {StatusVerdict::RangeIgnored, 0, 0};
+  return {StatusVerdict::NothingToFetch, 0, resumeOffset};
 }
 
 }  // namespace
 
 StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
-                         uint32_t expectedSize) {
-  const uint32_t length = sizes.contentLength;
+                         uint64_t expectedSize) {
+  const uint64_t length = sizes.contentLength;
+  if (sizes.isHttp09 || status < 200 || status > 999) return Refuse(kErrorHttpInvalidResponse);
   switch (status) {
     case 200:
-      if (length > 0 && resumeOffset >= length) {
+      // A part file longer than the server's file is stale: it starts again.
+      if (length > 0 && resumeOffset == length) {
         return {StatusVerdict::NothingToFetch, length, resumeOffset};
       }
       return {StatusVerdict::GoOn, length, 0};
     case 206:
-      if (!sizes.hasContentLength) {
-        return {StatusVerdict::GoOn, PartialEnd(sizes, resumeOffset), resumeOffset};
-      }
-      return {StatusVerdict::GoOn, resumeOffset + length, resumeOffset};
+      return Partial(sizes, resumeOffset);
     case 304:
       return {StatusVerdict::NotModified, expectedSize, resumeOffset};
     case 401:
@@ -38,9 +68,9 @@ StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t r
     case 410:
       return {StatusVerdict::NotFound, 0, 0};
     case 416:
-      if (resumeOffset > 0) return {StatusVerdict::NothingToFetch, 0, resumeOffset};
-      return {StatusVerdict::GoOn, length, 0};
+      return RangeNotSatisfiable(sizes, resumeOffset);
     default:
+      if (status >= 400) return Refuse(kErrorHttpErrorStatus);
       return {StatusVerdict::GoOn, length, 0};
   }
 }

@@ -16,24 +16,36 @@ enum class StatusVerdict {
   AuthRequired,    // the outcome becomes TransferAuthFailed until credentials are given
   Forbidden,       // TransferForbidden
   NotFound,        // TransferNotFound
+  Refused,         // the open fails with the effect's code: the answer is no file
+  RangeIgnored,    // not the range asked for: the part file is no start, fetch from byte 0
+  PartComplete,    // the part file already holds the whole file: nothing to read
 };
 
 struct ResponseSizes {
-  uint32_t contentLength = 0;  // L; 0 when the header is missing
+  uint64_t contentLength = 0;  // L; 0 when the header is missing
   bool hasContentLength = false;
-  std::optional<ContentRange> contentRange;
+  std::optional<ContentRange> contentRange;  // read for 206 and 416
+  bool isHttp09 = false;                     // no status line came: not an HTTP answer
 };
 
 struct StatusEffect {
   StatusVerdict verdict;
-  uint32_t expectedSize;
+  uint64_t expectedSize;
   uint32_t resumeOffset;
+  uint32_t code = 0;  // for Refused
 };
 
+// Codes of answers that are no file.
+constexpr uint32_t kErrorHttpErrorStatus = 12003;      // a status of 400 or more without a row
+constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or not an HTTP answer
+
 // The status table. Beyond its plain rows: a 206 without Content-Length and an authentication
-// request keep the offset the request asked for, so no byte is lost or written twice; and a 416
-// to a request with a "Range" line means the part file already holds the whole file.
+// request keep the offset the request asked for, so no byte is lost or written twice; a 206 is
+// the range asked for only when its Content-Range starts at the offset and its total is offset +
+// length; a 416 whose total is the part file's length means the part file holds the whole file,
+// and a smaller total a stale part file; a 200 shorter than the part file starts again. Sizes are
+// 64-bit: an offset plus a length never wraps.
 StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
-                         uint32_t expectedSize);
+                         uint64_t expectedSize);
 
 }  // namespace prereq

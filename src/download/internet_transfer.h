@@ -35,6 +35,9 @@ class InternetTransfer {
   void SetRetryCount(int32_t count);
   // Connect time-out in milliseconds; 0 is ignored and leaves the platform's.
   void SetConnectTimeout(uint32_t milliseconds);
+  // The most bytes the file may have (0: no bound): a transfer that brings more fails with
+  // TransferIncomplete and an empty part file.
+  void SetLargestSize(uint64_t bytes) { state_.settings.largestSize = bytes; }
 
   // Copies the six values and starts the worker. 0, or the system error when the thread cannot
   // be made. An earlier worker is waited for first.

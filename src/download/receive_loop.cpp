@@ -21,9 +21,13 @@ bool IsConnectionLoss(uint32_t error) {
 
 class Receiver {
  public:
-  Receiver(TransferState& transfer, FileHandle& part, uint32_t expectedSize,
+  Receiver(TransferState& transfer, FileHandle& part, uint32_t resumeOffset, uint64_t expectedSize,
            std::vector<uint8_t>& buffer)
-      : transfer_(transfer), part_(part), expectedSize_(expectedSize), buffer_(buffer) {}
+      : transfer_(transfer),
+        part_(part),
+        length_(resumeOffset),
+        expectedSize_(expectedSize),
+        buffer_(buffer) {}
 
   ReceiveOutcome Run();
 
@@ -37,10 +41,17 @@ class Receiver {
   uint32_t ReadChunk(uint32_t* got);
   uint32_t Reconnect();
   ReceiveOutcome Fail(uint32_t code);
+  // The part file is past the size the server announced, or past the largest size allowed.
+  bool IsTooLong() const {
+    const uint64_t largest = transfer_.settings.largestSize;
+    return (expectedSize_ > 0 && length_ > expectedSize_) || (largest > 0 && length_ > largest);
+  }
+  bool IsWhole() const { return expectedSize_ > 0 && length_ == expectedSize_; }
 
   TransferState& transfer_;
   FileHandle& part_;
-  uint32_t expectedSize_;
+  uint64_t length_;  // of the part file
+  uint64_t expectedSize_;
   std::vector<uint8_t>& buffer_;
   int reconnectsWithoutData_ = 0;
   int shortConnections_ = 0;
@@ -77,10 +88,13 @@ uint32_t Receiver::Reconnect() {
   connectionBytes_ = 0;
   transfer_.CloseCurrent();
   part_.Flush();
-  const uint32_t length = part_.SizeLow();
+  // A range line names a 32-bit offset.
+  if (length_ > UINT32_MAX) return win::kErrorInternetTimeout;
+  const auto length = static_cast<uint32_t>(length_);
   uint32_t resumeOffset = transfer_.settings.resume ? length : 0;
   const uint32_t outcome = OpenWithRetries(transfer_, &resumeOffset, &expectedSize_);
   // The server must go on exactly where the part file ends.
+  if (outcome == OpenRangeIgnored) return win::kErrorInternetTimeout;
   if (length > 0 && resumeOffset != length) return win::kErrorInternetTimeout;
   return outcome;
 }
@@ -98,35 +112,40 @@ ReceiveOutcome Receiver::Run() {
       if (!part_.Write(buffer_.data(), got, &written)) {
         return Fail(transfer_.Failed(part_.LastError()));
       }
+      length_ += written;
       reconnectsWithoutData_ = 0;
       connectionBytes_ += written;
       if (transfer_.observer != nullptr) transfer_.observer->OnBytesReceived(written);
+      if (IsTooLong()) return {Received::TooLong, transfer_.ReportError(TransferIncomplete)};
       transfer_.async.HoldWhilePaused();
-      if (transfer_.IsCancelled()) return {Received::Cancelled, 0};
+      if (transfer_.IsCancelled()) return {Received::Cancelled, TransferCancelled};
       continue;
     }
     if (outcome == 0) {  // no more data
-      if (expectedSize_ == 0 || part_.SizeLow() >= expectedSize_) return {Received::Complete, 0};
+      if (expectedSize_ == 0 || length_ >= expectedSize_) return {Received::Complete, 0};
       if (!IsHttp()) return Fail(TransferIncomplete);
-      outcome = Reconnect();
-      if (outcome == 0) continue;
+    } else if (IsWhole()) {
+      return {Received::Complete, 0};  // the connection went after the last byte
+    } else if (!IsHttp() || !IsConnectionLoss(outcome) ||
+               // A connection that went silent before it brought a byte is not asked again.
+               (outcome == win::kErrorInternetTimeout && connectionBytes_ == 0)) {
       return Fail(outcome);
     }
-    // A connection that went silent before it brought a byte is not asked again.
-    const bool silentAtOnce = outcome == win::kErrorInternetTimeout && connectionBytes_ == 0;
-    if (IsHttp() && IsConnectionLoss(outcome) && !silentAtOnce) {
-      outcome = Reconnect();
-      if (outcome == 0) continue;
-    }
-    return Fail(outcome);
+    // A server that says the file ends where the part file does is believed only when it never
+    // announced another size.
+    const bool sizeUnknown = expectedSize_ == 0;
+    outcome = Reconnect();
+    if (outcome == OpenPartComplete && sizeUnknown) return {Received::Complete, 0};
+    if (outcome == OpenPartComplete) return Fail(win::kErrorInternetTimeout);
+    if (outcome != 0) return Fail(outcome);
   }
 }
 
 }  // namespace
 
-ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t expectedSize,
-                                   std::vector<uint8_t>& buffer) {
-  return Receiver(transfer, part, expectedSize, buffer).Run();
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t resumeOffset,
+                                   uint64_t expectedSize, std::vector<uint8_t>& buffer) {
+  return Receiver(transfer, part, resumeOffset, expectedSize, buffer).Run();
 }
 
 }  // namespace prereq

@@ -81,6 +81,10 @@ class Body {
  private:
   // Successful end: the part file in place, or the failure to put it there.
   uint32_t Complete(std::unique_ptr<FileHandle> part);
+  // The open, fetching from byte 0 when the answer does not continue the part file.
+  uint32_t Open(uint32_t* resumeOffset, uint64_t* expectedSize);
+  // Bytes that are not the server's file: the part file is emptied, the transfer fails.
+  uint32_t DiscardPartFile(std::unique_ptr<FileHandle> part, uint32_t code);
   TransferObserver* observer() { return transfer_.observer; }
 
   TransferState& transfer_;
@@ -105,16 +109,25 @@ uint32_t Body::Run() {
   }
   partPath_ = PartFilePath(targetPath_);
   uint32_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
-  uint32_t expectedSize = 0;
+  uint64_t expectedSize = 0;
 
-  code = OpenWithRetries(transfer_, &resumeOffset, &expectedSize);
+  code = Open(&resumeOffset, &expectedSize);
   if (transfer_.IsCancelled()) return TransferCancelled;
   if (code == TransferNotModified) return code;
-  if (code != 0) return transfer_.ReportError(code);
-  if (observer() != nullptr) observer()->OnTransferBegin(expectedSize, targetPath_);
+  if (code != 0 && code != OpenPartComplete) return transfer_.ReportError(code);
+  if (observer() != nullptr) {
+    // The observer's count is 32-bit: a larger size is reported as unknown.
+    observer()->OnTransferBegin(
+        expectedSize <= UINT32_MAX ? static_cast<uint32_t>(expectedSize) : 0, targetPath_);
+  }
+  // A cancel is never a success, whenever it comes.
   if (transfer_.IsCancelled()) {
     transfer_.lastSystemError = 0;
-    return 0;
+    return TransferCancelled;
+  }
+  if (code == OpenPartComplete) {
+    if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
+    return Complete(nullptr);
   }
 
   code = CreateFolderTree(transfer_.platform.files, partPath_, false);
@@ -128,17 +141,34 @@ uint32_t Body::Run() {
   if (resumeOffset > 0) part->SeekToEnd();
   if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
 
-  const ReceiveOutcome received = ReceiveIntoPartFile(transfer_, *part, expectedSize, buffer_);
+  const ReceiveOutcome received =
+      ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize, buffer_);
   switch (received.how) {
     case Received::Complete:
       return Complete(std::move(part));
     case Received::Cancelled:
       transfer_.lastSystemError = 0;
-      return 0;
+      break;
+    case Received::TooLong:
+      return DiscardPartFile(std::move(part), received.code);
     case Received::Failed:
       break;
   }
   return received.code;
+}
+
+uint32_t Body::Open(uint32_t* resumeOffset, uint64_t* expectedSize) {
+  const uint32_t code = OpenWithRetries(transfer_, resumeOffset, expectedSize);
+  if (code != OpenRangeIgnored) return code;
+  *resumeOffset = 0;  // the part file is created anew
+  return OpenWithRetries(transfer_, resumeOffset, expectedSize);
+}
+
+uint32_t Body::DiscardPartFile(std::unique_ptr<FileHandle> part, uint32_t code) {
+  part.reset();
+  uint32_t ignored = 0;
+  OpenPartFile(transfer_.platform.files, partPath_, false, &ignored);
+  return code;
 }
 
 uint32_t Body::Complete(std::unique_ptr<FileHandle> part) {

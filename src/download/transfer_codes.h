@@ -17,6 +17,12 @@ enum TransferResult : uint32_t {
   TransferNotFound = 0xE0000018u,        // HTTP 404 or 410
 };
 
+// Outcomes of an open that the transfer acts on itself; they never end a transfer.
+enum OpenOutcome : uint32_t {
+  OpenRangeIgnored = 0xE0000100u,  // the answer does not continue the part file: fetch from 0
+  OpenPartComplete = 0xE0000101u,  // the part file already holds the whole file
+};
+
 // Which call that may complete later is outstanding.
 enum PendingOperation : uint32_t {
   PendingConnect = 0,             // InternetConnectW

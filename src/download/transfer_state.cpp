@@ -14,8 +14,14 @@ void CloseWithoutCallback(Internet& internet, OwnedInternetHandle* owned) {
 
 void TransferState::CloseCurrent() { async.CloseAndWait(current.Release()); }
 
-void TransferState::CloseConnection() { CloseWithoutCallback(platform.internet, &connection); }
+void TransferState::CloseConnection() {
+  if (connection) async.AwaitAbandonedCall();
+  CloseWithoutCallback(platform.internet, &connection);
+}
 
-void TransferState::CloseRoot() { CloseWithoutCallback(platform.internet, &root); }
+void TransferState::CloseRoot() {
+  if (root) async.AwaitAbandonedCall();
+  CloseWithoutCallback(platform.internet, &root);
+}
 
 }  // namespace prereq

@@ -22,6 +22,7 @@ struct TransferSettings {
   Text proxy;  // empty: the system's proxy settings
   int32_t retryCount = 6;
   uint32_t connectTimeout = 0;  // 0 leaves the platform's time-out
+  uint64_t largestSize = 0;     // the part file never grows past it; 0: no bound
 };
 
 class TransferState {
@@ -66,7 +67,8 @@ class TransferState {
   }
 
   // Closing: the current handle with the waits of AsyncCalls::CloseAndWait; a connection or the
-  // root handle with its status callback removed first, without waiting.
+  // root handle, once a call a cancel left outstanding has completed (AwaitAbandonedCall), with
+  // its status callback removed first.
   void CloseCurrent();
   void CloseConnection();
   void CloseRoot();

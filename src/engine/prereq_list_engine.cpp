@@ -115,6 +115,7 @@ int32_t PrereqListEngine::RunDownloadPass(ProgressSink* sink) {
     item.url = record.location;
     item.index = i;
     item.folder = record.folder;
+    item.exactSize = static_cast<uint32_t>(record.exactSize);
     queue_.items.push_back(item);
   }
   for (size_t k = 0; k < queue_.items.size(); ++k) {

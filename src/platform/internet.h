@@ -60,6 +60,7 @@ constexpr uint32_t kInternetOptionProxyPassword = 44;
 
 constexpr uint32_t kHttpQueryContentLength = 5;
 constexpr uint32_t kHttpQueryLastModified = 11;
+constexpr uint32_t kHttpQueryVersion = 18;
 constexpr uint32_t kHttpQueryStatusCode = 19;
 constexpr uint32_t kHttpQueryLocation = 33;
 constexpr uint32_t kHttpQueryWwwAuthenticate = 40;

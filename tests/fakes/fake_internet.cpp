@@ -395,6 +395,9 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     request.headers[win::kHttpQueryContentLength] =
         UnsignedDecimal(static_cast<uint32_t>(body.size()));
   }
+  if (reply.contentLength) request.headers[win::kHttpQueryContentLength] = *reply.contentLength;
+  if (reply.contentRange) request.headers[win::kHttpQueryContentRange] = *reply.contentRange;
+  request.headers[win::kHttpQueryVersion] = reply.version;
   request.lastModified = r.lastModified;
   request.status = status;
   request.data = body.substr(0, reply.cutAt);
@@ -541,7 +544,8 @@ InternetHandle FakeInternet::FtpOpenFile(InternetHandle connection, TextView pat
   opened.root = parent->root;
   opened.parent = connection;
   opened.sink = context;
-  const size_t from = std::min<size_t>(parent->restartAt, file->second.size());
+  const size_t from =
+      server.restartIgnored ? 0 : std::min<size_t>(parent->restartAt, file->second.size());
   opened.data = file->second.substr(from);
   opened.size = static_cast<uint32_t>(file->second.size());
   parent->restartAt = 0;
@@ -570,7 +574,14 @@ InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextVie
   if (file == server.files.end()) {
     return AnswerHandle(connection, context, 0, win::kErrorNoMoreFiles, lastError);
   }
-  static_cast<FakeFtpFindData&>(data).size = static_cast<uint32_t>(file->second.size());
+  // The client fills the room when the listing arrives, whatever became of the handles meanwhile.
+  const auto size = static_cast<uint32_t>(file->second.size());
+  auto& room = static_cast<FakeFtpFindData&>(data);
+  if (answerLater && clock_ != nullptr) {
+    clock_->Schedule(completionDelay, [&room, size] { room.size = size; });
+  } else {
+    room.size = size;
+  }
   Handle search;
   search.kind = Kind::FtpFind;
   search.root = parent->root;

@@ -35,6 +35,12 @@ struct HttpReply {
   // the next query never does; only closing the handle ends the call.
   bool silent = false;
   size_t stallAt = std::string::npos;
+  // Headers as the server writes them, in place of the ones it would send: Content-Length and
+  // Content-Range (with any status), and the version of a reply without a status line
+  // ("HTTP/0.9", as a client reports such a reply).
+  std::optional<Text> contentLength;
+  std::optional<Text> contentRange;
+  Text version = u"HTTP/1.1";
 };
 
 struct HttpResource {
@@ -62,6 +68,7 @@ struct FakeFtpServer {
   bool restartSupported = true;      // REST accepted (only in binary mode)
   size_t cutAt = std::string::npos;  // the first retrieval ends after this many bytes
   uint32_t cutError = 0;
+  bool restartIgnored = false;  // REST is accepted, and the file still comes from byte 0
 };
 
 // What reached a server: one HTTP send.

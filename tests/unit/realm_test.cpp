@@ -47,9 +47,18 @@ TEST(ContentRange, ReadsBytesFirstLastTotal) {
   const auto open = ParseContentRange(u"Bytes 0-9/*");
   ASSERT_TRUE(open.has_value());
   EXPECT_FALSE(open->total.has_value());
+  // Beyond 32 bits, and the answer to a range past the end.
+  const auto large = ParseContentRange(u"bytes 512-4294967551/4294967552");
+  ASSERT_TRUE(large.has_value());
+  EXPECT_EQ(large->last, 4294967551u);
+  EXPECT_EQ(large->total, 4294967552u);
+  const auto beyond = ParseContentRange(u"bytes */300");
+  ASSERT_TRUE(beyond.has_value());
+  EXPECT_FALSE(beyond->hasBytes);
+  EXPECT_EQ(beyond->total, 300u);
   for (const char16_t* bad :
-       {u"bytes 5-4/10", u"bytes 0-10/10", u"bytes */10", u"bytes 1-2", u"bytes 1-2/3 ",
-        u"items 1-2/3", u"bytes 0-4294967296/5", u"bytes -1/2", u""}) {
+       {u"bytes 5-4/10", u"bytes 0-10/10", u"bytes */*", u"bytes 1-2", u"bytes 1-2/3 ",
+        u"items 1-2/3", u"bytes 0-18446744073709551616/5", u"bytes -1/2", u"bytes *-2/3", u""}) {
     EXPECT_FALSE(ParseContentRange(bad).has_value()) << Narrow(bad);
   }
 }

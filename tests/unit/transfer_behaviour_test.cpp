@@ -184,7 +184,7 @@ TEST(TransferCancel, WhileReadingLeavesThePartFileAndEndsWithTheCode) {
   world.observer.cancelAfterBytes = 100000;
   world.observer.stuckAfter = UINT64_MAX;
   // The byte count is checked after each write; the next poll of a pending call sees it too.
-  EXPECT_EQ(world.Run(kUrl), 0u);
+  EXPECT_EQ(world.Run(kUrl), TransferCancelled);
   EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kTarget));
   const std::string part = world.platform.files.Contents(TransferWorld::kPart);
   EXPECT_GE(part.size(), 100000u);
@@ -209,18 +209,47 @@ class CancelOnBegin final : public TransferObserver {
   bool begun_ = false;
 };
 
-TEST(TransferCancel, RightAfterTheBeginEndsWithZeroBeforeThePartFile) {
+TEST(TransferCancel, RightAfterTheBeginEndsCancelledBeforeThePartFile) {
   fake::FakePlatform platform;
   platform.files.AddFolder(u"C:\\dl");
   platform.internet.AddResource(TransferWorld::kHost, 80, u"/f.bin", Pattern(1000));
   CancelOnBegin observer;
   InternetTransfer transfer(platform.Get(), &observer, u"C:\\dl", nullptr);
   ASSERT_EQ(transfer.Start(kUrl, u"C:\\dl\\sub\\f.bin", 0, true, u"", false), 0u);
-  EXPECT_EQ(transfer.Wait(), 0u);
+  EXPECT_EQ(transfer.Wait(), TransferCancelled);
   EXPECT_EQ(transfer.GetLastSystemError(), 0u);
   EXPECT_TRUE(observer.events.empty());
   EXPECT_FALSE(platform.files.Exists(u"C:\\dl\\sub"));
   EXPECT_EQ(platform.internet.OpenHandles(), 0);
+}
+
+// The client fills the room of an FTP listing when the listing arrives, even after a cancel:
+// the room stays until then, and the search handle that comes late is closed as it arrives.
+// When the listing comes within the wait the connection's close allows, nothing is left open;
+// when it comes later, the room is kept for it. Run under the address sanitizer, a room freed
+// too early shows as a write after free.
+TEST(TransferCancel, DuringAnFtpListingKeepsItsRoomUntilTheListingCame) {
+  const struct {
+    uint32_t delay;  // of every completion
+    uint64_t cancelAt;
+    bool lateHandleClosed;
+  } cases[] = {{500, 700, true}, {5000, 5500, false}};
+  for (const auto& c : cases) {
+    TransferWorld world(AnswerMode::LaterCountInError);
+    world.FtpFile();
+    world.platform.internet.ftpGetFileSizeIsStub = true;  // the size comes from the listing
+    world.platform.internet.completionDelay = c.delay;
+    world.observer.cancelAt = c.cancelAt;  // the connect is done, the listing outstanding
+    EXPECT_EQ(world.Run(u"ftp://dl.example.test/f.bin"), TransferCancelled);
+    EXPECT_EQ(world.FtpCommands(), (std::vector<std::string>{"LIST /f.bin"}));
+    // The client's own threads go on after the transfer ended.
+    world.platform.sync.clock.Pass(3 * c.delay, [] { return false; });
+    EXPECT_EQ(world.platform.internet.OpenHandles(), 0) << c.delay;
+    if (c.lateHandleClosed) {
+      EXPECT_EQ(world.platform.internet.closedWithParent, 0) << c.delay;
+    }
+    EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kPart));
+  }
 }
 
 // A hold lasts while the observer pauses and the last call has not completed: after a read
@@ -239,7 +268,7 @@ TEST(TransferPause, ACancelEndsTheHold) {
   world.File();
   world.observer.pausedUntil = UINT64_MAX;
   world.observer.cancelAt = 3000;
-  EXPECT_EQ(world.Run(kUrl), 0u);  // cancelled right after a write
+  EXPECT_EQ(world.Run(kUrl), TransferCancelled);  // right after a write
   EXPECT_LE(world.observer.cancelSeenAt, 3000u + 10);
   EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kTarget));
   EXPECT_TRUE(world.platform.files.Exists(TransferWorld::kPart));

@@ -98,6 +98,17 @@ fake::HttpReply Status(uint32_t status, std::string body = "") {
   reply.body = std::move(body);
   return reply;
 }
+fake::HttpReply Moved(Text location) {
+  fake::HttpReply reply = Status(302, "moved");
+  reply.redirectTo = std::move(location);
+  return reply;
+}
+// A 206 whose Content-Range and body are given.
+fake::HttpReply Partial(Text contentRange, std::string body) {
+  fake::HttpReply reply = Status(206, std::move(body));
+  reply.contentRange = std::move(contentRange);
+  return reply;
+}
 Script Replies(std::vector<fake::HttpReply> replies, size_t part = 0) {
   return [replies, part](TransferWorld& w) {
     for (const fake::HttpReply& r : replies) w.File().replies.push_back(r);
@@ -122,6 +133,13 @@ Script Typed(Text user, Text password) {
   return [user, password](TransferWorld& w) { w.credentials.typed.push_back({user, password}); };
 }
 
+Script LargestSize(uint64_t bytes) {
+  return [bytes](TransferWorld& w) { w.largestSize = bytes; };
+}
+Script CancelAfterBytes(uint64_t bytes) {
+  return [bytes](TransferWorld& w) { w.observer.cancelAfterBytes = bytes; };
+}
+
 const Lines kWholeEvents = {"begin 300000", "at 0", "+300000", "end"};
 const Lines kResumedEvents = {"begin 300000", "at 1000", "+299000", "end"};
 const Lines kGet = {"GET /f.bin"};
@@ -141,14 +159,109 @@ const Transcript kHttp[] = {
      {"error 0xe0000010"},
      std::nullopt,
      300000},
-    {"RangeNotSatisfiableForCompletePart",
+    {"RangeNotSatisfiableForCompletePartCompletes",
      Replies({}, 300000),
      kUrl,
-     TransferNothingToFetch,
+     0,
      {"GET /f.bin | Range: bytes=300000-"},
-     {"error 0xe0000010"},
+     {"begin 300000", "at 300000", "end"},
+     kWhole,
+     -1},
+    {"RangeNotSatisfiableForLongerPartStartsAgain",
+     Replies({}, 300500),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=300500-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    // No byte of the longer part file may survive into the new one.
+    {"WholeFileShorterThanPartStartsAgain",
+     Replies({IgnoringRange()}, 300500),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=300500-"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"CompleteThenResetDoesNotReconnect", Replies({Cut(300000, 12031)}), kUrl, 0, kGet,
+     kWholeEvents, kWhole, -1},
+    {"PartialFromElsewhereStartsAgain",
+     Replies({Partial(u"bytes 0-299999/300000", kWhole)}, 1000),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"PartialWithAnotherTotalStartsAgain",
+     Replies({Partial(u"bytes 1000-299999/400000", kWhole.substr(1000))}, 1000),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"PartialFromElsewhereOnReconnectFails",
+     Replies({Cut(70000, 12030), Partial(u"bytes 0-299999/300000", kWhole)}),
+     kUrl,
+     12002,
+     kGetThenFrom70000,
+     {"begin 300000", "at 0", "+70000", "error 12002"},
      std::nullopt,
-     300000},
+     70000},
+    {"PartialNotAskedForFails",
+     Replies({Partial(u"bytes 1000-299999/300000", kWhole.substr(1000))}),
+     kUrl,
+     12152,
+     kGet,
+     {"error 12152"},
+     std::nullopt,
+     -1},
+    {"LengthPast4GiBDoesNotWrap",
+     [](TransferWorld& w) {
+       fake::HttpReply huge = Status(206, Pattern(34, 512));
+       huge.contentLength = u"4294967040";  // 0x200 + this is 256 in 32 bits
+       huge.sendContentRange = false;
+       w.File().replies.push_back(huge);
+       w.PartFile(512);
+     },
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=512-", "GET /f.bin | Range: bytes=546-"},
+     {"begin 0", "at 512", "+299488", "end"},
+     kWhole,
+     -1},
+    {"BodyPastItsLengthIsCut",
+     [](TransferWorld& w) {
+       fake::HttpReply longer;
+       longer.contentLength = u"1000";
+       w.File().replies.push_back(longer);
+     },
+     kUrl,
+     TransferIncomplete,
+     kGet,
+     {"begin 1000", "at 0", "+8192", "error 0xe000000f"},
+     std::nullopt,
+     0},
+    {"EndlessBodyStopsPastTheLargestSize",
+     Then(Replies({WithoutLength(false)}), LargestSize(34)),
+     kUrl,
+     TransferIncomplete,
+     kGet,
+     {"begin 0", "at 0", "+8192", "error 0xe000000f"},
+     std::nullopt,
+     0},
+    {"LargestSizeAllowsTheWholeFile", Then(Replies({}), LargestSize(300000)), kUrl, 0, kGet,
+     kWholeEvents, kWhole, -1},
+    {"CancelAfterAWriteIsNoSuccess",
+     Then(Replies({}), CancelAfterBytes(100000)),
+     kUrl,
+     TransferCancelled,
+     kGet,
+     {"begin 300000", "at 0", "+106496"},
+     std::nullopt,
+     106496},
     {"NoContentLength",
      Replies({WithoutLength()}),
      kUrl,
@@ -365,13 +478,65 @@ const Transcript kHttp[] = {
      {"error 0xe0000018"},
      std::nullopt,
      1000},
-    {"OtherStatusIsTheBody",
-     Replies({Status(500, "oops")}),
+    {"ServerErrorFails",
+     Replies({Status(500, "@echo off")}),
+     kUrl,
+     12003,
+     kGet,
+     {"error 12003"},
+     std::nullopt,
+     -1},
+    {"UnavailableFails",
+     Replies({Status(503, "later")}),
+     kUrl,
+     12003,
+     kGet,
+     {"error 12003"},
+     std::nullopt,
+     -1},
+    {"RangeNotSatisfiableUnaskedFails",
+     Replies({Status(416)}),
+     kUrl,
+     12003,
+     kGet,
+     {"error 12003"},
+     std::nullopt,
+     -1},
+    {"RedirectToFtpFails",
+     Replies({Moved(u"ftp://dl.example.test/f.bin")}),
+     kUrl,
+     12156,
+     kGet,
+     {"error 12156"},
+     std::nullopt,
+     -1},
+    {"RedirectToFileFails",
+     Replies({Moved(u"file:///C:/setup.cmd")}),
+     kUrl,
+     12156,
+     kGet,
+     {"error 12156"},
+     std::nullopt,
+     -1},
+    {"RedirectWithoutSchemeKeepsTheBody",
+     Replies({Moved(u"/elsewhere")}),
      kUrl,
      0,
      kGet,
-     {"begin 4", "at 0", "+4", "end"},
-     std::string("oops"),
+     {"begin 5", "at 0", "+5", "end"},
+     std::string("moved"),
+     -1},
+    {"ReplyWithoutStatusLineFails",
+     [](TransferWorld& w) {
+       fake::HttpReply old = Status(200, "echo not a file");
+       old.version = u"HTTP/0.9";
+       w.File().replies.push_back(old);
+     },
+     kUrl,
+     12152,
+     kGet,
+     {"error 12152"},
+     std::nullopt,
      -1},
     {"AuthDeclined",
      Asking(u"u", u"p"),
@@ -556,6 +721,29 @@ const Transcript kFtp[] = {
      kFtpUrl,
      0,
      {"TYPE I", "REST 1000", "RETR /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"FtpRestartIgnoredIsCut",
+     [](TransferWorld& w) {
+       Ftp(w).restartIgnored = true;
+       w.PartFile(1000);
+     },
+     kFtpUrl,
+     TransferIncomplete,
+     {"TYPE I", "REST 1000", "RETR /f.bin"},
+     {"begin 300000", "at 1000", "+300000", "error 0xe000000f"},
+     std::nullopt,
+     0},
+    {"FtpCompleteThenBrokenCompletes",
+     [](TransferWorld& w) {
+       fake::FakeFtpServer& server = Ftp(w);
+       server.cutAt = 300000;
+       server.cutError = 12030;
+     },
+     kFtpUrl,
+     0,
+     {"RETR /f.bin"},
      kWholeEvents,
      kWhole,
      -1},

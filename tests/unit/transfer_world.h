@@ -169,6 +169,7 @@ class TransferWorld {
                               withCredentials ? &credentials : nullptr);
     if (retryCount >= 0) transfer.SetRetryCount(retryCount);
     transfer.SetConnectTimeout(connectTimeout);
+    transfer.SetLargestSize(largestSize);
     transfer.SetProxy() = proxy;
     const uint32_t started =
         transfer.Start(url, target, owner, resume, extraHeaders, wantLastModified);
@@ -208,6 +209,7 @@ class TransferWorld {
   Text downloadFolder = u"C:\\dl";
   int32_t retryCount = -1;  // -1: the default
   uint32_t connectTimeout = 0;
+  uint64_t largestSize = 0;
   Text proxy;
   WindowHandle owner = 0;
   uint32_t result = 0;

@@ -397,6 +397,8 @@ static_assert(prereq::win::kHttpQueryLocation == HTTP_QUERY_LOCATION);
 static_assert(prereq::win::kHttpQueryWwwAuthenticate == HTTP_QUERY_WWW_AUTHENTICATE);
 static_assert(prereq::win::kHttpQueryProxyAuthenticate == HTTP_QUERY_PROXY_AUTHENTICATE);
 static_assert(prereq::win::kHttpQueryContentRange == HTTP_QUERY_CONTENT_RANGE);
+static_assert(prereq::win::kHttpQueryVersion == HTTP_QUERY_VERSION);
+static_assert(prereq::win::kHttpQueryLocation == HTTP_QUERY_LOCATION);
 static_assert(prereq::win::kFlagsErrorUiFilterForErrors == FLAGS_ERROR_UI_FILTER_FOR_ERRORS);
 static_assert(prereq::win::kFlagsErrorUiFlagsChangeOptions == FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS);
 static_assert(prereq::win::kFlagsErrorUiFlagsGenerateData == FLAGS_ERROR_UI_FLAGS_GENERATE_DATA);

@@ -207,6 +207,7 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
   prereq::DownloadItem item;
   item.url = TextOf(job.url);
   item.folder = TextOf(job.folder);
+  item.exactSize = job.size;
   queue.items.push_back(item);
 
   LARGE_INTEGER frequency, start, end;
