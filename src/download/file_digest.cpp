@@ -11,8 +11,11 @@ namespace {
 // GetFileSize reports a failure as INVALID_FILE_SIZE.
 constexpr uint32_t kInvalidFileSize = 0xFFFFFFFFu;
 
+// sizeSeenAtOpening: only the bytes of the size read when the file was opened enter the digest
+// (a file that grows meanwhile does not change it); otherwise every byte to the end of the file,
+// whatever the low 32 bits of its size say.
 template <typename Context>
-bool FileDigestHex(Files& files, TextView path, std::string* hex) {
+bool FileDigestHex(Files& files, TextView path, std::string* hex, bool sizeSeenAtOpening) {
   uint32_t error = 0;
   // Others may go on reading and writing the file meanwhile.
   std::unique_ptr<FileHandle> file =
@@ -20,17 +23,18 @@ bool FileDigestHex(Files& files, TextView path, std::string* hex) {
                        win::kOpenExisting, win::kFileAttributeNormal, &error);
   if (file == nullptr) return false;
   const uint32_t size = file->SizeLow();
-  if (size == 0 || size == kInvalidFileSize) return false;
+  if (size == kInvalidFileSize || (sizeSeenAtOpening && size == 0)) return false;
   Context context;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kDigestChunkBytes]);
-  uint32_t total = 0;
-  while (total < size) {
+  uint64_t total = 0;
+  while (!sizeSeenAtOpening || total < size) {
     uint32_t read = 0;
     if (!file->Read(buffer.get(), kDigestChunkBytes, &read) || read == 0) break;
-    if (read > size - total) read = size - total;
+    if (sizeSeenAtOpening && read > size - total) read = static_cast<uint32_t>(size - total);
     context.Add(buffer.get(), read);
     total += read;
   }
+  if (total == 0) return false;  // an empty file has no digest
   context.Finish();
   return context.HexDigest(hex);
 }
@@ -38,11 +42,11 @@ bool FileDigestHex(Files& files, TextView path, std::string* hex) {
 }  // namespace
 
 bool FileMd5Hex(Files& files, TextView path, std::string* hex) {
-  return FileDigestHex<Md5Context>(files, path, hex);
+  return FileDigestHex<Md5Context>(files, path, hex, true);
 }
 
 bool FileSha256Hex(Files& files, TextView path, std::string* hex) {
-  return FileDigestHex<Sha256Context>(files, path, hex);
+  return FileDigestHex<Sha256Context>(files, path, hex, false);
 }
 
 }  // namespace prereq

@@ -59,6 +59,15 @@ std::optional<uint64_t> HeaderNumber(Internet& internet, InternetHandle request,
   return number;
 }
 
+// Every HTTP server sends header lines after its status line. A client that meets bytes without
+// a status line, or a connection closed before any, makes up a plain "200 OK" without a header.
+bool IsHeadless(Internet& internet, InternetHandle request) {
+  Text raw;
+  if (!internet.HttpQueryInfoText(request, win::kHttpQueryRawHeadersCrlf, &raw)) return false;
+  const size_t statusEnd = raw.find(u"\r\n");
+  return statusEnd == Text::npos || raw.find_first_not_of(u"\r\n", statusEnd) == Text::npos;
+}
+
 ResponseSizes ReadSizes(Internet& internet, InternetHandle request, uint32_t status) {
   ResponseSizes sizes;
   const std::optional<uint64_t> length =
@@ -70,9 +79,7 @@ ResponseSizes ReadSizes(Internet& internet, InternetHandle request, uint32_t sta
       internet.HttpQueryInfoText(request, win::kHttpQueryContentRange, &text)) {
     sizes.contentRange = ParseContentRange(text);
   }
-  // A client that takes a reply without a status line for an old-style answer says so here.
-  sizes.isHttp09 =
-      internet.HttpQueryInfoText(request, win::kHttpQueryVersion, &text) && text == u"HTTP/0.9";
+  sizes.headless = IsHeadless(internet, request);
   return sizes;
 }
 
@@ -196,8 +203,9 @@ Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
     case StatusVerdict::NotFound:
       return {true, TransferNotFound, status};
     case StatusVerdict::Refused:
-      // A send that failed keeps its own error.
-      return {true, r != 0 ? r : effect.code, status};
+      // A send that failed is judged by its own error (a certificate question, say).
+      if (r != 0) return {false, r, status};
+      return {true, effect.code, status};
     case StatusVerdict::RangeIgnored:
       return {true, OpenRangeIgnored, status};
     case StatusVerdict::PartComplete:

@@ -47,7 +47,7 @@ StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint32_t resumeOffs
 StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
                          uint64_t expectedSize) {
   const uint64_t length = sizes.contentLength;
-  if (sizes.isHttp09 || status < 200 || status > 999) return Refuse(kErrorHttpInvalidResponse);
+  if (sizes.headless || status < 200 || status > 999) return Refuse(kErrorHttpInvalidResponse);
   switch (status) {
     case 200:
       // A part file longer than the server's file is stale: it starts again.

@@ -25,7 +25,7 @@ struct ResponseSizes {
   uint64_t contentLength = 0;  // L; 0 when the header is missing
   bool hasContentLength = false;
   std::optional<ContentRange> contentRange;  // read for 206 and 416
-  bool isHttp09 = false;                     // no status line came: not an HTTP answer
+  bool headless = false;  // no header line came, not even a status line: no HTTP answer
 };
 
 struct StatusEffect {
@@ -37,7 +37,7 @@ struct StatusEffect {
 
 // Codes of answers that are no file.
 constexpr uint32_t kErrorHttpErrorStatus = 12003;      // a status of 400 or more without a row
-constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or not an HTTP answer
+constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or no HTTP answer
 
 // The status table. Beyond its plain rows: a 206 without Content-Length and an authentication
 // request keep the offset the request asked for, so no byte is lost or written twice; a 206 is

@@ -60,8 +60,8 @@ constexpr uint32_t kInternetOptionProxyPassword = 44;
 
 constexpr uint32_t kHttpQueryContentLength = 5;
 constexpr uint32_t kHttpQueryLastModified = 11;
-constexpr uint32_t kHttpQueryVersion = 18;
 constexpr uint32_t kHttpQueryStatusCode = 19;
+constexpr uint32_t kHttpQueryRawHeadersCrlf = 22;
 constexpr uint32_t kHttpQueryLocation = 33;
 constexpr uint32_t kHttpQueryWwwAuthenticate = 40;
 constexpr uint32_t kHttpQueryProxyAuthenticate = 41;

@@ -11,7 +11,7 @@ import pytest
 import credentials_dialog
 import download_driver as dd
 from credentials_dialog import CANCEL, OK, PASSWORD, PROMPT, REMEMBER, USER
-from download_driver import ACCEPTED, FAILED, REJECTED
+from download_driver import ACCEPTED, FAILED
 from servers.fault import FaultServer
 from servers.ftp import Ftp
 from waiting import wait_until
@@ -157,19 +157,113 @@ def test_a_refusing_status_fails_the_job_with_its_code(prefix, fault_server, sta
     assert [(r.range, r.status) for r in fault_server.requests] == [(None, status)]
 
 
+@pytest.mark.parametrize("behaviour,error", [
+    ({"status": 500, "status_body": True}, dd.INTERNET_EXTENDED_ERROR),
+    ({"status": 503, "status_body": True}, dd.INTERNET_EXTENDED_ERROR),
+    ({"status": 302, "headers": {"Location": "ftp://127.0.0.1:1/f.bin"}},
+     dd.HTTP_REDIRECT_FAILED),
+    ({"status": 302, "headers": {"Location": "file:///C:/windows/win.ini"}},
+     dd.HTTP_REDIRECT_FAILED),
+    ({"raw": b"@echo off\r\necho not an answer\r\n"}, dd.HTTP_INVALID_SERVER_RESPONSE),
+    ({"raw": b""}, dd.HTTP_INVALID_SERVER_RESPONSE),
+], ids=["500", "503", "to-ftp", "to-file", "not-http", "closed-at-once"])
+def test_an_answer_that_is_no_file_fails_the_job(prefix, fault_server, behaviour, error):
+    url = fault_server.serve("/f.bin", b"@echo off\r\necho ran > ran.txt\r\n", **behaviour)
+    code, job = dd.run(prefix, url)  # no size or digest asked for: only the transfer judges
+    assert_failed(prefix, code, job, error)
+    assert (job.begin, job.errors) == ([], [error])
+
+
+# --- only the server's bytes ---
+
+def test_a_206_from_elsewhere_than_the_part_file_fetches_from_the_start(prefix, fault_server):
+    leave_part_file(prefix, BODY[:CUT])
+    url = fault_server.serve("/f.bin", BODY, faults=[{"partial_from": 0}])
+    code, job = dd.run(prefix, url)
+    assert_downloaded(prefix, code, job)
+    assert ranges(fault_server) == [f"bytes={CUT}-", None]
+
+
+def test_a_206_from_elsewhere_on_a_reconnect_fails_and_keeps_the_part_file(prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY, faults=[{"cut_at": CUT}, {"partial_from": 0}])
+    code, job = dd.run(prefix, url)
+    assert_failed(prefix, code, job, dd.INTERNET_TIMEOUT, part_bytes=BODY[:CUT])
+    assert ranges(fault_server) == [None, f"bytes={CUT}-"]
+
+
+def test_a_length_past_4_gib_is_not_taken_for_a_short_one(prefix, fault_server):
+    body = BODY[:34]
+    url = fault_server.serve("/f.bin", body, announce=2**32 + 100)
+    code, job = dd.run(prefix, url)
+    # The 34 bytes are far from the whole: the reconnect hears the file is 34 bytes long.
+    assert_failed(prefix, code, job, dd.INTERNET_TIMEOUT, part_bytes=body)
+    assert job.begin == [0], "a size beyond 32 bits is reported as unknown"
+    assert ranges(fault_server) == [None, "bytes=34-"]
+
+
+def test_a_body_without_length_stops_past_the_exact_size(prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY * 4, content_length=False, rate=2_000_000)
+    code, job = dd.run(prefix, url, size=34)
+    assert_failed(prefix, code, job, dd.TRANSFER_INCOMPLETE, part_bytes=b"")
+    assert job.errors == [dd.TRANSFER_INCOMPLETE]
+    assert fault_server.requests[0].outcome == "aborted" or job.received < len(BODY)
+
+
+def test_an_ftp_server_that_ignores_the_restart_point_is_stopped(prefix, ftp_server):
+    leave_part_file(prefix, BODY[:CUT])
+    ftp_server.put("f.bin", BODY)
+    ftp_server.restart_ignored = True
+    code, job = dd.run(prefix, ftp_server.url("f.bin"))
+    assert_failed(prefix, code, job, dd.TRANSFER_INCOMPLETE, part_bytes=b"")
+    assert ("REST", str(CUT)) in ftp_server.commands
+
+
+# --- stale part files are cleared, not stuck ---
+
+def test_a_reset_after_the_last_byte_of_a_body_without_length_completes(prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY, content_length=False, faults=[
+        {"cut_at": len(BODY), "cut": "reset", "stall": (len(BODY), 1.0)}])
+    code, job = dd.run(prefix, url)
+    assert_downloaded(prefix, code, job)
+    # The reset reads as a broken connection: the reconnect hears the part file is the file.
+    assert ranges(fault_server) == [None, f"bytes={len(BODY)}-"]
+
+
+@pytest.mark.parametrize("part_bytes,answer,asked", [
+    (BODY, {}, [f"bytes={len(BODY)}-"]),                                  # 416 */len: complete
+    (BODY + b"tail", {}, [f"bytes={len(BODY) + 4}-", None]),              # 416 smaller: again
+    (BODY + b"tail", {"ranges": False}, [f"bytes={len(BODY) + 4}-"]),     # 200 shorter: again
+], ids=["416-complete", "416-shorter", "200-shorter"])
+def test_a_part_file_as_long_or_longer_than_the_file_ends_with_the_file(
+        prefix, fault_server, part_bytes, answer, asked):
+    leave_part_file(prefix, part_bytes)
+    url = fault_server.serve("/f.bin", BODY, **answer)
+    code, job = dd.run(prefix, url)
+    assert (code, job.result, job.last_error, job.verdict) == (ACCEPTED, 0, 0, "accepted"), job
+    assert local(prefix)[0].read_bytes() == BODY and not local(prefix)[1].exists()
+    assert ranges(fault_server) == asked
+
+
 # --- cancelling through the observer ---
 
-def test_a_cancel_after_a_write_ends_the_job_as_done_and_keeps_the_part_file(prefix,
-                                                                               fault_server):
+def test_a_cancel_after_a_write_fails_the_job_as_cancelled_and_keeps_the_part_file(
+        prefix, fault_server):
     url = fault_server.serve("/f.bin", BODY, rate=100_000)
     code, job = dd.run(prefix, url, size=len(BODY), cancel_after_bytes=20_000)
-    target, part = local(prefix)
-    # Done without an error, so the file is validated: it is not there.
-    assert (code, job.result, job.last_error, job.verdict) == (REJECTED, 0, 0, "rejected"), job
-    assert (job.ends, job.errors) == ([], [])
-    assert not target.exists()
-    assert 20_000 <= part.stat().st_size == job.received < len(BODY)
-    assert part.read_bytes() == BODY[:job.received]
+    _, part = local(prefix)
+    assert_failed(prefix, code, job, dd.TRANSFER_CANCELLED, part_bytes=BODY[:job.received])
+    assert job.errors == [] and 20_000 <= job.received < len(BODY)
+    assert part.stat().st_size == job.received
+
+
+def test_a_cancel_during_the_ftp_listing_ends_at_once(prefix, ftp_server):
+    ftp_server.put("f.bin", BODY)
+    ftp_server.list_delay = 6
+    code, job = dd.run(prefix, ftp_server.url("f.bin"), cancel_after_ms=1500)
+    assert_failed(prefix, code, job, dd.TRANSFER_CANCELLED)
+    assert job.begin == [] and job.errors == []
+    assert "LIST" in [c for c, _ in ftp_server.commands]
+    assert job.ms < 5000, "not held until the listing came"
 
 
 def test_a_cancel_while_a_read_waits_ends_at_once_with_cancelled(prefix, fault_server):

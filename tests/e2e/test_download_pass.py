@@ -157,3 +157,17 @@ def test_the_chainer_never_downloads_over_itself_nor_launches_itself(
     assert len(failed) == 1 and failed[0] != "Download failed. Error:"
     assert not any(m.startswith("Launching file:") for m in messages)
     assert prefix.reg_query(HKCU_KEY, "Self") is None
+
+
+def test_an_error_answer_is_never_launched(prefix, package, fault_server):
+    # A server error whose body is a batch script: without a size or digest to check, only the
+    # transfer stands between that body and its launch.
+    script = b"@echo off\r\necho ran> C:\\ran.txt\r\n"
+    url = fault_server.serve("/setup.cmd", body=script, status=500, status_body=True)
+    code, messages = run(prefix, package, [
+        ("Broken", {"Url": url, "NoUiCommandLine": "", **criteria((7, f"{HKCU_KEY}\\Broken"))}),
+    ])
+    assert download_lines(messages) == ["Starting download of:Broken",
+                                        "Download failed. Error:12003"]
+    assert not prefix.unix("C:\\ran.txt").exists()
+    assert not prefix.unix(f"{DOWNLOADS}\\setup.cmd").exists()

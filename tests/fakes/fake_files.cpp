@@ -15,6 +15,7 @@ class FakeFile final : public FileHandle {
  public:
   FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share, FakeFiles* owner, Text key)
       : bytes_(node.bytes),
+        listedSize_(node.listedSize),
         openings_(node.openings),
         handle_(openings_->next++),
         canRead_((access & win::kGenericRead) != 0),
@@ -64,7 +65,9 @@ class FakeFile final : public FileHandle {
     calls_->push_back({FileCall::Flush, 0});
     return canWrite_ || Fail(win::kErrorAccessDenied);
   }
-  uint32_t SizeLow() override { return static_cast<uint32_t>(bytes_->size()); }
+  uint32_t SizeLow() override {
+    return static_cast<uint32_t>(listedSize_ != 0 ? listedSize_ : bytes_->size());
+  }
   uint32_t LastError() const override { return lastError_; }
 
  private:
@@ -75,6 +78,7 @@ class FakeFile final : public FileHandle {
 
   uint32_t lastError_ = 0;
   std::shared_ptr<std::string> bytes_;
+  uint64_t listedSize_;
   std::shared_ptr<Openings> openings_;
   int handle_;
   bool canRead_;

@@ -68,8 +68,8 @@ class FakeFiles final : public Files {
   void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
   // The short form of an existing path, which also stands for it in the paths below it.
   void SetShortPath(TextView path, TextView shortPath);
-  // Makes the listings report the file (made when missing) with this size, such as one of more
-  // than 4 GiB that no test needs to hold.
+  // Makes the listings, and the low 32 bits of the size of a handle opened on it, report the file
+  // (made when missing) with this size, such as one of more than 4 GiB that no test needs to hold.
   void SetListedSize(TextView path, uint64_t size);
   // Gives the file (made when missing) a version resource.
   void SetVersionResource(TextView path, VersionResource resource);

@@ -397,7 +397,14 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
   }
   if (reply.contentLength) request.headers[win::kHttpQueryContentLength] = *reply.contentLength;
   if (reply.contentRange) request.headers[win::kHttpQueryContentRange] = *reply.contentRange;
-  request.headers[win::kHttpQueryVersion] = reply.version;
+  if (reply.noHead) {
+    request.headers.clear();
+    status = 200;
+  }
+  Text raw = FormatText(u"HTTP/1.1 %u Status\r\n", {status});
+  if (!reply.noHead) raw += u"Server: fake\r\n";
+  request.headers[win::kHttpQueryRawHeadersCrlf] =
+      reply.noHead ? u"HTTP/1.0 200 OK" : raw + u"\r\n";
   request.lastModified = r.lastModified;
   request.status = status;
   request.data = body.substr(0, reply.cutAt);

@@ -36,11 +36,12 @@ struct HttpReply {
   bool silent = false;
   size_t stallAt = std::string::npos;
   // Headers as the server writes them, in place of the ones it would send: Content-Length and
-  // Content-Range (with any status), and the version of a reply without a status line
-  // ("HTTP/0.9", as a client reports such a reply).
+  // Content-Range (with any status).
   std::optional<Text> contentLength;
   std::optional<Text> contentRange;
-  Text version = u"HTTP/1.1";
+  // The body comes without a status line or headers: the client makes up a "200 OK" without a
+  // header line.
+  bool noHead = false;
 };
 
 struct HttpResource {

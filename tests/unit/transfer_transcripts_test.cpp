@@ -529,7 +529,7 @@ const Transcript kHttp[] = {
     {"ReplyWithoutStatusLineFails",
      [](TransferWorld& w) {
        fake::HttpReply old = Status(200, "echo not a file");
-       old.version = u"HTTP/0.9";
+       old.noHead = true;
        w.File().replies.push_back(old);
      },
      kUrl,

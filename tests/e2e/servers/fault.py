@@ -46,6 +46,11 @@ class Behaviour:
     auth: tuple = None          # (user, password) that Basic authentication must carry
     realm: str = "Test realm"
     headers: dict = dataclasses.field(default_factory=dict)  # extra response headers
+    status_body: bool = False   # a status other than 200 carries the route's body
+    raw: bytes = None           # sent in place of any answer, then the connection goes as
+                                # `cut` says (b"": it goes before a byte of an answer)
+    partial_from: int = None    # a Range request gets a 206 from this offset instead
+    announce: int = None        # the Content-Length written, whatever the body's length
 
     def __post_init__(self):
         if self.cut not in ("close", "reset"):
@@ -331,6 +336,11 @@ class FaultServer:
             return keep, False
         if b.stall is not None and b.stall[0] is None:
             self._pause(b.stall[1])
+        if b.raw is not None:
+            conn.sendall(b.raw)
+            self._end(conn, b.cut)
+            self._finish(request, None, b.cut)
+            return False, True
         if b.auth is not None and request.credentials != tuple(b.auth):
             extra = {"WWW-Authenticate": f'Basic realm="{b.realm}"'}
             self._send_simple(conn, 401, extra, b"authentication required\n", keep, method)
@@ -342,6 +352,8 @@ class FaultServer:
             return keep, False
         if b.status != 200:
             body = f"{b.status} {REASONS.get(b.status, 'Status')}\n".encode()
+            if b.status_body:
+                body = route.body
             self._send_simple(conn, b.status, b.headers, body, keep, method)
             self._finish(request, b.status, "complete")
             return keep, False
@@ -359,6 +371,8 @@ class FaultServer:
             return keep, False
         if wanted is not None:
             status, (start, end) = 206, wanted
+            if b.partial_from is not None:
+                start = b.partial_from
             extra["Content-Range"] = f"bytes {start}-{end}/{size}"
         body = memoryview(data)[start:end + 1]
         limit = len(body)
@@ -366,9 +380,11 @@ class FaultServer:
             limit = max(0, limit - b.short_by)
         if b.cut_at is not None:
             limit = min(limit, b.cut_at)
-        closes = limit < len(body) or not b.content_length
+        # A cut at the body's length comes after its last byte.
+        cuts = limit < len(body) or b.cut_at == len(body)
+        closes = cuts or not b.content_length or b.announce is not None
         if b.content_length:
-            extra["Content-Length"] = str(len(body))
+            extra["Content-Length"] = str(len(body) if b.announce is None else b.announce)
         self._send_head(conn, status, extra, keep and not closes)
         if method == "HEAD":
             self._finish(request, status, "complete")
@@ -381,14 +397,9 @@ class FaultServer:
         except OSError:
             self._finish(request, status, "aborted")
             return False, False
-        if limit < len(body):
-            if b.cut == "reset":
-                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-                conn.close()
-                self._finish(request, status, "reset")
-                return False, True
-            self._close_gently(conn)
-            self._finish(request, status, "cut")
+        if cuts:
+            self._end(conn, b.cut)
+            self._finish(request, status, "reset" if b.cut == "reset" else "cut")
             return False, True
         self._finish(request, status, "complete")
         if closes:
@@ -427,6 +438,14 @@ class FaultServer:
     def _pause(self, seconds):
         if self._stop.wait(max(0.0, seconds)):
             raise _Stopped()
+
+    def _end(self, conn, cut):
+        """Ends the connection with a FIN ("close") or a RST ("reset")."""
+        if cut == "reset":
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            conn.close()
+        else:
+            self._close_gently(conn)
 
     @staticmethod
     def _close_gently(conn):

@@ -27,6 +27,10 @@ class Ftp:
         self.user, self.password = user, password
         self.anonymous = anonymous
         self.commands = []   # (command, argument) as they came; PASS arguments hidden
+        # Faults, settable while the server runs: REST accepted and the file still sent from
+        # byte 0; a listing answered only after this many seconds.
+        self.restart_ignored = False
+        self.list_delay = 0
         self.port = None
         self._stop = threading.Event()
         self._thread = None
@@ -39,11 +43,27 @@ class Ftp:
         if self.anonymous:
             authorizer.add_anonymous(str(self.root), perm="elr")
         record = self.commands
+        server = self
 
         class Handler(FTPHandler):
             def pre_process_command(self, line, cmd, arg):
                 record.append((cmd, "***" if cmd == "PASS" else arg))
                 return super().pre_process_command(line, cmd, arg)
+
+            def ftp_RETR(self, file):
+                if server.restart_ignored:
+                    self._restart_position = 0
+                return super().ftp_RETR(file)
+
+            def ftp_LIST(self, path):
+                if not server.list_delay:
+                    return super().ftp_LIST(path)
+                # Later, on the server's loop, unless the client has gone meanwhile.
+                def answer():
+                    if self.connected:
+                        FTPHandler.ftp_LIST(self, path)
+                self.ioloop.call_later(server.list_delay, answer)
+                return None
 
         Handler.authorizer = authorizer
         Handler.auth_failed_timeout = 0
