@@ -173,6 +173,15 @@ class FakeWorld final : public World {
     fake::HttpReply reset = closed;
     reset.cutError = win::kErrorInternetConnectionReset;
     client.AddResource(u"127.0.0.1", 8080, u"/reset", file).replies.push_back(reset);
+    fake::HttpReply headless;
+    headless.body = "not an answer\r\n";
+    headless.noHead = true;
+    client.AddResource(u"127.0.0.1", 8080, u"/nohead", "").replies.push_back(headless);
+    fake::HttpReply moved;
+    moved.status = 302;
+    moved.body = "";
+    moved.location = u"ftp://127.0.0.1:1/file";
+    client.AddResource(u"127.0.0.1", 8080, u"/moved", "").replies.push_back(moved);
     *baseUrl = u"http://127.0.0.1:8080";
     return true;
   }

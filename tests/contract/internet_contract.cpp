@@ -266,6 +266,35 @@ TEST(InternetHttpContract, AnswersAMissingFileWith404) {
   EXPECT_EQ(get.Status(), 404u);
 }
 
+// Whether the raw head of an answer has a line after its status line.
+bool HasHeaderLine(const std::string& raw) {
+  const size_t statusEnd = raw.find("\r\n");
+  return statusEnd != std::string::npos &&
+         raw.find_first_not_of("\r\n", statusEnd) != std::string::npos;
+}
+
+// Bytes without a status line are made into a "200 OK" without a single header line.
+TEST(InternetHttpContract, ARawReplyIsA200WithoutHeaderLines) {
+  REQUIRE_SERVER(base);
+  HttpGet get(CurrentWorld().Get());
+  ASSERT_EQ(get.Send(base, u"/nohead"), 0u);
+  EXPECT_EQ(get.Status(), 200u);
+  const std::string raw = Narrow(get.Header(win::kHttpQueryRawHeadersCrlf));
+  EXPECT_FALSE(HasHeaderLine(raw)) << raw;
+}
+
+TEST(InternetHttpContract, ARedirectToFtpIsNotFollowedAndItsLocationReads) {
+  REQUIRE_SERVER(base);
+  HttpGet get(CurrentWorld().Get());
+  ASSERT_EQ(get.Send(base, u"/moved"), 0u);
+  EXPECT_EQ(get.Status(), 302u);
+  EXPECT_EQ(Narrow(get.Header(win::kHttpQueryLocation)), "ftp://127.0.0.1:1/file");
+  // A plain answer has header lines.
+  HttpGet plain(CurrentWorld().Get());
+  ASSERT_EQ(plain.Send(base, u"/file"), 0u);
+  EXPECT_TRUE(HasHeaderLine(Narrow(plain.Header(win::kHttpQueryRawHeadersCrlf))));
+}
+
 TEST(InternetHttpContract, ACutBodyEndsShortOrWithAReconnectCodeAndARangeGetsTheRest) {
   REQUIRE_SERVER(base);
   for (const char16_t* object : {u"/cut", u"/reset"}) {
