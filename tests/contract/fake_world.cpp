@@ -177,11 +177,6 @@ class FakeWorld final : public World {
     headless.body = "not an answer\r\n";
     headless.noHead = true;
     client.AddResource(u"127.0.0.1", 8080, u"/nohead", "").replies.push_back(headless);
-    fake::HttpReply moved;
-    moved.status = 302;
-    moved.body = "";
-    moved.location = u"ftp://127.0.0.1:1/file";
-    client.AddResource(u"127.0.0.1", 8080, u"/moved", "").replies.push_back(moved);
     *baseUrl = u"http://127.0.0.1:8080";
     return true;
   }

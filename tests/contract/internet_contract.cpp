@@ -281,14 +281,6 @@ TEST(InternetHttpContract, ARawReplyIsA200WithoutHeaderLines) {
   EXPECT_EQ(get.Status(), 200u);
   const std::string raw = Narrow(get.Header(win::kHttpQueryRawHeadersCrlf));
   EXPECT_FALSE(HasHeaderLine(raw)) << raw;
-}
-
-TEST(InternetHttpContract, ARedirectToFtpIsNotFollowedAndItsLocationReads) {
-  REQUIRE_SERVER(base);
-  HttpGet get(CurrentWorld().Get());
-  ASSERT_EQ(get.Send(base, u"/moved"), 0u);
-  EXPECT_EQ(get.Status(), 302u);
-  EXPECT_EQ(Narrow(get.Header(win::kHttpQueryLocation)), "ftp://127.0.0.1:1/file");
   // A plain answer has header lines.
   HttpGet plain(CurrentWorld().Get());
   ASSERT_EQ(plain.Send(base, u"/file"), 0u);

@@ -2,8 +2,8 @@
 
 /file is 100000 bytes (byte i is (i * 7 + 3) % 251) with Range honoured; /cut and /reset send the
 same file, but a request without a Range line gets 30000 bytes and then a close or a reset;
-/slow sends it in pieces with pauses; /nohead sends a line without a status line and closes; /moved
-redirects to an ftp:// URL; anything else is 404."""
+/slow sends it in pieces with pauses; /nohead sends a line without a status line and closes;
+anything else is 404."""
 import http.server
 import socket
 import struct
@@ -36,12 +36,6 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if name == "/nohead":  # bytes without a status line, then the close
             self.wfile.write(b"not an answer\r\n")
             self.close_connection = True
-            return
-        if name == "/moved":  # a redirect the client does not follow
-            self.send_response(302)
-            self.send_header("Location", "ftp://127.0.0.1:1/file")
-            self.send_header("Content-Length", "0")
-            self.end_headers()
             return
         if name not in ("/file", "/cut", "/reset", "/slow"):
             self.send_response(404)

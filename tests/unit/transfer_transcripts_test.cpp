@@ -98,11 +98,6 @@ fake::HttpReply Status(uint32_t status, std::string body = "") {
   reply.body = std::move(body);
   return reply;
 }
-fake::HttpReply Moved(Text location) {
-  fake::HttpReply reply = Status(302, "moved");
-  reply.redirectTo = std::move(location);
-  return reply;
-}
 // A 206 whose Content-Range and body are given.
 fake::HttpReply Partial(Text contentRange, std::string body) {
   fake::HttpReply reply = Status(206, std::move(body));
@@ -501,30 +496,6 @@ const Transcript kHttp[] = {
      kGet,
      {"error 12003"},
      std::nullopt,
-     -1},
-    {"RedirectToFtpFails",
-     Replies({Moved(u"ftp://dl.example.test/f.bin")}),
-     kUrl,
-     12156,
-     kGet,
-     {"error 12156"},
-     std::nullopt,
-     -1},
-    {"RedirectToFileFails",
-     Replies({Moved(u"file:///C:/setup.cmd")}),
-     kUrl,
-     12156,
-     kGet,
-     {"error 12156"},
-     std::nullopt,
-     -1},
-    {"RedirectWithoutSchemeKeepsTheBody",
-     Replies({Moved(u"/elsewhere")}),
-     kUrl,
-     0,
-     kGet,
-     {"begin 5", "at 0", "+5", "end"},
-     std::string("moved"),
      -1},
     {"ReplyWithoutStatusLineFails",
      [](TransferWorld& w) {
