@@ -29,6 +29,7 @@ inline constexpr TextView kUrlKey = u"Url";
 inline constexpr TextView kExactSizeKey = u"ExactSize";
 inline constexpr TextView kMd5Key = u"MD5";
 inline constexpr TextView kSha256Key = u"SHA256";
+inline constexpr TextView kSignedByKey = u"SignedBy";
 inline constexpr TextView kOperatorKey = u"Operator";
 inline constexpr TextView kCommandLineKey = u"CommandLine";
 inline constexpr TextView kBasicUiCommandLineKey = u"BasicUiCommandLine";
@@ -50,7 +51,8 @@ inline constexpr TextView kCleanupFilesKey = u"CleanupFiles";
 inline constexpr TextView kCleanupFoldersKey = u"CleanupFolders";
 inline constexpr TextView kLogFileKey = u"LogFile";
 
-// The keys of a prerequisite's own section. SHA256 is the second digest a download may carry.
+// The keys of a prerequisite's own section. SHA256 is the second digest a download may carry;
+// SignedBy names the signers a setup's Authenticode signature may come from.
 inline constexpr TextView kPrerequisiteKeys[] = {
     kVerMinKey,          kVerMaxKey,
     kWin9xVersionsKey,   kWinNtVersionsKey,
@@ -62,6 +64,7 @@ inline constexpr TextView kPrerequisiteKeys[] = {
     kNoUiCommandLineKey, kOptionsKey,
     kRetValPropNameKey,  kParentPrereqKey,
     kFolderKey,          kLanguageListKey,
+    kSignedByKey,
 };
 // The location keys, in the order in which the first present one decides the kind.
 inline constexpr TextView kLocationKeys[] = {kSetupFileKey, kOpenSiteKey, kUrlKey};

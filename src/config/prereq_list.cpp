@@ -86,6 +86,7 @@ bool ReadDefinition(const IniSection& section, PrereqRecord& record, ListStop* s
   ReadNumber(section, kExactSizeKey, record.exactSize);
   ReadText(section, kMd5Key, record.md5);
   ReadText(section, kSha256Key, record.sha256);
+  ReadText(section, kSignedByKey, record.signedBy);
   ReadNumber(section, kOperatorKey, record.op);
   ReadText(section, kCommandLineKey, record.commandLine);
   ReadText(section, kBasicUiCommandLineKey, record.basicUiCommandLine);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/file_signature.h"
 #include "base/file_system.h"
 #include "download/file_digest.h"
 #include "log/chainer_log.h"
@@ -35,13 +36,17 @@ bool DigestMatches(Files& files, TextView path, TextView expected, const DigestR
 }  // namespace
 
 DownloadChecks ChecksOf(const PrereqRecord& record) {
-  return {static_cast<uint32_t>(record.exactSize), record.md5, record.sha256};
+  return {static_cast<uint32_t>(record.exactSize), record.md5, record.sha256, record.signedBy};
 }
 
-bool ValidateDownload(Files& files, TextView path, const DownloadChecks& checks) {
+bool ValidateDownload(Platform& platform, TextView path, const DownloadChecks& checks) {
+  Files& files = platform.files;
   if (checks.exactSize != 0 && FileSizeOf(files, path) != checks.exactSize) return false;
   if (!checks.md5.empty() && !DigestMatches(files, path, checks.md5, kMd5Rule)) return false;
   if (!checks.sha256.empty() && !DigestMatches(files, path, checks.sha256, kSha256Rule)) {
+    return false;
+  }
+  if (!checks.signedBy.empty() && CheckSigner(platform.trust, path, checks.signedBy) != 0) {
     return false;
   }
   return true;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/prereq_list.h"
-#include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/types.h"
 
 namespace prereq {
@@ -19,13 +19,15 @@ struct DownloadChecks {
   uint32_t exactSize = 0;
   Text md5;
   Text sha256;
+  Text signedBy;  // the signers' names, separated by '|'
 };
 
 DownloadChecks ChecksOf(const PrereqRecord& record);
 
 // True (accept) when the file passes every check that is asked for: the low 32 bits of its size
-// (a file that cannot be opened has size 0), then its MD5 digest, then its SHA-256 digest.
-bool ValidateDownload(Files& files, TextView path, const DownloadChecks& checks);
+// (a file that cannot be opened has size 0), then its MD5 digest, then its SHA-256 digest, then
+// its Authenticode signature by one of the signers.
+bool ValidateDownload(Platform& platform, TextView path, const DownloadChecks& checks);
 
 // The verdict's log line, when logging is on.
 void LogDownloadVerdict(ChainerLog& log, bool accepted);

@@ -142,7 +142,7 @@ bool PrereqListEngine::DownloadOne(size_t k) {
   Log(u"Download completed succesfully.");
   const Text path = LocalPathOf(i);
   if (!KeepsDownloads(setup_.list.Options())) cleanupList_.push_back(path);
-  if (ValidateDownload(setup_.platform.files, path, ChecksOf(record))) {
+  if (ValidateDownload(setup_.platform, path, ChecksOf(record))) {
     LogDownloadVerdict(setup_.log, true);
     record.downloaded = true;
     return true;
@@ -210,6 +210,8 @@ void PrereqListEngine::BuildLaunchList() {
     item.index = i;
     item.retValPropName = record.retValPropName;
     item.rebootAfter = record.HasOption(kRebootLetter);
+    // Downloads too: a file: URL and a file found already downloaded were never validated.
+    item.signedBy = record.signedBy;
     launchList_.items.push_back(item);
   }
   RegisterResume();
@@ -218,7 +220,8 @@ void PrereqListEngine::BuildLaunchList() {
 void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
   BuildLaunchList();
   const LaunchServices services{setup_.platform.shell, setup_.platform.sync, setup_.log,
-                                setup_.formatter,      launchHooks_,         &setup_.ownFiles};
+                                setup_.formatter,      launchHooks_,         setup_.platform.trust,
+                                &setup_.ownFiles};
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
     if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;

@@ -15,6 +15,7 @@ struct LaunchItem {
   bool rebootAfter = false;
   size_t index = 0;  // of the prerequisite in the list
   Text retValPropName;
+  Text signedBy;  // when not empty, the signers one of whom must have signed the file
 };
 
 struct LaunchList {

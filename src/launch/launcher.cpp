@@ -1,5 +1,6 @@
 #include "launch/launcher.h"
 
+#include "base/file_signature.h"
 #include "base/paths.h"
 #include "launch/shell_launch.h"
 #include "log/log_line.h"
@@ -40,9 +41,13 @@ bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t
   uint32_t lastError = 0;
   const Text commandLine = services.formatter.FormatValue(item.commandLine);
   bool started = false;
+  // Checked right before the start, after anything earlier in the pass could have changed it.
   if (IsOwnFile(services, item.path)) {
     lastError = win::kErrorAccessDenied;
-  } else {
+  } else if (!item.signedBy.empty()) {
+    lastError = CheckSigner(services.trust, item.path, item.signedBy);
+  }
+  if (lastError == 0) {
     started = ShellLaunchAndWait(services.shell, item.path, commandLine, /*hidden=*/false,
                                  &exitCode, &lastError);
   }

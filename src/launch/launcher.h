@@ -11,6 +11,7 @@
 #include "machine/value_formatter.h"
 #include "platform/shell.h"
 #include "platform/sync.h"
+#include "platform/trust.h"
 
 namespace prereq {
 
@@ -31,6 +32,7 @@ struct LaunchServices {
   ChainerLog& log;
   ValueFormatter& formatter;
   LaunchHooks& hooks;
+  Trust& trust;
   // Files never started: the chainer and its configuration. None when null.
   const std::vector<Text>* ownFiles = nullptr;
 };
@@ -42,7 +44,9 @@ LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_
 // Starts item k with its command line resolved, waits for its end, logs and records its exit
 // code (0 when it could not start, with the list's lastLaunchError set) and pauses after 3010
 // and after codes with both top bits set. One of the own files does not start, with
-// ERROR_ACCESS_DENIED. True when the setup was started.
+// ERROR_ACCESS_DENIED. An item that names its signers is started only when its signature is
+// theirs; otherwise it counts as a setup that could not start, with the verification's result
+// as its error. True when the setup was started.
 bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t k);
 
 }  // namespace prereq

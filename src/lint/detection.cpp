@@ -68,7 +68,8 @@ void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, D
                   platform.com,         platform.systemInfo,
                   platform.environment, platform.shell,
                   platform.versionInfo, platform.internet,
-                  platform.installer,   platform.ui};
+                  platform.installer,   platform.ui,
+                  platform.trust};
   beside.files.SetCurrentDirectory(FolderOfPath(configPath));
 
   ValueFormatter formatter(beside);

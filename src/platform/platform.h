@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/system_info.h"
+#include "platform/trust.h"
 #include "platform/ui.h"
 #include "platform/version_info.h"
 
@@ -29,6 +30,7 @@ struct Platform {
   Internet& internet;
   Installer& installer;
   UserInterface& ui;
+  Trust& trust;
 };
 
 }  // namespace prereq

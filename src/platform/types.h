@@ -163,6 +163,14 @@ constexpr int32_t kSFalse = 1;
 constexpr int32_t kEInvalidArg = static_cast<int32_t>(0x80070057u);
 constexpr int32_t kCoENotInitialized = static_cast<int32_t>(0x800401F0u);
 
+// Results of a signature's verification.
+constexpr uint32_t kTrustENoSignature = 0x800B0100u;
+constexpr uint32_t kTrustEBadDigest = 0x80096010u;
+constexpr uint32_t kCertEExpired = 0x800B0101u;
+constexpr uint32_t kCertEUntrustedRoot = 0x800B0109u;
+// "The certificate's CN name does not match the passed value."
+constexpr uint32_t kCertECnNoMatch = 0x800B010Fu;
+
 // ExitWindowsEx flags and shutdown reasons.
 constexpr uint32_t kEwxReboot = 0x2;
 constexpr uint32_t kEwxForce = 0x4;

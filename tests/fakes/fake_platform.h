@@ -8,6 +8,7 @@
 #include "fakes/fake_shell.h"
 #include "fakes/fake_system.h"
 #include "fakes/fake_system_info.h"
+#include "fakes/fake_trust.h"
 #include "fakes/fake_ui.h"
 #include "fakes/fake_version_info.h"
 #include "platform/platform.h"
@@ -28,11 +29,12 @@ class FakePlatform {
   FakeInternet internet{&sync.clock};
   FakeInstaller installer;
   FakeUserInterface ui;
+  FakeTrust trust{files};
   Platform& Get() { return bundle_; }
 
  private:
   Platform bundle_{files,       process, sync,        registry, com,       systemInfo,
-                   environment, shell,   versionInfo, internet, installer, ui};
+                   environment, shell,   versionInfo, internet, installer, ui, trust};
 };
 
 }  // namespace prereq::fake

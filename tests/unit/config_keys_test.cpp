@@ -23,7 +23,7 @@ Text Fields(const PrereqRecord& r) {
              u"|" + r.sha256 + u"|" + UnsignedDecimal(static_cast<uint32_t>(r.exactSize)) + u"|" +
              r.folder + u"|" + r.retValPropName + u"|" + r.parentPrereq + u"|" +
              UnsignedDecimal(static_cast<uint32_t>(r.op)) + u"|" + r.win9xVersions + u"|" +
-             r.winNtVersions + u"|" + r.winNt64Versions + u"|" + r.languageList;
+             r.winNtVersions + u"|" + r.winNt64Versions + u"|" + r.languageList + u"|" + r.signedBy;
   for (const SearchCriterion& c : r.criteria) {
     out += u"|" + UnsignedDecimal(static_cast<uint32_t>(c.type)) + u"," + c.searchString + u"," +
            c.verMin + u"," + c.verMax + u"," + c.refContent + u"," + c.searchCmdLine;

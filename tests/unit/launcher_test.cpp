@@ -145,7 +145,7 @@ class LauncherTest : public ::testing::Test {
   ValueFormatter formatter{world.Get()};
   LaunchList list;
   RecordingHooks hooks{list};
-  LaunchServices services{world.shell, world.sync, log, formatter, hooks};
+  LaunchServices services{world.shell, world.sync, log, formatter, hooks, world.trust};
 };
 
 TEST_F(LauncherTest, AStartedSetupIsLoggedRecordedAndPausedAfterByItsExitCode) {
@@ -226,6 +226,56 @@ TEST_F(LauncherTest, TheChainerNeverStartsItsOwnFileOrItsConfiguration) {
   EXPECT_EQ(LaunchNext(guarded, list, 0, true), LaunchOutcome::GoOn) << "another file";
 }
 
+TEST_F(LauncherTest, ANamedSignerIsCheckedBeforeTheStartAndAnotherOneCannotStart) {
+  const struct {
+    const char* what;
+    const char16_t* signedBy;
+    bool signedFile;
+    bool started;
+    const char16_t* failure;  // the system text logged after "Launch failed. Error:"
+    uint32_t error;
+  } cases[] = {
+      {"no SignedBy: unsigned files start", u"", false, true, nullptr, 0},
+      {"the named signer", u"Other|Example Vendor", true, true, nullptr, 0},
+      {"another signer", u"Other", true, false, u"The certificate's CN name does not match.",
+       win::kCertECnNoMatch},
+      {"unsigned", u"Example Vendor", false, false, u"No signature was present in the subject.",
+       win::kTrustENoSignature},
+  };
+  world.systemInfo.AddMessage(win::kCertECnNoMatch,
+                              u"The certificate's CN name does not match.\r\n");
+  world.systemInfo.AddMessage(win::kTrustENoSignature,
+                              u"No signature was present in the subject.\r\n");
+  for (const auto& c : cases) {
+    list = LaunchList();
+    hooks.recorded.clear();
+    world.shell.launched.clear();
+    const Text path = u"C:\\pkg\\setup.exe";
+    const size_t k = AddItem(path, 7);
+    list.items[k].signedBy = c.signedBy;
+    world.files.AddFile(path, c.what);  // other bytes for every case: another file
+    if (c.signedFile) world.trust.AddSigned(c.what, u"Example Vendor");
+    const size_t before = Messages().size();
+
+    EXPECT_EQ(LaunchNext(services, list, k, true),
+              c.started ? LaunchOutcome::GoOn : LaunchOutcome::NotStarted)
+        << c.what;
+
+    EXPECT_EQ(world.shell.launched.size(), c.started ? 1u : 0u) << c.what;
+    const std::vector<Text> all = Messages();
+    const std::vector<Text> lines(all.begin() + static_cast<ptrdiff_t>(before), all.end());
+    std::vector<Text> expected{u"Launching file:C:\\pkg\\setup.exe"};
+    if (!c.started) expected.push_back(u"Launch failed. Error:" + Text(c.failure));
+    expected.push_back(c.started ? u"Return code of launched file:7"
+                                 : u"Return code of launched file:0");
+    EXPECT_EQ(lines, expected) << c.what;
+    EXPECT_EQ(list.lastLaunchError, c.error) << c.what;
+    EXPECT_EQ(hooks.recorded,
+              (std::vector<std::pair<Text, uint32_t>>{{u"RetA", c.started ? 7u : 0u}}))
+        << c.what;
+  }
+}
+
 TEST_F(LauncherTest, TheCommandLineIsResolvedWhenLaunched) {
   world.environment.SetVariable(u"TEMP", u"C:\\Temp");
   AddItem(u"C:\\pkg\\setup.exe", 0, false, u"RetA", u"/log \"%TEMP%\\setup.log\" /q");
@@ -270,7 +320,7 @@ class WiredLauncherTest : public LauncherTest {
   OsFacts os{world.systemInfo};
   fake::FakeProcess& process = world.process;
   RunLaunchHooks wired{store, RebootServices{world.process, os, formatter, nullptr}};
-  LaunchServices wiredServices{world.shell, world.sync, log, formatter, wired};
+  LaunchServices wiredServices{world.shell, world.sync, log, formatter, wired, world.trust};
 
   std::string Stored(TextView name) {
     std::string text;

@@ -408,6 +408,46 @@ TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall
   EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"}));
 }
 
+TEST_F(PassTest, ADownloadByAnotherSignerIsRejectedAsAWrongDigestAndACarriedOneIsNotStarted) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
+  world.trust.AddSigned(kSetupA, u"Someone Else");
+  world.files.AddFile(u"C:\\pkg\\carried.exe", "carried");
+  world.trust.AddSigned("carried", u"Someone Else");
+  world.files.AddFile(u"C:\\pkg\\later.exe", "later");
+  const size_t a = AddUrl(u"A", u"http://h/a.exe");
+  list.Record(a).signedBy = u"Example Vendor";
+  AddUrl(u"B", u"http://h/b.exe");
+  const size_t carried = AddSetup(u"Carried", u"carried.exe");
+  list.Record(carried).signedBy = u"Example Vendor";
+  AddSetup(u"Later", u"later.exe");
+  PrereqListEngine engine = Build();
+  EXPECT_EQ(engine.RunDownloadPass(nullptr), 5);
+  EXPECT_EQ(Lines({"Downloaded file was"}),
+            (std::vector<std::string>{"Downloaded file was rejected.(Invalid size or MD5)."}));
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\a.exe"));
+  EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
+  engine.RunInstallPass(nullptr);
+  EXPECT_TRUE(world.shell.launched.empty()) << "the pass ends at the carried setup";
+  EXPECT_EQ(engine.Launches().lastLaunchError, win::kCertECnNoMatch);
+}
+
+TEST_F(PassTest, EverySetupThatNamesItsSignersIsCheckedAtItsStart) {
+  const size_t carried = AddSetup(u"Carried", u"carried.exe");
+  const size_t local = AddUrl(u"Local", u"file://E:\\pkg\\f.exe");
+  const size_t downloaded = AddUrl(u"Done", u"http://h/d.exe");
+  world.files.AddFile(u"C:\\dl\\d.exe", "d");
+  for (size_t i : {carried, local, downloaded}) list.Record(i).signedBy = u"Example Vendor";
+  PrereqListEngine engine = Build();
+  engine.BuildLaunchList();
+  std::vector<std::string> checked;
+  for (const LaunchItem& item : engine.Launches().items) {
+    checked.push_back(Narrow(item.name + u"|" + item.signedBy));
+  }
+  EXPECT_EQ(checked, (std::vector<std::string>{"Carried|Example Vendor", "Local|Example Vendor",
+                                               "Done|Example Vendor"}));
+}
+
 TEST_F(PassTest, TheCommandLineFieldIsChosenOnceByTheModeLetters) {
   struct Case {
     const char16_t* options;

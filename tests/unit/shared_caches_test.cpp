@@ -139,7 +139,8 @@ TEST(SharedCachesTest, FormattingOnTwoThreadsResolvesTheFoldersOnceForBoth) {
     OldShell shell;
     Platform platform{world.files,       world.process,    world.sync,      world.registry,
                       world.com,         world.systemInfo, environment,     shell,
-                      world.versionInfo, world.internet,   world.installer, world.ui};
+                      world.versionInfo, world.internet,   world.installer, world.ui,
+                      world.trust};
     ValueFormatter formatter(platform);
     const Text text = u"[SETUPEXEDIR]|[ProgramFilesFolder]|[AppDataFolder]";
     Text formatted[2];

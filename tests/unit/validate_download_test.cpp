@@ -59,8 +59,40 @@ TEST(ValidateDownloadTest, SizeAndDigestRules) {
     fake::FakePlatform world;
     const Text path = u"C:\\dl\\pkg\\setup.exe";
     if (c.body != nullptr) world.files.AddFile(path, c.body);
-    DownloadChecks checks{c.exactSize, U(c.md5), U(c.sha256)};
-    EXPECT_EQ(ValidateDownload(world.files, path, checks), c.accepted) << c.what;
+    DownloadChecks checks{c.exactSize, U(c.md5), U(c.sha256), u""};
+    EXPECT_EQ(ValidateDownload(world.Get(), path, checks), c.accepted) << c.what;
+  }
+}
+
+TEST(ValidateDownloadTest, TheSignerIsCheckedAfterTheDigestsAndOnlyWhenNamed) {
+  const std::string md5(kMd5);
+  const struct {
+    const char* what;
+    const char* signer;  // of the file's signature; null: unsigned
+    uint32_t exactSize;
+    std::string md5;
+    const char* signedBy;
+    bool accepted;
+    bool verified;
+  } cases[] = {
+      {"no SignedBy: an unsigned file passes unverified", nullptr, 0, "", "", true, false},
+      {"the named signer", "Example Vendor", 0, "", "Example Vendor", true, true},
+      {"the signer and the digest", "Example Vendor", 12, md5, "Other|Example Vendor", true, true},
+      {"another signer", "Example Vendor", 0, "", "Other", false, true},
+      {"unsigned", nullptr, 0, "", "Example Vendor", false, true},
+      {"a wrong size is rejected before the signature is read", "Example Vendor", 13, "",
+       "Example Vendor", false, false},
+      {"a wrong digest is rejected before the signature is read", "Example Vendor", 0,
+       kEmptyMd5, "Example Vendor", false, false},
+  };
+  for (const auto& c : cases) {
+    fake::FakePlatform world;
+    const Text path = u"C:\\dl\\setup.exe";
+    world.files.AddFile(path, kBody);
+    if (c.signer != nullptr) world.trust.AddSigned(kBody, U(c.signer));
+    DownloadChecks checks{c.exactSize, U(c.md5), u"", U(c.signedBy)};
+    EXPECT_EQ(ValidateDownload(world.Get(), path, checks), c.accepted) << c.what;
+    EXPECT_EQ(!world.trust.verified.empty(), c.verified) << c.what;
   }
 }
 
@@ -69,10 +101,12 @@ TEST(ValidateDownloadTest, ChecksComeFromThePrerequisite) {
   record.exactSize = -1;  // read as a signed number; compared with the low 32 bits of the size
   record.md5 = u"abc";
   record.sha256 = u"def";
+  record.signedBy = u"A|B";
   const DownloadChecks checks = ChecksOf(record);
   EXPECT_EQ(checks.exactSize, 0xFFFFFFFFu);
   EXPECT_EQ(checks.md5, u"abc");
   EXPECT_EQ(checks.sha256, u"def");
+  EXPECT_EQ(checks.signedBy, u"A|B");
 }
 
 TEST(ValidateDownloadTest, VerdictLines) {

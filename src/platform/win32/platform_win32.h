@@ -12,6 +12,7 @@
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/sync_win32.h"
 #include "platform/win32/system_info_win32.h"
+#include "platform/win32/trust_win32.h"
 #include "platform/win32/ui_win32.h"
 #include "platform/win32/version_info_win32.h"
 
@@ -34,8 +35,9 @@ class Win32Platform {
   Win32Internet internet_;
   Win32Installer installer_;
   Win32UserInterface ui_;
+  Win32Trust trust_;
   Platform bundle_{files_,       process_, sync_,        registry_, com_,       systemInfo_,
-                   environment_, shell_,   versionInfo_, internet_, installer_, ui_};
+                   environment_, shell_,   versionInfo_, internet_, installer_, ui_, trust_};
 };
 
 }  // namespace prereq::win32

@@ -27,8 +27,11 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <shobjidl.h>
+#include <softpub.h>
 #include <tlhelp32.h>
 #include <wininet.h>
+#include <wincrypt.h>
+#include <wintrust.h>
 #include <winver.h>
 
 #include <string>
@@ -211,6 +214,11 @@ static_assert(prereq::win::kSOk == S_OK);
 static_assert(prereq::win::kSFalse == S_FALSE);
 static_assert(prereq::win::kEInvalidArg == E_INVALIDARG);
 static_assert(prereq::win::kCoENotInitialized == CO_E_NOTINITIALIZED);
+static_assert(prereq::win::kTrustENoSignature == static_cast<uint32_t>(TRUST_E_NOSIGNATURE));
+static_assert(prereq::win::kTrustEBadDigest == static_cast<uint32_t>(TRUST_E_BAD_DIGEST));
+static_assert(prereq::win::kCertEExpired == static_cast<uint32_t>(CERT_E_EXPIRED));
+static_assert(prereq::win::kCertEUntrustedRoot == static_cast<uint32_t>(CERT_E_UNTRUSTEDROOT));
+static_assert(prereq::win::kCertECnNoMatch == static_cast<uint32_t>(CERT_E_CN_NO_MATCH));
 static_assert(prereq::win::kEwxReboot == EWX_REBOOT);
 static_assert(prereq::win::kEwxForce == EWX_FORCE);
 static_assert(prereq::win::kShtdnReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);

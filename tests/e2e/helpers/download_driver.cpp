@@ -226,7 +226,7 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
     prereq::DownloadChecks checks;
     checks.exactSize = job.size;
     checks.md5 = TextOf(job.md5);
-    const bool accepted = prereq::ValidateDownload(platform.files, path, checks);
+    const bool accepted = prereq::ValidateDownload(platform, path, checks);
     report.Line("verdict", accepted ? "accepted" : "rejected");
     code = accepted ? kExitAccepted : kExitRejected;
   } else {
