@@ -42,7 +42,7 @@ struct PrereqRecord {
   Text noUiCommandLine;
   Text options;
   Text md5;
-  Text sha256;  // 64 hexadecimal characters, any case; empty when not given
+  Text sha256;    // 64 hexadecimal characters, any case; empty when not given
   Text signedBy;  // the signers' names, separated by '|'; empty when not given
   int32_t exactSize = 0;
   Text folder;

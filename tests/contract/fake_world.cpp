@@ -187,6 +187,21 @@ class FakeWorld final : public World {
     *baseUrl = u"ftp://127.0.0.1:2121";
     return true;
   }
+  bool SignedFiles(SignedSamples* samples) override {
+    *samples = {u"C:\\scratch\\signed.exe", u"Contract Signer", u"C:\\scratch\\changed.exe",
+                u"C:\\scratch\\unsigned.exe"};
+    platform_.files.AddFile(samples->signedFile, "MZ signed");
+    platform_.files.AddFile(samples->changedFile, "MZ signeD");
+    platform_.files.AddFile(samples->unsignedFile, "MZ");
+    // As Wine answers: a root in no store is not looked at.
+    platform_.trust.AddSigned("MZ signed", samples->signer);
+    platform_.trust.AddSigned("MZ signeD", samples->signer, win::kTrustEBadDigest);
+    return true;
+  }
+  bool WithoutTrustLibrary() override {
+    platform_.trust.SetUnavailable();
+    return true;
+  }
 
  private:
   fake::FakePlatform platform_;

@@ -117,6 +117,14 @@ class RealWorld final : public World {
   bool WithoutInstallerLibrary() override { return !Variable(L"PREREQ_MSI_DISABLED").empty(); }
   bool HttpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_HTTP", baseUrl); }
   bool FtpServer(Text* baseUrl) override { return Url(L"PREREQ_CONTRACT_FTP", baseUrl); }
+  bool SignedFiles(SignedSamples* samples) override {
+    return Url(L"PREREQ_SIGNED_FILE", &samples->signedFile) &&
+           Url(L"PREREQ_SIGNER", &samples->signer) &&
+           Url(L"PREREQ_CHANGED_FILE", &samples->changedFile) &&
+           Url(L"PREREQ_UNSIGNED_FILE", &samples->unsignedFile);
+  }
+  bool WithoutTrustLibrary() override { return !Variable(L"PREREQ_WINTRUST_DISABLED").empty(); }
+  // The variable's value; false when it is not set.
   static bool Url(const wchar_t* variable, Text* url) {
     const std::wstring value = Variable(variable);
     if (value.empty()) return false;

@@ -17,6 +17,14 @@ struct InstalledMsi {
   Text keyPath;  // the component's key file, as the installer reports it
 };
 
+// Files whose Authenticode signatures the trust cases verify, all in one folder.
+struct SignedSamples {
+  Text signedFile;    // signed by a certificate whose root is in no store
+  Text signer;        // the simple display name of that certificate
+  Text changedFile;   // a copy of it with one byte changed after signing
+  Text unsignedFile;  // a program without a signature
+};
+
 class World {
  public:
   virtual ~World() = default;
@@ -62,6 +70,13 @@ class World {
   // The base URL ("ftp://127.0.0.1:port") of an FTP server that lets anonymous users read /file
   // (the same 100000 bytes). The e2e bench names it in PREREQ_CONTRACT_FTP. False when none.
   virtual bool FtpServer(Text* baseUrl) = 0;
+  // The signed samples: the fakes make their own; on Windows the e2e bench signs real programs
+  // and names them in PREREQ_SIGNED_FILE, _SIGNER, _CHANGED_FILE and _UNSIGNED_FILE. False when
+  // there are none.
+  virtual bool SignedFiles(SignedSamples* samples) = 0;
+  // Makes wintrust.dll impossible to load, as WithoutInstallerLibrary does msi.dll (on Windows
+  // the e2e bench sets PREREQ_WINTRUST_DISABLED). False when the library stays.
+  virtual bool WithoutTrustLibrary() = 0;
 };
 
 // Byte i of the contract server's file.

@@ -3,9 +3,9 @@ from contract_suite import run_contract
 
 # The user-interface cases show dialogs: they run on a display of their own.
 UI_CASES = "UiContract.*:UiThreadsContract.*"
-# These need an installed package, no msi.dll or a server: test_installer.py and
-# test_internet_contract.py run them where they have what they need.
-ELSEWHERE = "InstalledPackageContract.*:InstallerMissingContract.*:Internet*"
+# These need an installed package, no msi.dll, a server or signed programs: test_installer.py,
+# test_internet_contract.py and test_signed_by.py run them where they have what they need.
+ELSEWHERE = "InstalledPackageContract.*:InstallerMissingContract.*:Internet*:Trust*"
 
 
 def test_contract_suite_passes_against_the_real_services(prefix):

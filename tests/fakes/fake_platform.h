@@ -33,8 +33,8 @@ class FakePlatform {
   Platform& Get() { return bundle_; }
 
  private:
-  Platform bundle_{files,       process, sync,        registry, com,       systemInfo,
-                   environment, shell,   versionInfo, internet, installer, ui, trust};
+  Platform bundle_{files, process,     sync,     registry,  com, systemInfo, environment,
+                   shell, versionInfo, internet, installer, ui,  trust};
 };
 
 }  // namespace prereq::fake

@@ -82,8 +82,8 @@ TEST(ValidateDownloadTest, TheSignerIsCheckedAfterTheDigestsAndOnlyWhenNamed) {
       {"unsigned", nullptr, 0, "", "Example Vendor", false, true},
       {"a wrong size is rejected before the signature is read", "Example Vendor", 13, "",
        "Example Vendor", false, false},
-      {"a wrong digest is rejected before the signature is read", "Example Vendor", 0,
-       kEmptyMd5, "Example Vendor", false, false},
+      {"a wrong digest is rejected before the signature is read", "Example Vendor", 0, kEmptyMd5,
+       "Example Vendor", false, false},
   };
   for (const auto& c : cases) {
     fake::FakePlatform world;

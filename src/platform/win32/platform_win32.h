@@ -36,8 +36,8 @@ class Win32Platform {
   Win32Installer installer_;
   Win32UserInterface ui_;
   Win32Trust trust_;
-  Platform bundle_{files_,       process_, sync_,        registry_, com_,       systemInfo_,
-                   environment_, shell_,   versionInfo_, internet_, installer_, ui_, trust_};
+  Platform bundle_{files_, process_,     sync_,     registry_,  com_, systemInfo_, environment_,
+                   shell_, versionInfo_, internet_, installer_, ui_,  trust_};
 };
 
 }  // namespace prereq::win32

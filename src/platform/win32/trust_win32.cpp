@@ -6,8 +6,8 @@ namespace prereq::win32 {
 namespace {
 
 LateBound<decltype(&WinVerifyTrust)> g_verifyTrust{L"wintrust.dll", "WinVerifyTrust"};
-LateBound<decltype(&WTHelperProvDataFromStateData)> g_providerData{
-    L"wintrust.dll", "WTHelperProvDataFromStateData"};
+LateBound<decltype(&WTHelperProvDataFromStateData)> g_providerData{L"wintrust.dll",
+                                                                   "WTHelperProvDataFromStateData"};
 LateBound<decltype(&WTHelperGetProvSignerFromChain)> g_signer{L"wintrust.dll",
                                                               "WTHelperGetProvSignerFromChain"};
 LateBound<decltype(&CertGetNameStringW)> g_nameString{L"crypt32.dll", "CertGetNameStringW"};
@@ -29,7 +29,8 @@ Text SignerName(HANDLE state) {
   PCCERT_CONTEXT leaf = signer->pasCertChain[0].pCert;
   if (leaf == nullptr) return Text();
   // The first call gives the size with the terminator; 1 means an empty name.
-  const DWORD size = g_nameString.Get()(leaf, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+  const DWORD size =
+      g_nameString.Get()(leaf, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
   if (size <= 1) return Text();
   std::wstring name(size, L'\0');
   const DWORD copied =

@@ -29,8 +29,8 @@
 #include <shobjidl.h>
 #include <softpub.h>
 #include <tlhelp32.h>
-#include <wininet.h>
 #include <wincrypt.h>
+#include <wininet.h>
 #include <wintrust.h>
 #include <winver.h>
 
