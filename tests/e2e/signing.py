@@ -23,7 +23,7 @@ class SigningCa:
     def __init__(self, folder):
         if shutil.which("osslsigncode") is None:
             raise RuntimeError("signing test setups needs osslsigncode (scripts/install-deps.sh)")
-        self.folder = Path(folder)
+        self.folder = Path(folder).resolve()
         self.folder.mkdir(parents=True, exist_ok=True)
         if not (self.folder / "ca.pem").exists():
             _run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
@@ -52,10 +52,10 @@ class SigningCa:
     def sign(self, source, target, name):
         """Writes `source` signed by `name` to `target`; returns target."""
         chain, key = self._signer(name)
-        target = Path(target)
+        target = Path(target).resolve()
         target.unlink(missing_ok=True)
         _run("osslsigncode", "sign", "-certs", str(chain), "-key", str(key), "-h", "sha256",
-             "-in", str(source), "-out", str(target), cwd=self.folder)
+             "-in", str(Path(source).resolve()), "-out", str(target), cwd=self.folder)
         return target
 
 
