@@ -17,8 +17,13 @@ fi
 example=$PWD/build/example
 mkdir -p "$example/www/runtime" "$example/package/tools"
 echo "building the example's setups"
-makensis -V2 "-DOUT=$example/www/runtime/example-runtime-2.5.exe" \
-  examples/package/setups/runtime.nsi >/dev/null
+makensis -V2 "-DOUT=$example/runtime-unsigned.exe" examples/package/setups/runtime.nsi >/dev/null
+# The vendor signs its setup; the configuration's SignedBy names it. The signing CA is made here
+# for this run only and never trusted by any store (Wine does not look at the root).
+rm -rf "$example/signing"
+/usr/bin/python3 tests/e2e/signing.py "$example/signing" "Example Software Ltd" \
+  "$example/runtime-unsigned.exe" "$example/www/runtime/example-runtime-2.5.exe"
+echo "signed the runtime's setup as Example Software Ltd, the SignedBy of its configuration"
 # wixl finds the package's files beside its source.
 printf 'Example Tools 1.0\r\n' >"$example/readme.txt"
 cp examples/package/setups/tools.wxs "$example/tools.wxs"
