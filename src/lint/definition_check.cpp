@@ -186,19 +186,20 @@ void CheckDownload(const ListedPrerequisite& p, Findings& out) {
   for (char16_t& c : scheme) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
   if (scheme != u"http://" && scheme != u"ftp://") return;
   const std::string over = "Url over " + Utf8(scheme.substr(0, scheme.size() - 3));
-  const bool contentChecked = !p.record.md5.empty() || !p.record.sha256.empty();
+  const bool contentChecked =
+      !p.record.md5.empty() || !p.record.sha256.empty() || !p.record.signedBy.empty();
   if (contentChecked) return;
   if (p.record.exactSize != 0) {
     out.Warning(url->line, "size-only-check",
                 over +
                     " checked by ExactSize alone: a file of that size is run whatever it "
-                    "holds (give it an MD5 or SHA256)");
+                    "holds (give it an MD5, a SHA256 or a SignedBy)");
     return;
   }
   out.Warning(url->line, "unchecked-download",
               over +
-                  " with neither MD5, SHA256 nor ExactSize: the chainer runs whatever file "
-                  "arrives, unchecked");
+                  " with neither a digest (MD5, SHA256) nor SignedBy: the chainer runs whatever "
+                  "file arrives, unchecked");
 }
 
 // The first present location key decides; the others are never used.

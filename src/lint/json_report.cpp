@@ -36,7 +36,7 @@ void WriteRecord(JsonWriter& json, const LintReport& report, size_t i) {
   json.Key("reboot").Bool(r.HasOption(kRebootLetter));
   json.Key("skipDetection").Bool(r.skipDetection);
   json.Key("use64BitView").Bool(r.HasOption(kUse64BitViewLetter));
-  json.Key("md5").String(r.md5).Key("sha256").String(r.sha256);
+  json.Key("md5").String(r.md5).Key("sha256").String(r.sha256).Key("signedBy").String(r.signedBy);
   json.Key("exactSize").Number(r.exactSize);
   json.Key("folder").String(r.folder).Key("retValPropName").String(r.retValPropName);
   json.Key("parentPrereq").String(r.parentPrereq).Key("operator").Number(r.op);

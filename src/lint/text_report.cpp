@@ -52,6 +52,7 @@ void AppendRecord(const LintReport& report, size_t i, std::string& out) {
                {"ParentPrereq", r.parentPrereq},
                {"MD5", r.md5},
                {"SHA256", r.sha256},
+               {"SignedBy", r.signedBy},
                {"Folder", r.folder},
                {"RetValPropName", r.retValPropName}};
   for (const auto& t : texts) {

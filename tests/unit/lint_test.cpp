@@ -76,6 +76,7 @@ constexpr const char* kClean =
     "CommandLine=/log \"%TEMP%\\runtime.log\" /dir \"[ProgramFilesFolder]Maker\"\n"
     "BasicUiCommandLine=/passive\n"
     "ParentPrereq=Installer 4.5\n"
+    "SignedBy=Maker Ltd|Maker GmbH\n"
     "Operator=1\n"
     "LanguageList=1033;1031\n"
     "SearchType1=9\n"
@@ -104,6 +105,7 @@ TEST(LintTest, ACleanConfigurationHasNoFindingsAndIsReadAsTheChainerReadsIt) {
   const std::string text = TextReport(report, "pkg.ini", {});
   EXPECT_NE(text.find("App2=Runtime (line 9, section at line 21)"), std::string::npos) << text;
   EXPECT_NE(text.find("Run: silent"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n      SignedBy=Maker Ltd|Maker GmbH\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n0 errors, 0 warnings\n"), std::string::npos) << text;
 }
 
@@ -242,12 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "[TempFolder\nMD5=0123456789abcdef0123456789abcdef\n",
                      {"4:warning:folder-token"}},
         FindingsCase{"downloads that nobody checks",
-                     "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\nApp4=D\nApp5=E\n"
+                     "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\nApp4=D\nApp5=E\nApp6=F\n"
                      "[A]\nUrl=HTTP://a/x.exe\n[B]\nUrl=ftp://b/x.exe\n[C]\nUrl=https://c/x.exe\n"
                      "[D]\nUrl=http://d/x.exe\nExactSize=1000\n[E]\nUrl=http://e/x.exe\n"
-                     "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n",
-                     {"8:warning:unchecked-download", "10:warning:unchecked-download",
-                      "14:warning:size-only-check"}},
+                     "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
+                     "[F]\nUrl=http://f/x.exe\nSignedBy=Example Vendor\n",
+                     {"9:warning:unchecked-download", "11:warning:unchecked-download",
+                      "15:warning:size-only-check"}},
         FindingsCase{
             "a location key after the first present one",
             "[PREREQUISITES]\nApp1=A\n[A]\nUrl=https://a\nSetupFile=a\nOpenSite=https://s\n",
