@@ -1,9 +1,11 @@
 #include "lint/detection.h"
 
+#include "base/file_signature.h"
 #include "base/paths.h"
 #include "config/package_folders.h"
 #include "download/download_names.h"
 #include "log/chainer_log.h"
+#include "log/error_text.h"
 #include "machine/os_facts.h"
 #include "machine/value_formatter.h"
 
@@ -35,6 +37,12 @@ class ChainerBesideConfig final : public Process {
   Text path_;
 };
 
+void CheckSignature(Platform& platform, TextView signedBy, SetupPlace& place) {
+  place.signatureChecked = true;
+  place.signature = CheckSigner(platform.trust, place.path, signedBy, &place.signer);
+  if (place.signature != 0) place.signatureText = ErrorText(platform.systemInfo, place.signature);
+}
+
 // As the run resolves them: a relative SetupFile below the extraction folder (the chainer's own
 // when that is unknown), a download below the download folder unless it is a file:// URL.
 void PlaceSetups(Platform& platform, TextView chainerFolder, ValueFormatter& formatter,
@@ -54,8 +62,9 @@ void PlaceSetups(Platform& platform, TextView chainerFolder, ValueFormatter& for
       if (path.empty()) path = LocalDownloadPath(downloads, r.location, r.folder);
     }
     FindEntry found;
-    out.places[i].there =
-        !path.empty() && platform.files.FindFirst(path, &found) && !found.IsFolder();
+    SetupPlace& place = out.places[i];
+    place.there = !path.empty() && platform.files.FindFirst(path, &found) && !found.IsFolder();
+    if (place.there && !r.signedBy.empty()) CheckSignature(platform, r.signedBy, place);
   }
 }
 

@@ -15,6 +15,13 @@ namespace prereq::lint {
 struct SetupPlace {
   Text path;  // the SetupFile as resolved, or where the download lands; empty for OpenSite
   bool there = false;
+  // For a file that is there and whose prerequisite names its signers, as the launch checks it:
+  // 0 when it passes SignedBy, otherwise the verification's answer with its system text; the
+  // signer of a good signature.
+  bool signatureChecked = false;
+  uint32_t signature = 0;
+  Text signatureText;
+  Text signer;
 };
 
 struct Detection {

@@ -59,7 +59,13 @@ void WriteDetection(JsonWriter& json, const Detection& d) {
     json.Key("state").String(std::string(StateName(r.state)));
     json.Key("stateCode").Number(static_cast<int32_t>(r.state));
     json.Key("stateText").String(std::string(StateWords(r.state)));
-    json.Key("setupPath").String(d.places[i].path).Key("setupThere").Bool(d.places[i].there);
+    const SetupPlace& place = d.places[i];
+    json.Key("setupPath").String(place.path).Key("setupThere").Bool(place.there);
+    if (place.signatureChecked) {
+      json.Key("passesSignedBy").Bool(place.signature == 0);
+      json.Key("signatureResult").Number(static_cast<int64_t>(place.signature));
+      json.Key("signer").String(place.signer);
+    }
     json.Key("decision").String(DecisionText(r, decision)).Key("criteria").BeginArray();
     for (size_t k = 0; k < decision.evaluated.size(); ++k) {
       const CriterionResult& result = decision.evaluated[k];

@@ -70,6 +70,15 @@ void AppendRecord(const LintReport& report, size_t i, std::string& out) {
   AppendCriteria(r, out);
 }
 
+// Whether the file passes its SignedBy, and who signed it when the signature is good.
+std::string SignatureText(const SetupPlace& place) {
+  const std::string by = place.signer.empty() ? "" : "signed by " + Utf8(place.signer);
+  if (place.signature == 0) return "passes SignedBy: " + by;
+  std::string reason = Utf8(place.signatureText);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  return "does not pass SignedBy: " + (by.empty() ? reason : by);
+}
+
 void AppendDetection(const Detection& d, std::string& out) {
   static const char* const kKinds[] = {"Windows 9x family", "32-bit Windows NT",
                                        "64-bit Windows NT"};
@@ -91,6 +100,7 @@ void AppendDetection(const Detection& d, std::string& out) {
       out += std::string("      ") + (r.kind == PrereqKind::KindUrl ? "downloaded to " : "setup ") +
              Utf8(place.path) + (place.there ? " (there)" : " (not there)") + "\n";
     }
+    if (place.signatureChecked) out += "      " + SignatureText(place) + "\n";
   }
 }
 

@@ -114,5 +114,42 @@ TEST_F(LintDetectionTest, TheReportShowsTheMachineEachStateAndWhereEachSetupIs) 
   EXPECT_EQ(out.find("(State"), std::string::npos) << "names for people only\n" << out;
 }
 
+TEST_F(LintDetectionTest, ACarriedSetupThatNamesItsSignersIsCheckedAsItsLaunchWouldBe) {
+  world.files.AddFile(u"C:\\pkg\\good.exe", "good");
+  world.files.AddFile(u"C:\\pkg\\other.exe", "other");
+  world.files.AddFile(u"C:\\pkg\\plain.exe", "plain");
+  world.trust.AddSigned("good", u"Maker Ltd");
+  world.trust.AddSigned("other", u"Someone Else");
+  world.systemInfo.AddMessage(win::kTrustENoSignature, u"No signature was present.\r\n");
+  const std::string text =
+      "[GeneralOptions]\r\nExtractionFolder=[SETUPEXEDIR]\r\n"
+      "[PREREQUISITES]\r\nApp1=Good\r\nApp2=Other\r\nApp3=Plain\r\nApp4=Unnamed\r\n"
+      "App5=Missing\r\n"
+      "[Good]\r\nSetupFile=good.exe\r\nSignedBy=Old Name|Maker Ltd\r\n"
+      "[Other]\r\nSetupFile=other.exe\r\nSignedBy=Maker Ltd\r\n"
+      "[Plain]\r\nSetupFile=plain.exe\r\nSignedBy=Maker Ltd\r\n"
+      "[Unnamed]\r\nSetupFile=plain.exe\r\n"
+      "[Missing]\r\nSetupFile=missing.exe\r\nSignedBy=Maker Ltd\r\n";
+  Detect(text);
+  LintReport report;
+  const std::string bytes = testing::Utf16File(U(text));
+  LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
+  const std::string out = TextReport(report, "setup.ini", {false, &detection});
+  for (const char* line : {"      setup C:\\pkg\\good.exe (there)\n"
+                           "      passes SignedBy: signed by Maker Ltd\n",
+                           "      setup C:\\pkg\\other.exe (there)\n"
+                           "      does not pass SignedBy: signed by Someone Else\n",
+                           "      setup C:\\pkg\\plain.exe (there)\n"
+                           "      does not pass SignedBy: No signature was present.\n",
+                           "      setup C:\\pkg\\plain.exe (there)\n  App5",
+                           "      setup C:\\pkg\\missing.exe (not there)\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_EQ(detection.places[1].signature, win::kCertECnNoMatch);
+  // The file that is not there, and the one whose prerequisite names no signer, are not read.
+  EXPECT_EQ(world.trust.verified, (std::vector<Text>{u"C:\\pkg\\good.exe", u"C:\\pkg\\other.exe",
+                                                     u"C:\\pkg\\plain.exe"}));
+}
+
 }  // namespace
 }  // namespace prereq::lint
