@@ -3,6 +3,7 @@ folder. A setup by a named signer installs; one by another signer, a changed cop
 one are rejected and never started, whether downloaded or carried in the package. The contract
 cases show what Wine's WinVerifyTrust answers (it does not look at the root: the host tests cover
 an untrusted root through the fake)."""
+import json
 import shutil
 
 import pefile
@@ -118,3 +119,22 @@ def test_prereq_exe_does_not_import_wintrust_or_crypt32():
         pe.close()
     assert "kernel32.dll" in imports
     assert not imports & {"wintrust.dll", "crypt32.dll"}, imports
+
+
+def test_lint_detect_tells_whether_each_carried_setup_passes(prefix, package, ca, tmp_path):
+    kinds = ["right", "other", "tampered", "unsigned"]
+    for kind in kinds:
+        (package.unix_folder / f"{kind}.exe").write_bytes(variant(ca, tmp_path, kind, kind))
+    package.write_config(config([(kind, {"SetupFile": f"{kind}.exe", "SignedBy": VENDOR})
+                                 for kind in kinds], general=GENERAL))
+    shutil.copy2(wine.LINT, prefix.unix("C:\\tools\\prereq-lint.exe"))
+    result = prefix.wine("C:\\tools\\prereq-lint.exe", "--detect", "--json",
+                         f"{package.folder}\\prereq.ini")
+    found = {p["name"]: (p["passesSignedBy"], p["signatureResult"], p["signer"])
+             for p in json.loads(result.stdout.decode("utf-8"))["detection"]["prerequisites"]}
+    assert found == {
+        "right": (True, 0, VENDOR),
+        "other": (False, 0x800B010F, "Other Vendor"),  # CERT_E_CN_NO_MATCH
+        "tampered": (False, 0x80096010, ""),          # TRUST_E_BAD_DIGEST
+        "unsigned": (False, 0x800B0100, ""),          # TRUST_E_NOSIGNATURE
+    }
