@@ -72,9 +72,9 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) {
     return false;
   }
   const DownloadChecks checks = ChecksOf(record);
-  if (checks.md5.empty() && checks.sha256.empty()) return true;
+  if (checks.md5.empty() && checks.sha256.empty() && checks.signedBy.empty()) return true;
   // A file put there by someone else, or left damaged, is not run on its size alone.
-  if (ValidateDownload(setup_.platform.files, path, checks)) return true;
+  if (ValidateDownload(setup_.platform, path, checks)) return true;
   DeleteDownload(path);
   return false;
 }

@@ -437,6 +437,7 @@ TEST_F(PassTest, EverySetupThatNamesItsSignersIsCheckedAtItsStart) {
   const size_t local = AddUrl(u"Local", u"file://E:\\pkg\\f.exe");
   const size_t downloaded = AddUrl(u"Done", u"http://h/d.exe");
   world.files.AddFile(u"C:\\dl\\d.exe", "d");
+  world.trust.AddSigned("d", u"Example Vendor");  // found already downloaded, and it passes
   for (size_t i : {carried, local, downloaded}) list.Record(i).signedBy = u"Example Vendor";
   PrereqListEngine engine = Build();
   engine.BuildLaunchList();
