@@ -1,6 +1,5 @@
 """The Windows Installer queries against real packages installed by msiexec: the cross-compiled
 contract suite, told which package is installed, reports what msi.dll answered."""
-import pefile
 
 import wine
 from contract_suite import run_contract
@@ -34,13 +33,3 @@ def test_without_msi_dll_nothing_is_found_even_when_installed(prefix, installed_
            "WINEDLLOVERRIDES": wine.BASE_ENV["WINEDLLOVERRIDES"] + ";msi=d"}
     cases = run_contract(prefix, "InstallerMissingContract.*", env)
     assert list(cases) == ["InstallerMissingContract.NothingAnswersAndNoCriterionHolds"]
-
-
-def test_prereq_exe_does_not_import_msi_dll():
-    pe = pefile.PE(str(wine.PRODUCT))
-    try:
-        imports = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
-    finally:
-        pe.close()
-    assert "kernel32.dll" in imports
-    assert "msi.dll" not in imports

@@ -9,7 +9,9 @@ import wine
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
                "ole32.dll", "oleaut32.dll", "comctl32.dll", "version.dll", "wininet.dll",
-               "msvcrt.dll", "gdi32.dll", "shfolder.dll", "crypt32.dll", "msi.dll"}
+               "msvcrt.dll", "gdi32.dll", "shfolder.dll"}
+# Optional libraries, loaded only when a configuration needs them (and missing on some Windows).
+LATE_BOUND_DLLS = {"msi.dll", "wintrust.dll", "crypt32.dll"}
 
 RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 3, 14, 16, 24
 
@@ -50,7 +52,9 @@ def test_is_a_32_bit_gui_exe_importing_only_system_dlls(image):
     assert image.FILE_HEADER.Machine == 0x14C
     assert image.OPTIONAL_HEADER.Subsystem == 2  # Windows GUI
     imported = {e.dll.decode().lower() for e in image.DIRECTORY_ENTRY_IMPORT}
+    assert "kernel32.dll" in imported
     assert imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
+    assert not imported & LATE_BOUND_DLLS, imported & LATE_BOUND_DLLS
     assert wine.PRODUCT.stat().st_size <= 300 * 1024
 
 

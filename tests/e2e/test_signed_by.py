@@ -6,7 +6,6 @@ an untrusted root through the fake)."""
 import json
 import shutil
 
-import pefile
 import pytest
 
 import nsis_setup
@@ -109,16 +108,6 @@ def test_without_wintrust_dll_every_check_fails(prefix, ca, tmp_path):
            "WINEDLLOVERRIDES": wine.BASE_ENV["WINEDLLOVERRIDES"] + ";wintrust=d"}
     cases = run_contract(prefix, "TrustMissingContract.*", env)
     assert list(cases) == ["TrustMissingContract.WithoutTheLibraryEveryCheckFails"]
-
-
-def test_prereq_exe_does_not_import_wintrust_or_crypt32():
-    pe = pefile.PE(str(wine.PRODUCT))
-    try:
-        imports = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
-    finally:
-        pe.close()
-    assert "kernel32.dll" in imports
-    assert not imports & {"wintrust.dll", "crypt32.dll"}, imports
 
 
 def test_lint_detect_tells_whether_each_carried_setup_passes(prefix, package, ca, tmp_path):
