@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds prereq.exe and prereq-lint.exe (build/win32/), the host prereq-lint for build servers
-# (build/host/prereq-lint) and, with --tests, every test build too: the Wine
-# contract tests and test helpers (build/win32-tests) and the fuzz targets (build/fuzz). A failing
+# Builds prereq.exe and prereq-lint.exe (build/win32/, by clang), the host prereq-lint for build
+# servers (build/host/prereq-lint) and, with --tests, every test build too: the same sources by
+# mingw-w64's GCC with warnings as errors (build/win32-gcc, built only), the Wine contract tests
+# and test helpers (build/win32-tests) and the fuzz targets (build/fuzz). A failing
 # step prints its errors; the rest of its output goes to build/<step>.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ host_lint() { cmake --preset host && cmake --build --preset host --target prereq
 workflow win32
 step host-lint host_lint
 if [ "${1:-}" = "--tests" ]; then
+  workflow win32-gcc
   workflow win32-tests
   workflow fuzz
 fi
