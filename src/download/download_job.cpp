@@ -10,16 +10,12 @@ uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i) {
   const DownloadItem& item = queue.items[i];
   const Text target = LocalDownloadPath(queue.downloadFolder, item.url, item.folder);
   InternetTransfer transfer(platform, queue.observer, queue.downloadFolder, queue.credentials);
-  transfer.SetLargestSize(item.exactSize);
+  transfer.SetExactSize(item.exactSize);
   uint32_t result = transfer.Start(item.url, target, 0, true, u"", false);
   if (result == 0) result = transfer.Wait();
-  if (result == 0) {
-    queue.lastDownloadError = 0;
-    return kDownloadDone;
-  }
-  const uint32_t systemError = transfer.GetLastSystemError();
-  queue.lastDownloadError = systemError != 0 ? systemError : result;
-  return kDownloadJobFailed;
+  queue.lastDownloadError = result == TransferPastExactSize ? 0 : result;
+  if (result == 0) return kDownloadDone;
+  return result == TransferPastExactSize ? kDownloadRejected : kDownloadJobFailed;
 }
 
 }  // namespace prereq

@@ -12,12 +12,15 @@ namespace prereq {
 
 constexpr uint32_t kDownloadDone = 0;
 constexpr uint32_t kDownloadJobFailed = 5;
+// The body went on past the item's ExactSize: the file has the wrong size, and nothing of it
+// is kept, as for a downloaded file the size check rejects.
+constexpr uint32_t kDownloadRejected = 6;
 
 struct DownloadItem {
   Text url;
   size_t index = 0;        // of the prerequisite in the list
   Text folder;             // the prerequisite's Folder: subfolder, then '?' and a file name
-  uint32_t exactSize = 0;  // the prerequisite's ExactSize: the file is never longer; 0: none
+  uint32_t exactSize = 0;  // the prerequisite's ExactSize: the low 32 bits of the file's size
 };
 
 struct DownloadQueue {
@@ -29,9 +32,9 @@ struct DownloadQueue {
 };
 
 // Fetches item i to its local path with one transfer that resumes a part file left before.
-// kDownloadDone, or kDownloadJobFailed (also for an index past the end). The queue's
-// lastDownloadError becomes the transfer's last system error, or its own failure code when it read
-// none, so that a failure never reads as success; 0 on success.
+// kDownloadDone, kDownloadRejected, or kDownloadJobFailed (also for an index past the end). The
+// queue's lastDownloadError becomes the code of the failure that ended the transfer (not an
+// earlier one that a reconnect repaired); 0 on success and on a rejection.
 uint32_t RunDownloadJob(Platform& platform, DownloadQueue& queue, size_t i);
 
 }  // namespace prereq

@@ -6,9 +6,10 @@ namespace {
 StatusEffect Refuse(uint32_t code) { return {StatusVerdict::Refused, 0, 0, code}; }
 
 // A 206 is the range asked for when its Content-Range starts at the offset and its total, when
-// both are known, is the offset plus the length.
+// both are known, is the offset plus the length. Without a Content-Range that can be read there is
+// nothing to show that the bytes continue the part file.
 bool IsRangeAskedFor(const ResponseSizes& sizes, uint32_t resumeOffset) {
-  if (!sizes.contentRange) return true;  // nothing to compare: taken as asked for
+  if (!sizes.contentRange) return false;
   const ContentRange& range = *sizes.contentRange;
   if (!range.hasBytes || range.first != resumeOffset) return false;
   return !range.total || !sizes.hasContentLength ||
@@ -17,10 +18,8 @@ bool IsRangeAskedFor(const ResponseSizes& sizes, uint32_t resumeOffset) {
 
 // The length the part file will have at the end of a 206 answer without Content-Length: known
 // only from its Content-Range.
-uint64_t PartialEnd(const ResponseSizes& sizes) {
-  if (!sizes.contentRange) return 0;
-  if (sizes.contentRange->total) return *sizes.contentRange->total;
-  return sizes.contentRange->last + 1;
+uint64_t PartialEnd(const ContentRange& range) {
+  return range.total ? *range.total : range.last + 1;
 }
 
 StatusEffect Partial(const ResponseSizes& sizes, uint32_t resumeOffset) {
@@ -29,7 +28,8 @@ StatusEffect Partial(const ResponseSizes& sizes, uint32_t resumeOffset) {
     if (resumeOffset == 0) return Refuse(kErrorHttpInvalidResponse);
     return {StatusVerdict::RangeIgnored, 0, 0};
   }
-  if (!sizes.hasContentLength) return {StatusVerdict::GoOn, PartialEnd(sizes), resumeOffset};
+  if (!sizes.hasContentLength)
+    return {StatusVerdict::GoOn, PartialEnd(*sizes.contentRange), resumeOffset};
   return {StatusVerdict::GoOn, uint64_t{resumeOffset} + sizes.contentLength, resumeOffset};
 }
 

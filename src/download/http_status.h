@@ -41,10 +41,11 @@ constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or no HTTP 
 
 // The status table. Beyond its plain rows: a 206 without Content-Length and an authentication
 // request keep the offset the request asked for, so no byte is lost or written twice; a 206 is
-// the range asked for only when its Content-Range starts at the offset and its total is offset +
-// length; a 416 whose total is the part file's length means the part file holds the whole file,
-// and a smaller total a stale part file; a 200 shorter than the part file starts again. Sizes are
-// 64-bit: an offset plus a length never wraps.
+// the range asked for only when it has a Content-Range that starts at the offset and whose total
+// is offset + length (one missing or unreadable continues nothing); a 416 whose total is the part
+// file's length means the part file holds the whole file, and a smaller total a stale part file; a
+// 200 shorter than the part file starts again. Sizes are 64-bit: an offset plus a length never
+// wraps.
 StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
                          uint64_t expectedSize);
 

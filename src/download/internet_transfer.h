@@ -35,9 +35,10 @@ class InternetTransfer {
   void SetRetryCount(int32_t count);
   // Connect time-out in milliseconds; 0 is ignored and leaves the platform's.
   void SetConnectTimeout(uint32_t milliseconds);
-  // The most bytes the file may have (0: no bound): a transfer that brings more fails with
-  // TransferIncomplete and an empty part file.
-  void SetLargestSize(uint64_t bytes) { state_.settings.largestSize = bytes; }
+  // The low 32 bits of the size the file must have (0: not known). The part file never grows
+  // past the first length at or after its start that has them (the announced length when that
+  // has them): a body that goes on fails with TransferPastExactSize and leaves no part file.
+  void SetExactSize(uint32_t low32Bits) { state_.settings.exactSize = low32Bits; }
 
   // Copies the six values and starts the worker. 0, or the system error when the thread cannot
   // be made. An earlier worker is waited for first.

@@ -13,6 +13,8 @@ constexpr int kReconnectsWithoutData = 5;
 // A server that sends a few bytes on every connection would too: connections that brought less
 // than a buffer's worth are followed by a reconnect at most this often in one transfer.
 constexpr int kShortConnections = 20;
+// What Reconnect returns for an answer about a file of another size than the first answer's.
+constexpr uint32_t kOtherFile = 0xE0000200u;
 
 bool IsConnectionLoss(uint32_t error) {
   return error == win::kErrorInternetTimeout || error == win::kErrorInternetConnectionAborted ||
@@ -25,7 +27,9 @@ class Receiver {
            std::vector<uint8_t>& buffer)
       : transfer_(transfer),
         part_(part),
+        start_(resumeOffset),
         length_(resumeOffset),
+        firstSize_(expectedSize),
         expectedSize_(expectedSize),
         buffer_(buffer) {}
 
@@ -41,22 +45,38 @@ class Receiver {
   uint32_t ReadChunk(uint32_t* got);
   uint32_t Reconnect();
   ReceiveOutcome Fail(uint32_t code);
-  // The part file is past the size the server announced, or past the largest size allowed.
-  bool IsTooLong() const {
-    const uint64_t largest = transfer_.settings.largestSize;
-    return (expectedSize_ > 0 && length_ > expectedSize_) || (largest > 0 && length_ > largest);
+  // TransferTooLong past the size the server announced, TransferPastExactSize past the size the
+  // file must have; 0 while the part file is neither.
+  uint32_t TooLongCode() const {
+    if (expectedSize_ > 0 && length_ > expectedSize_) return TransferTooLong;
+    const uint64_t bound = ExactSizeBound();
+    return bound > 0 && length_ > bound ? uint32_t{TransferPastExactSize} : 0;
   }
+  // The length the file must have by its exact size: the announced one when its low 32 bits are
+  // the exact size, else the first length at or after the start with those low bits; 0: none.
+  uint64_t ExactSizeBound() const;
   bool IsWhole() const { return expectedSize_ > 0 && length_ == expectedSize_; }
 
   TransferState& transfer_;
   FileHandle& part_;
-  uint64_t length_;  // of the part file
+  const uint64_t start_;  // the part file's length when the loop began
+  uint64_t length_;       // of the part file
+  uint64_t firstSize_;    // announced by the first answer that announced one; 0: none yet
   uint64_t expectedSize_;
   std::vector<uint8_t>& buffer_;
   int reconnectsWithoutData_ = 0;
   int shortConnections_ = 0;
   uint64_t connectionBytes_ = 0;  // written since the current connection was opened
 };
+
+uint64_t Receiver::ExactSizeBound() const {
+  const uint32_t exact = transfer_.settings.exactSize;
+  if (exact == 0) return 0;
+  if (static_cast<uint32_t>(expectedSize_) == exact) return expectedSize_;
+  constexpr uint64_t kHighBits = ~uint64_t{UINT32_MAX};
+  const uint64_t bound = (start_ & kHighBits) | exact;
+  return bound >= start_ ? bound : bound + (uint64_t{1} << 32);
+}
 
 uint32_t Receiver::ReadChunk(uint32_t* got) {
   Internet& internet = transfer_.platform.internet;
@@ -92,10 +112,14 @@ uint32_t Receiver::Reconnect() {
   if (length_ > UINT32_MAX) return win::kErrorInternetTimeout;
   const auto length = static_cast<uint32_t>(length_);
   uint32_t resumeOffset = transfer_.settings.resume ? length : 0;
-  const uint32_t outcome = OpenWithRetries(transfer_, &resumeOffset, &expectedSize_);
-  // The server must go on exactly where the part file ends.
+  uint64_t size = expectedSize_;
+  const uint32_t outcome = OpenWithRetries(transfer_, &resumeOffset, &size);
+  // The server must go on exactly where the part file ends, with the same file.
   if (outcome == OpenRangeIgnored) return win::kErrorInternetTimeout;
   if (length > 0 && resumeOffset != length) return win::kErrorInternetTimeout;
+  if (outcome == 0 && firstSize_ > 0 && size > 0 && size != firstSize_) return kOtherFile;
+  if (outcome == 0 || outcome == OpenPartComplete) expectedSize_ = size;
+  if (firstSize_ == 0) firstSize_ = expectedSize_;
   return outcome;
 }
 
@@ -116,7 +140,8 @@ ReceiveOutcome Receiver::Run() {
       reconnectsWithoutData_ = 0;
       connectionBytes_ += written;
       if (transfer_.observer != nullptr) transfer_.observer->OnBytesReceived(written);
-      if (IsTooLong()) return {Received::TooLong, transfer_.ReportError(TransferIncomplete)};
+      const uint32_t tooLong = TooLongCode();
+      if (tooLong != 0) return {Received::TooLong, transfer_.ReportError(tooLong)};
       transfer_.async.HoldWhilePaused();
       if (transfer_.IsCancelled()) return {Received::Cancelled, TransferCancelled};
       continue;
@@ -135,6 +160,7 @@ ReceiveOutcome Receiver::Run() {
     // announced another size.
     const bool sizeUnknown = expectedSize_ == 0;
     outcome = Reconnect();
+    if (outcome == kOtherFile) return {Received::OtherFile, 0};
     if (outcome == OpenPartComplete && sizeUnknown) return {Received::Complete, 0};
     if (outcome == OpenPartComplete) return Fail(win::kErrorInternetTimeout);
     if (outcome != 0) return Fail(outcome);

@@ -12,7 +12,9 @@ namespace prereq {
 enum class Received {
   Complete,   // every byte is in the part file
   Cancelled,  // a cancel came right after a write
-  TooLong,    // the part file grew past the size announced or allowed: its bytes are not the file
+  TooLong,    // past the length announced (TransferTooLong) or past the size the file must have
+              // (TransferPastExactSize): its bytes are not the file
+  OtherFile,  // a reconnect was answered for a file of another size: the part file holds another
   Failed,     // the code says why; the observer has been told unless it is TransferCancelled
 };
 
@@ -24,7 +26,9 @@ struct ReceiveOutcome {
 // buffer is the one buffer of the run; the part file holds resumeOffset bytes when the loop
 // begins. A body shorter than expectedSize is never complete: HTTP and HTTPS reconnect with a
 // "Range" line for the part file's length, FTP fails with TransferIncomplete. The part file never
-// grows past expectedSize nor past the transfer's largest size (when either is known).
+// grows past expectedSize nor past the first length with the low 32 bits of the transfer's exact
+// size (when either is known). A reconnect continues only the file of the first answer: an answer
+// that announces another size ends the loop with OtherFile, its request left open.
 ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t resumeOffset,
                                    uint64_t expectedSize, std::vector<uint8_t>& buffer);
 

@@ -83,6 +83,12 @@ class Body {
   uint32_t Complete(std::unique_ptr<FileHandle> part);
   // The open, fetching from byte 0 when the answer does not continue the part file.
   uint32_t Open(uint32_t* resumeOffset, uint64_t* expectedSize);
+  // The part file opened and filled; started again from byte 0, once, when a reconnect finds
+  // another file at the URL.
+  uint32_t Receive(uint32_t resumeOffset, uint64_t expectedSize);
+  // A new request from byte 0 in place of the open one: 0, or the failure, reported.
+  uint32_t StartAgain(uint32_t* resumeOffset, uint64_t* expectedSize);
+  void Begin(uint64_t expectedSize);
   // Bytes that are not the server's file: the part file is emptied, the transfer fails.
   uint32_t DiscardPartFile(std::unique_ptr<FileHandle> part, uint32_t code);
   TransferObserver* observer() { return transfer_.observer; }
@@ -115,11 +121,7 @@ uint32_t Body::Run() {
   if (transfer_.IsCancelled()) return TransferCancelled;
   if (code == TransferNotModified) return code;
   if (code != 0 && code != OpenPartComplete) return transfer_.ReportError(code);
-  if (observer() != nullptr) {
-    // The observer's count is 32-bit: a larger size is reported as unknown.
-    observer()->OnTransferBegin(
-        expectedSize <= UINT32_MAX ? static_cast<uint32_t>(expectedSize) : 0, targetPath_);
-  }
+  Begin(expectedSize);
   // A cancel is never a success, whenever it comes.
   if (transfer_.IsCancelled()) {
     transfer_.lastSystemError = 0;
@@ -132,29 +134,61 @@ uint32_t Body::Run() {
 
   code = CreateFolderTree(transfer_.platform.files, partPath_, false);
   if (code != 0) return transfer_.ReportError(transfer_.Failed(code));
-  std::unique_ptr<FileHandle> part =
-      OpenPartFile(transfer_.platform.files, partPath_, resumeOffset > 0, &code);
-  if (part == nullptr) {
-    if (transfer_.IsCancelled()) return TransferCancelled;
-    return transfer_.ReportError(transfer_.Failed(code));
-  }
-  if (resumeOffset > 0) part->SeekToEnd();
-  if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
+  return Receive(resumeOffset, expectedSize);
+}
 
-  const ReceiveOutcome received =
-      ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize, buffer_);
-  switch (received.how) {
-    case Received::Complete:
-      return Complete(std::move(part));
-    case Received::Cancelled:
-      transfer_.lastSystemError = 0;
-      break;
-    case Received::TooLong:
-      return DiscardPartFile(std::move(part), received.code);
-    case Received::Failed:
-      break;
+uint32_t Body::Receive(uint32_t resumeOffset, uint64_t expectedSize) {
+  for (bool again = false;; again = true) {
+    uint32_t code = 0;
+    std::unique_ptr<FileHandle> part =
+        OpenPartFile(transfer_.platform.files, partPath_, resumeOffset > 0, &code);
+    if (part == nullptr) {
+      if (transfer_.IsCancelled()) return TransferCancelled;
+      return transfer_.ReportError(transfer_.Failed(code));
+    }
+    if (resumeOffset > 0) part->SeekToEnd();
+    if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
+
+    const ReceiveOutcome received =
+        ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize, buffer_);
+    switch (received.how) {
+      case Received::Complete:
+        return Complete(std::move(part));
+      case Received::Cancelled:
+        transfer_.lastSystemError = 0;
+        return received.code;
+      case Received::TooLong:
+        if (received.code == TransferPastExactSize) {
+          part.reset();  // a file of the wrong size: nothing of it stays
+          transfer_.platform.files.DeleteFile(partPath_);
+          return received.code;
+        }
+        return DiscardPartFile(std::move(part), received.code);
+      case Received::OtherFile:
+        // The file changed on the server: no byte of the old one may stay before the new one's.
+        DiscardPartFile(std::move(part), 0);
+        if (again) return transfer_.ReportError(win::kErrorInternetTimeout);
+        code = StartAgain(&resumeOffset, &expectedSize);
+        if (code != 0) return code;
+        break;
+      case Received::Failed:
+        return received.code;
+    }
   }
-  return received.code;
+}
+
+uint32_t Body::StartAgain(uint32_t* resumeOffset, uint64_t* expectedSize) {
+  transfer_.CloseCurrent();
+  *resumeOffset = 0;
+  const uint32_t code = OpenWithRetries(transfer_, resumeOffset, expectedSize);
+  if (transfer_.IsCancelled()) return TransferCancelled;
+  if (code != 0) return transfer_.ReportError(code);
+  Begin(*expectedSize);
+  return transfer_.IsCancelled() ? uint32_t{TransferCancelled} : 0;
+}
+
+void Body::Begin(uint64_t expectedSize) {
+  if (observer() != nullptr) observer()->OnTransferBegin(expectedSize, targetPath_);
 }
 
 uint32_t Body::Open(uint32_t* resumeOffset, uint64_t* expectedSize) {

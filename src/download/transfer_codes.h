@@ -15,6 +15,8 @@ enum TransferResult : uint32_t {
   TransferNotModified = 0xE0000013u,     // HTTP 304
   TransferForbidden = 0xE0000016u,       // HTTP 403
   TransferNotFound = 0xE0000018u,        // HTTP 404 or 410
+  TransferTooLong = 0xE0000019u,         // the body went on past the length its answer announced
+  TransferPastExactSize = 0xE000001Au,   // the body went on past the size the file must have
 };
 
 // Outcomes of an open that the transfer acts on itself; they never end a transfer.

@@ -22,7 +22,7 @@ struct TransferSettings {
   Text proxy;  // empty: the system's proxy settings
   int32_t retryCount = 6;
   uint32_t connectTimeout = 0;  // 0 leaves the platform's time-out
-  uint64_t largestSize = 0;     // the part file never grows past it; 0: no bound
+  uint32_t exactSize = 0;       // the low 32 bits of the file's size; 0: not known
 };
 
 class TransferState {

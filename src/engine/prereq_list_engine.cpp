@@ -134,15 +134,17 @@ bool PrereqListEngine::DownloadOne(size_t k) {
   Log(u"Starting download of:", record.name);
   const uint32_t refused = RefusedTarget(i);
   if (refused != 0) queue_.lastDownloadError = refused;
-  if (refused != 0 || RunDownloadJob(setup_.platform, queue_, k) != kDownloadDone) {
+  const uint32_t job =
+      refused != 0 ? kDownloadJobFailed : RunDownloadJob(setup_.platform, queue_, k);
+  if (job == kDownloadJobFailed) {
     Log(u"Download failed. Error:", setup_.log.ErrorText(queue_.lastDownloadError));
     setup_.list.Select(i, false, setup_.log);
     return true;
   }
-  Log(u"Download completed succesfully.");
   const Text path = LocalPathOf(i);
-  if (!KeepsDownloads(setup_.list.Options())) cleanupList_.push_back(path);
-  if (ValidateDownload(setup_.platform, path, ChecksOf(record))) {
+  if (job == kDownloadDone) Log(u"Download completed succesfully.");
+  if (job == kDownloadDone && !KeepsDownloads(setup_.list.Options())) cleanupList_.push_back(path);
+  if (job == kDownloadDone && ValidateDownload(setup_.platform, path, ChecksOf(record))) {
     LogDownloadVerdict(setup_.log, true);
     record.downloaded = true;
     return true;

@@ -96,9 +96,9 @@ class PrereqListEngine final : private TransferObserver {
   void RegisterResume();
 
   // What a download job asks while it runs, on its own thread.
-  void OnTransferBegin(uint32_t, TextView) override {}
+  void OnTransferBegin(uint64_t, TextView) override {}
   void OnTransferEnd(bool) override {}
-  void OnBytesReceived(uint32_t) override {}
+  void OnBytesReceived(uint64_t) override {}
   void OnTransferError(uint32_t, uint32_t) override {}
   bool IsCancelled() override;
   bool IsPaused() override;

@@ -19,6 +19,7 @@ TRANSFER_AUTH_FAILED = 0xE0000012
 TRANSFER_NOT_MODIFIED = 0xE0000013
 TRANSFER_FORBIDDEN = 0xE0000016
 TRANSFER_NOT_FOUND = 0xE0000018
+TRANSFER_TOO_LONG = 0xE0000019       # the body went on past its announced length
 # WinINet's.
 INTERNET_TIMEOUT = 12002
 INTERNET_EXTENDED_ERROR = 12003        # a status of 400 or more without a code of its own
@@ -31,7 +32,7 @@ INTERNET_INVALID_CA = 12045
 @dataclasses.dataclass
 class Job:
     """What the driver reported for one job."""
-    result: int = None             # RunDownloadJob: 0 done, 5 failed
+    result: int = None             # RunDownloadJob: 0 done, 5 failed, 6 rejected (too long)
     last_error: int = None         # the queue's lastDownloadError
     path: str = None               # the local path of the download
     verdict: str = None            # "accepted", "rejected", or "none" for a failed job

@@ -158,6 +158,7 @@ def test_a_refusing_status_fails_the_job_with_its_code(prefix, fault_server, sta
 
 
 @pytest.mark.parametrize("behaviour,error", [
+    ({"status": 400, "status_body": True}, dd.INTERNET_EXTENDED_ERROR),
     ({"status": 500, "status_body": True}, dd.INTERNET_EXTENDED_ERROR),
     ({"status": 503, "status_body": True}, dd.INTERNET_EXTENDED_ERROR),
     ({"status": 302, "headers": {"Location": "ftp://127.0.0.1:1/f.bin"}},
@@ -166,7 +167,7 @@ def test_a_refusing_status_fails_the_job_with_its_code(prefix, fault_server, sta
      dd.HTTP_REDIRECT_FAILED),
     ({"raw": b"@echo off\r\necho not an answer\r\n"}, dd.HTTP_INVALID_SERVER_RESPONSE),
     ({"raw": b""}, dd.HTTP_INVALID_SERVER_RESPONSE),
-], ids=["500", "503", "to-ftp", "to-file", "not-http", "closed-at-once"])
+], ids=["400", "500", "503", "to-ftp", "to-file", "not-http", "closed-at-once"])
 def test_an_answer_that_is_no_file_fails_the_job(prefix, fault_server, behaviour, error):
     url = fault_server.serve("/f.bin", b"@echo off\r\necho ran > ran.txt\r\n", **behaviour)
     code, job = dd.run(prefix, url)  # no size or digest asked for: only the transfer judges
@@ -191,21 +192,71 @@ def test_a_206_from_elsewhere_on_a_reconnect_fails_and_keeps_the_part_file(prefi
     assert ranges(fault_server) == [None, f"bytes={CUT}-"]
 
 
+@pytest.mark.parametrize("content_range", [
+    "", f"bytes={CUT}-{len(BODY) - 1}/{len(BODY)}", f"bytes 0-{len(BODY) - 1}/*",
+], ids=["missing", "unparsable", "from-0-of-unknown"])
+def test_a_206_that_does_not_show_it_continues_the_part_file_fetches_from_the_start(
+        prefix, fault_server, content_range):
+    leave_part_file(prefix, b"\0" * CUT)  # not the file's bytes: they must not survive
+    url = fault_server.serve("/f.bin", BODY, faults=[{"content_range": content_range}])
+    code, job = dd.run(prefix, url)
+    assert_downloaded(prefix, code, job)
+    assert ranges(fault_server) == [f"bytes={CUT}-", None]
+
+
+def test_a_206_without_content_range_on_a_reconnect_fails_and_keeps_the_part_file(
+        prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY, faults=[{"cut_at": CUT}, {"content_range": ""}])
+    code, job = dd.run(prefix, url)
+    assert_failed(prefix, code, job, dd.INTERNET_TIMEOUT, part_bytes=BODY[:CUT])
+    assert ranges(fault_server) == [None, f"bytes={CUT}-"]
+
+
+def test_a_file_that_changed_between_two_connections_is_fetched_again_not_spliced(
+        prefix, fault_server):
+    other = os.urandom(400_000)
+    url = fault_server.serve("/f.bin", BODY, faults=[{"cut_at": CUT}, {"body": other},
+                                                     {"body": other}])
+    code, job = dd.run(prefix, url)
+    target, part = local(prefix)
+    assert (code, job.result, job.verdict) == (ACCEPTED, 0, "accepted"), job
+    assert target.read_bytes() == other and not part.exists()
+    assert job.begin == [len(BODY), len(other)]
+    assert ranges(fault_server) == [None, f"bytes={CUT}-", None]
+
+
 def test_a_length_past_4_gib_is_not_taken_for_a_short_one(prefix, fault_server):
-    body = BODY[:34]
+    body = BODY[:100]
     url = fault_server.serve("/f.bin", body, announce=2**32 + 100)
     code, job = dd.run(prefix, url)
-    # The 34 bytes are far from the whole: the reconnect hears the file is 34 bytes long.
+    # 100 bytes are far from the whole: the reconnect hears the file is 100 bytes long.
     assert_failed(prefix, code, job, dd.INTERNET_TIMEOUT, part_bytes=body)
-    assert job.begin == [0], "a size beyond 32 bits is reported as unknown"
-    assert ranges(fault_server) == [None, "bytes=34-"]
+    assert job.begin == [2**32 + 100]
+    assert ranges(fault_server) == [None, "bytes=100-"]
 
 
-def test_a_body_without_length_stops_past_the_exact_size(prefix, fault_server):
+def test_a_short_body_then_416_for_its_end_is_not_taken_as_complete(prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY, faults=[{"announce": 400_000}])
+    code, job = dd.run(prefix, url)
+    assert_failed(prefix, code, job, dd.INTERNET_TIMEOUT, part_bytes=BODY)
+    assert [(r.range, r.status) for r in fault_server.requests] == [
+        (None, 200), (f"bytes={len(BODY)}-", 416)]
+
+
+def test_a_body_past_its_announced_length_fails_with_its_own_code(prefix, fault_server):
+    url = fault_server.serve("/f.bin", BODY, announce=1000)
+    code, job = dd.run(prefix, url, size=len(BODY))
+    assert_failed(prefix, code, job, dd.TRANSFER_TOO_LONG, part_bytes=b"")
+    assert job.errors == [dd.TRANSFER_TOO_LONG]
+
+
+def test_a_body_without_length_past_the_exact_size_is_rejected_as_the_wrong_size(
+        prefix, fault_server):
     url = fault_server.serve("/f.bin", BODY * 4, content_length=False, rate=2_000_000)
     code, job = dd.run(prefix, url, size=34)
-    assert_failed(prefix, code, job, dd.TRANSFER_INCOMPLETE, part_bytes=b"")
-    assert job.errors == [dd.TRANSFER_INCOMPLETE]
+    target, part = local(prefix)
+    assert (code, job.result, job.last_error, job.verdict) == (dd.REJECTED, 6, 0, "rejected"), job
+    assert not target.exists() and not part.exists()
     assert fault_server.requests[0].outcome == "aborted" or job.received < len(BODY)
 
 
@@ -214,7 +265,7 @@ def test_an_ftp_server_that_ignores_the_restart_point_is_stopped(prefix, ftp_ser
     ftp_server.put("f.bin", BODY)
     ftp_server.restart_ignored = True
     code, job = dd.run(prefix, ftp_server.url("f.bin"))
-    assert_failed(prefix, code, job, dd.TRANSFER_INCOMPLETE, part_bytes=b"")
+    assert_failed(prefix, code, job, dd.TRANSFER_TOO_LONG, part_bytes=b"")
     assert ("REST", str(CUT)) in ftp_server.commands
 
 

@@ -387,25 +387,51 @@ TEST_F(PassTest, AFailedDownloadDeselectsItAndItsDependantsAndAMandatoryOneIsMis
   EXPECT_TRUE(engine.AllMandatoryPresent());
 }
 
+// A file whose digest differs, and one whose body goes on past its ExactSize (stopped there, as a
+// file of the wrong size), end the same way.
 TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall) {
-  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
-  world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
-  const size_t a = AddUrl(u"A", u"http://h/a.exe");
-  list.Record(a).folder = u"sub?";
-  list.Record(a).md5 = u"00000000000000000000000000000000";
-  const size_t b = AddUrl(u"B", u"http://h/b.exe");
-  AddSetup(u"Local", u"local.exe");
-  PrereqListEngine engine = Build();
-  EXPECT_EQ(engine.RunDownloadPass(nullptr), 5);
-  EXPECT_EQ(Lines({"Downloaded file was"}),
-            (std::vector<std::string>{"Downloaded file was rejected.(Invalid size or MD5)."}));
-  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe"));
-  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub"));
-  EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
-  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload) << "still selected, not downloaded";
-  EXPECT_EQ(engine.ActionOf(b), PrereqState::StateMustDownload);
-  engine.RunInstallPass(nullptr);
-  EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"}));
+  const struct {
+    const char* name;
+    const char16_t* md5;
+    int32_t exactSize;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"digest",
+       u"00000000000000000000000000000000",
+       0,
+       {"Starting download of:A", "Download completed succesfully.",
+        "Downloaded file was rejected.(Invalid size or MD5)."}},
+      {"longer than ExactSize",
+       u"",
+       100,
+       {"Starting download of:A", "Downloaded file was rejected.(Invalid size or MD5)."}},
+  };
+  for (const auto& c : cases) {
+    list = PrereqList();
+    world.internet.requests.clear();
+    world.shell.launched.clear();
+    const size_t earlier = Lines({"Starting download", "Download"}).size();
+    world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+    world.internet.AddResource(u"h", 80, u"/b.exe", "bbb");
+    const size_t a = AddUrl(u"A", u"http://h/a.exe");
+    list.Record(a).folder = u"sub?";
+    list.Record(a).md5 = c.md5;
+    list.Record(a).exactSize = c.exactSize;
+    const size_t b = AddUrl(u"B", u"http://h/b.exe");
+    AddSetup(u"Local", u"local.exe");
+    PrereqListEngine engine = Build();
+    EXPECT_EQ(engine.RunDownloadPass(nullptr), 5) << c.name;
+    const std::vector<std::string> lines = Lines({"Starting download", "Download"});
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + earlier, lines.end()), c.lines) << c.name;
+    EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe")) << c.name;
+    EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub\\a.exe.part")) << c.name;
+    EXPECT_FALSE(world.files.Exists(u"C:\\dl\\sub")) << c.name;
+    EXPECT_EQ(world.internet.requests.size(), 1u) << "nothing after the rejected file";
+    EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload) << "still selected";
+    EXPECT_EQ(engine.ActionOf(b), PrereqState::StateMustDownload) << c.name;
+    engine.RunInstallPass(nullptr);
+    EXPECT_EQ(Launched(), (std::vector<std::string>{"C:\\pkg\\local.exe"})) << c.name;
+  }
 }
 
 TEST_F(PassTest, ADownloadByAnotherSignerIsRejectedAsAWrongDigestAndACarriedOneIsNotStarted) {

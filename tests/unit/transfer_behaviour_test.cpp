@@ -198,9 +198,9 @@ TEST(TransferCancel, WhileReadingLeavesThePartFileAndEndsWithTheCode) {
 class CancelOnBegin final : public TransferObserver {
  public:
   std::vector<std::string> events;
-  void OnTransferBegin(uint32_t, TextView) override { begun_ = true; }
+  void OnTransferBegin(uint64_t, TextView) override { begun_ = true; }
   void OnTransferEnd(bool) override { events.push_back("end"); }
-  void OnBytesReceived(uint32_t) override { events.push_back("bytes"); }
+  void OnBytesReceived(uint64_t) override { events.push_back("bytes"); }
   bool IsCancelled() override { return begun_; }
   bool IsPaused() override { return false; }
   void OnTransferError(uint32_t, uint32_t) override { events.push_back("error"); }
@@ -506,14 +506,14 @@ TEST(TransferLastModified, IsReadOnlyWhenAskedFor) {
 // Holds the worker in OnTransferBegin until the test lets it go.
 class HeldObserver final : public TransferObserver {
  public:
-  void OnTransferBegin(uint32_t, TextView) override {
+  void OnTransferBegin(uint64_t, TextView) override {
     std::unique_lock<std::mutex> hold(mutex_);
     begun_ = true;
     changed_.notify_all();
     changed_.wait(hold, [this] { return released_; });
   }
   void OnTransferEnd(bool) override {}
-  void OnBytesReceived(uint32_t) override {}
+  void OnBytesReceived(uint64_t) override {}
   bool IsCancelled() override { return false; }
   bool IsPaused() override { return false; }
   void OnTransferError(uint32_t, uint32_t) override {}

@@ -128,8 +128,22 @@ Script Typed(Text user, Text password) {
   return [user, password](TransferWorld& w) { w.credentials.typed.push_back({user, password}); };
 }
 
-Script LargestSize(uint64_t bytes) {
-  return [bytes](TransferWorld& w) { w.largestSize = bytes; };
+Script ExactSize(uint32_t low32Bits) {
+  return [low32Bits](TransferWorld& w) { w.exactSize = low32Bits; };
+}
+// The file at /f.bin is these bytes.
+Script FileOf(std::string bytes) {
+  return [bytes](TransferWorld& w) { w.File().bytes = bytes; };
+}
+fake::HttpReply Announcing(Text length, std::string body) {
+  fake::HttpReply reply = Status(200, std::move(body));
+  reply.contentLength = std::move(length);
+  return reply;
+}
+fake::HttpReply WithoutRange() {
+  fake::HttpReply reply;
+  reply.sendContentRange = false;
+  return reply;
 }
 Script CancelAfterBytes(uint64_t bytes) {
   return [bytes](TransferWorld& w) { w.observer.cancelAfterBytes = bytes; };
@@ -213,41 +227,120 @@ const Transcript kHttp[] = {
      {"error 12152"},
      std::nullopt,
      -1},
+    // The reconnect hears of a file of 300,000 bytes: another file, fetched from its start.
     {"LengthPast4GiBDoesNotWrap",
      [](TransferWorld& w) {
-       fake::HttpReply huge = Status(206, Pattern(34, 512));
+       fake::HttpReply huge = Partial(u"bytes 512-4294967551/4294967552", Pattern(34, 512));
        huge.contentLength = u"4294967040";  // 0x200 + this is 256 in 32 bits
-       huge.sendContentRange = false;
        w.File().replies.push_back(huge);
        w.PartFile(512);
      },
      kUrl,
      0,
-     {"GET /f.bin | Range: bytes=512-", "GET /f.bin | Range: bytes=546-"},
-     {"begin 0", "at 512", "+299488", "end"},
+     {"GET /f.bin | Range: bytes=512-", "GET /f.bin | Range: bytes=546-", "GET /f.bin"},
+     {"begin 4294967552", "at 512", "+34", "begin 300000", "at 0", "+300000", "end"},
      kWhole,
      -1},
-    {"BodyPastItsLengthIsCut",
+    {"ReconnectToAnotherTotalStartsAgain",
+     Replies({Cut(70000, 12031), Partial(u"bytes 70000-399999/400000", Pattern(330000, 70000)),
+              Status(200, Pattern(400000))}),
+     kUrl,
+     0,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin"},
+     {"begin 300000", "at 0", "+70000", "begin 400000", "at 0", "+400000", "end"},
+     Pattern(400000),
+     -1},
+    {"ReconnectToAnotherTotalWithoutLengthStartsAgain",
      [](TransferWorld& w) {
-       fake::HttpReply longer;
-       longer.contentLength = u"1000";
-       w.File().replies.push_back(longer);
+       fake::HttpReply other = Partial(u"bytes 70000-399999/*", Pattern(330000, 70000));
+       other.sendContentLength = false;
+       Replies({Cut(70000, 12030), other})(w);
      },
      kUrl,
-     TransferIncomplete,
-     kGet,
-     {"begin 1000", "at 0", "+8192", "error 0xe000000f"},
-     std::nullopt,
-     0},
-    {"EndlessBodyStopsPastTheLargestSize",
-     Then(Replies({WithoutLength(false)}), LargestSize(34)),
+     0,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin"},
+     {"begin 300000", "at 0", "+70000", "begin 300000", "at 0", "+300000", "end"},
+     kWhole,
+     -1},
+    // A file that changes on every connection is given up on after its second change.
+    {"AnotherTotalTwiceFails",
+     Replies({Cut(70000, 12030), Partial(u"bytes 70000-399999/400000", Pattern(330000, 70000)),
+              Cut(10000, 12030), Partial(u"bytes 10000-499999/500000", Pattern(490000, 10000))}),
      kUrl,
-     TransferIncomplete,
-     kGet,
-     {"begin 0", "at 0", "+8192", "error 0xe000000f"},
+     12002,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin",
+      "GET /f.bin | Range: bytes=10000-"},
+     {"begin 300000", "at 0", "+70000", "begin 300000", "at 0", "+10000", "error 12002"},
      std::nullopt,
      0},
-    {"LargestSizeAllowsTheWholeFile", Then(Replies({}), LargestSize(300000)), kUrl, 0, kGet,
+    {"PartialWithoutRangeStartsAgain", Replies({WithoutRange()}, 1000), kUrl, 0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"}, kWholeEvents, kWhole, -1},
+    {"PartialWithUnreadableRangeStartsAgain",
+     Replies({Partial(u"bytes=1000-299999/300000", kWhole.substr(1000))}, 1000),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"PartialFromZeroOfUnknownTotalStartsAgain",
+     Replies({Partial(u"bytes 0-299999/*", kWhole)}, 1000),
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
+    {"PartialWithoutRangeOnReconnectFails",
+     Replies({Cut(70000, 12030), WithoutRange()}),
+     kUrl,
+     12002,
+     kGetThenFrom70000,
+     {"begin 300000", "at 0", "+70000", "error 12002"},
+     std::nullopt,
+     70000},
+    // Read in 32 bits its length would be 100: the body would look complete.
+    {"LengthPast4GiBSentShortIsNotComplete",
+     Then(Replies({Announcing(u"4294967396", Pattern(100))}), FileOf(Pattern(100))),
+     kUrl,
+     12002,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=100-"},
+     {"begin 4294967396", "at 0", "+100", "error 12002"},
+     std::nullopt,
+     100},
+    {"ShortBodyThenRangeNotSatisfiableIsNotComplete",
+     Replies({Announcing(u"400000", kWhole)}),
+     kUrl,
+     12002,
+     {"GET /f.bin", "GET /f.bin | Range: bytes=300000-"},
+     {"begin 400000", "at 0", "+300000", "error 12002"},
+     std::nullopt,
+     300000},
+    {"BodyPastItsLengthIsCut",
+     Replies({Announcing(u"1000", kWhole)}),
+     kUrl,
+     TransferTooLong,
+     kGet,
+     {"begin 1000", "at 0", "+8192", "error 0xe0000019"},
+     std::nullopt,
+     0},
+    {"EndlessBodyStopsPastTheExactSize",
+     Then(Replies({WithoutLength(false)}), ExactSize(34)),
+     kUrl,
+     TransferPastExactSize,
+     kGet,
+     {"begin 0", "at 0", "+8192", "error 0xe000001a"},
+     std::nullopt,
+     -1},
+    {"BodyPastTheExactSizeStops",
+     Then(Replies({}), ExactSize(1000)),
+     kUrl,
+     TransferPastExactSize,
+     kGet,
+     {"begin 300000", "at 0", "+8192", "error 0xe000001a"},
+     std::nullopt,
+     -1},
+    {"ExactSizeAllowsTheWholeFile", Then(Replies({}), ExactSize(300000)), kUrl, 0, kGet,
      kWholeEvents, kWhole, -1},
     {"CancelAfterAWriteIsNoSuccess",
      Then(Replies({}), CancelAfterBytes(100000)),
@@ -287,12 +380,12 @@ const Transcript kHttp[] = {
      kGetThenFrom70000, kWholeEvents, kWhole, -1},
     {"PartialWithoutLengthKeepsOffset", Replies({WithoutLength()}, 1000), kUrl, 0, kGetFrom1000,
      kResumedEvents, kWhole, -1},
-    {"PartialWithoutLengthOrRange",
+    {"PartialWithoutLengthOrRangeStartsAgain",
      Replies({WithoutLength(false)}, 1000),
      kUrl,
      0,
-     kGetFrom1000,
-     {"begin 0", "at 1000", "+299000", "end"},
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
      kWhole,
      -1},
     {"OtherErrorMidBodyFails",
@@ -475,6 +568,14 @@ const Transcript kHttp[] = {
      1000},
     {"ServerErrorFails",
      Replies({Status(500, "@echo off")}),
+     kUrl,
+     12003,
+     kGet,
+     {"error 12003"},
+     std::nullopt,
+     -1},
+    {"BadRequestFails",
+     Replies({Status(400, "@echo off")}),
      kUrl,
      12003,
      kGet,
@@ -701,9 +802,9 @@ const Transcript kFtp[] = {
        w.PartFile(1000);
      },
      kFtpUrl,
-     TransferIncomplete,
+     TransferTooLong,
      {"TYPE I", "REST 1000", "RETR /f.bin"},
-     {"begin 300000", "at 1000", "+300000", "error 0xe000000f"},
+     {"begin 300000", "at 1000", "+300000", "error 0xe0000019"},
      std::nullopt,
      0},
     {"FtpCompleteThenBrokenCompletes",

@@ -41,12 +41,13 @@ class RecordingObserver final : public TransferObserver {
   uint64_t cancelSeenAt = 0;
   int cancelQuestions = 0;
 
-  void OnTransferBegin(uint32_t expectedSize, TextView target) override {
+  void OnTransferBegin(uint64_t expectedSize, TextView target) override {
     events.push_back("begin " + std::to_string(expectedSize));
     beginTarget = Narrow(target);
+    sawFirst_ = false;  // a begin after a start again is followed by a new first count
   }
   void OnTransferEnd(bool success) override { events.push_back(success ? "end" : "end false"); }
-  void OnBytesReceived(uint32_t count) override {
+  void OnBytesReceived(uint64_t count) override {
     received_ += count;
     if (!sawFirst_) {
       sawFirst_ = true;
@@ -169,7 +170,7 @@ class TransferWorld {
                               withCredentials ? &credentials : nullptr);
     if (retryCount >= 0) transfer.SetRetryCount(retryCount);
     transfer.SetConnectTimeout(connectTimeout);
-    transfer.SetLargestSize(largestSize);
+    transfer.SetExactSize(exactSize);
     transfer.SetProxy() = proxy;
     const uint32_t started =
         transfer.Start(url, target, owner, resume, extraHeaders, wantLastModified);
@@ -209,7 +210,7 @@ class TransferWorld {
   Text downloadFolder = u"C:\\dl";
   int32_t retryCount = -1;  // -1: the default
   uint32_t connectTimeout = 0;
-  uint64_t largestSize = 0;
+  uint32_t exactSize = 0;
   Text proxy;
   WindowHandle owner = 0;
   uint32_t result = 0;

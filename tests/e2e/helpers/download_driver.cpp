@@ -158,11 +158,11 @@ class DriverObserver final : public prereq::TransferObserver {
   DriverObserver(Report& report, const JobOptions& job)
       : report_(report), job_(job), started_(GetTickCount()) {}
 
-  void OnTransferBegin(uint32_t expectedSize, TextView) override {
+  void OnTransferBegin(uint64_t expectedSize, TextView) override {
     report_.Number("begin", expectedSize);
   }
   void OnTransferEnd(bool success) override { report_.Number("end", success ? 1 : 0); }
-  void OnBytesReceived(uint32_t count) override {
+  void OnBytesReceived(uint64_t count) override {
     if (!sawBytes_) first_ = count;
     sawBytes_ = true;
     received_ += count;
@@ -191,7 +191,7 @@ class DriverObserver final : public prereq::TransferObserver {
   const DWORD started_;
   bool sawBytes_ = false;
   bool paused_ = false;
-  uint32_t first_ = 0;
+  uint64_t first_ = 0;
   unsigned long long received_ = 0;
 };
 
@@ -229,6 +229,9 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
     const bool accepted = prereq::ValidateDownload(platform, path, checks);
     report.Line("verdict", accepted ? "accepted" : "rejected");
     code = accepted ? kExitAccepted : kExitRejected;
+  } else if (result == prereq::kDownloadRejected) {
+    report.Line("verdict", "rejected");  // the size check's verdict, reached during the transfer
+    code = kExitRejected;
   } else {
     report.Line("verdict", "none");
   }

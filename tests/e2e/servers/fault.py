@@ -51,6 +51,8 @@ class Behaviour:
                                 # `cut` says (b"": it goes before a byte of an answer)
     partial_from: int = None    # a Range request gets a 206 from this offset instead
     announce: int = None        # the Content-Length written, whatever the body's length
+    content_range: str = None   # the Content-Range of a 206 written in its place ("": none)
+    body: bytes = None          # served in place of the route's body (a file that changed)
 
     def __post_init__(self):
         if self.cut not in ("close", "reset"):
@@ -80,6 +82,35 @@ class Request:
         except (ValueError, UnicodeDecodeError):
             return None
         return user, password
+
+
+class SparseBody:
+    """A body of `size` bytes that is zeros except for `pieces` ({offset: bytes}), such as a file
+    past 4 GiB whose head and tail a test knows. Only the range an answer sends is made, and
+    never more than MAX_MADE bytes of it."""
+    MAX_MADE = 64 * 1024 * 1024
+
+    def __init__(self, size, pieces):
+        self.size = size
+        self.pieces = dict(pieces)
+
+    def __len__(self):
+        return self.size
+
+    def between(self, start, end):
+        """The bytes from start to end (exclusive)."""
+        if end - start > self.MAX_MADE:
+            raise ValueError(f"{end - start} bytes of a sparse body asked for")
+        out = bytearray(end - start)
+        for offset, data in self.pieces.items():
+            lo, hi = max(start, offset), min(end, offset + len(data))
+            if lo < hi:
+                out[lo - start:hi - start] = data[lo - offset:hi - offset]
+        return memoryview(bytes(out))
+
+
+def _between(data, start, end):
+    return data.between(start, end) if isinstance(data, SparseBody) else memoryview(data)[start:end]
 
 
 class _Route:
@@ -182,12 +213,13 @@ class FaultServer:
 
     # What to serve
     def serve(self, path, body=b"", faults=(), **behaviour):
-        """Serves `body` at `path` as `behaviour` says (fields of Behaviour); `faults` is a list
-        of per-request overrides (dicts, or None for a plain answer) used by the first requests
-        in turn. Returns the URL."""
+        """Serves `body` (bytes or a SparseBody) at `path` as `behaviour` says (fields of
+        Behaviour); `faults` is a list of per-request overrides (dicts, or None for a plain
+        answer) used by the first requests in turn. Returns the URL."""
         if not path.startswith("/"):
             raise ValueError("a path starts with /")
-        route = _Route(bytes(body), Behaviour(**behaviour), faults)
+        route = _Route(body if isinstance(body, SparseBody) else bytes(body),
+                       Behaviour(**behaviour), faults)
         with self._lock:
             self._routes[path] = route
         return self.url(path)
@@ -357,7 +389,8 @@ class FaultServer:
             self._send_simple(conn, b.status, b.headers, body, keep, method)
             self._finish(request, b.status, "complete")
             return keep, False
-        return self._send_body(conn, request, route.body, b, keep, method)
+        return self._send_body(conn, request, route.body if b.body is None else b.body, b, keep,
+                               method)
 
     def _send_body(self, conn, request, data, b, keep, method):
         size = len(data)
@@ -374,7 +407,11 @@ class FaultServer:
             if b.partial_from is not None:
                 start = b.partial_from
             extra["Content-Range"] = f"bytes {start}-{end}/{size}"
-        body = memoryview(data)[start:end + 1]
+            if b.content_range is not None:
+                extra["Content-Range"] = b.content_range
+                if not b.content_range:
+                    del extra["Content-Range"]
+        body = _between(data, start, end + 1)
         limit = len(body)
         if b.short_by:
             limit = max(0, limit - b.short_by)
