@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both builds and runs every test: host unit and contract tests
-# (plain and with sanitizers), clang-tidy, short fuzz runs, and the end-to-end tests of prereq.exe
-# under Wine.
+# Installs what is missing, builds both builds and runs every test: the release (made again from
+# the committed sources and compared), host unit and contract tests (plain and with sanitizers),
+# clang-tidy, short fuzz runs, and the end-to-end tests of prereq.exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh --tests
 
 echo "== the layers: every include points down"
 /usr/bin/python3 scripts/check-layers.py
+
+echo "== the release: built again from the committed sources elsewhere, signed, byte-identical"
+if [ -z "$(git status --porcelain)" ]; then
+  tests/release/check.sh
+elif [ "${CI:-}" = true ]; then
+  git status --short
+  echo "the release check needs a tree without uncommitted changes" >&2
+  exit 1
+else
+  echo "skipped: this tree has uncommitted changes (CI checks the release in its clean clone)"
+fi
 
 # ctest prints every failing test with its output; a passing run ends with its summary.
 host_tests() {

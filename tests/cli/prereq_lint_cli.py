@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 LINT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/prereq-lint"
+VERSION = (Path(__file__).resolve().parents[2] / "VERSION").read_text().strip()
 FINDING = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<severity>error|warning): .+ \[[a-z0-9-]+\]$")
 
 
@@ -52,6 +53,7 @@ class PrereqLintCli(unittest.TestCase):
         doc = json.loads(result.stdout)
         version = subprocess.run([LINT, "--version"], capture_output=True, text=True, timeout=30)
         self.assertEqual(version.stdout, f"prereq-lint {doc['version']}\n")
+        self.assertEqual(doc["version"], VERSION)
         self.assertEqual((doc["tool"], doc["schema"], doc["file"]), ("prereq-lint", 1, str(path)))
         self.assertEqual(doc["exitCode"], result.returncode)
         self.assertEqual([p["name"] for p in doc["prerequisites"]], ["A"])

@@ -3,7 +3,8 @@ the caller's (a test's own folder, the example's build folder), signers under it
 signed with osslsigncode. No key leaves that folder; no store is ever told to trust the CA.
 
 Also a command for scripts: `signing.py FOLDER SIGNER IN OUT` signs IN as SIGNER into OUT with
-the CA of FOLDER, made there on first use."""
+the CA of FOLDER, made there on first use; `signing.py FOLDER SIGNER` prints the paths of SIGNER's
+certificate chain and key, one a line."""
 import shutil
 import subprocess
 import sys
@@ -68,6 +69,9 @@ def tampered(source, target):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
-        sys.exit("usage: signing.py FOLDER SIGNER IN OUT")
-    SigningCa(sys.argv[1]).sign(sys.argv[3], sys.argv[4], sys.argv[2])
+    if len(sys.argv) == 3:
+        print(*SigningCa(sys.argv[1])._signer(sys.argv[2]), sep="\n")
+    elif len(sys.argv) == 5:
+        SigningCa(sys.argv[1]).sign(sys.argv[3], sys.argv[4], sys.argv[2])
+    else:
+        sys.exit("usage: signing.py FOLDER SIGNER [IN OUT]")

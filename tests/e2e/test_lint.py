@@ -80,6 +80,7 @@ def test_the_windows_command_line(prefix, lint):
 
     code, out = lint("/?")
     assert code == 0 and "--convert IN OUT" in out
+    assert lint("--version") == (0, f"prereq-lint {wine.VERSION}\n")
     code, out, err = lint("--bogus", "x.ini", stderr=True)
     assert (code, out) == (64, "") and "usage: prereq-lint" in err
 

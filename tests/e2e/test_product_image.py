@@ -1,4 +1,5 @@
-"""What prereq.exe carries: system imports only, its resources, a small size."""
+"""What prereq.exe and prereq-lint.exe carry: system imports only, the hardening flags with what
+they need, the resources, the version of the VERSION file, a small size."""
 import re
 import struct
 
@@ -14,13 +15,27 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shl
 LATE_BOUND_DLLS = {"msi.dll", "wintrust.dll", "crypt32.dll"}
 
 RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 3, 14, 16, 24
+DYNAMIC_BASE, NX_COMPAT = 0x40, 0x100
+RELOCATIONS_STRIPPED = 0x1
+BASE_RELOC = pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]
+
+
+def load(path):
+    pe = pefile.PE(str(path))
+    yield pe
+    pe.close()
 
 
 @pytest.fixture(scope="module")
 def image():
-    pe = pefile.PE(str(wine.PRODUCT))
-    yield pe
-    pe.close()
+    yield from load(wine.PRODUCT)
+
+
+@pytest.fixture(scope="module", params=[wine.PRODUCT, wine.LINT], ids=lambda p: p.name)
+def each_exe(request):
+    """(base name, image) of each exe of a release."""
+    for pe in load(request.param):
+        yield request.param.stem, pe
 
 
 def resources(pe, kind):
@@ -48,14 +63,48 @@ def strings(pe):
     return table
 
 
-def test_is_a_32_bit_gui_exe_importing_only_system_dlls(image):
+def test_is_a_small_32_bit_gui_exe(image):
     assert image.FILE_HEADER.Machine == 0x14C
     assert image.OPTIONAL_HEADER.Subsystem == 2  # Windows GUI
-    imported = {e.dll.decode().lower() for e in image.DIRECTORY_ENTRY_IMPORT}
+    assert wine.PRODUCT.stat().st_size <= 300 * 1024
+
+
+def test_imports_only_system_dlls(each_exe):
+    _, pe = each_exe
+    imported = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
     assert "kernel32.dll" in imported
     assert imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
     assert not imported & LATE_BOUND_DLLS, imported & LATE_BOUND_DLLS
-    assert wine.PRODUCT.stat().st_size <= 300 * 1024
+
+
+def test_address_space_randomisation_and_no_execution_of_data(each_exe):
+    _, pe = each_exe
+    assert pe.OPTIONAL_HEADER.DllCharacteristics & DYNAMIC_BASE
+    # A moved image needs its relocations: without them Windows loads it at its base or not at all.
+    assert not pe.FILE_HEADER.Characteristics & RELOCATIONS_STRIPPED
+    relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[BASE_RELOC]
+    assert relocations.VirtualAddress and relocations.Size
+    assert any(s.Name.rstrip(b"\0") == b".reloc" for s in pe.sections)
+    assert pe.OPTIONAL_HEADER.DllCharacteristics & NX_COMPAT
+
+
+def test_the_version_is_the_version_file(each_exe):
+    name, pe = each_exe
+    numbers = tuple(int(n) for n in wine.VERSION.split("."))
+    assert len(numbers) == 4
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    for high, low in ((fixed.FileVersionMS, fixed.FileVersionLS),
+                      (fixed.ProductVersionMS, fixed.ProductVersionLS)):
+        assert (high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF) == numbers
+    info = {k.decode(): v.decode() for fi in pe.FileInfo[0] if fi.Key == b"StringFileInfo"
+            for table in fi.StringTable for k, v in table.entries.items()}
+    assert info == {"FileDescription": info["FileDescription"], "FileVersion": wine.VERSION,
+                    "InternalName": name, "OriginalFilename": f"{name}.exe",
+                    "ProductName": "Prerequisite chainer", "ProductVersion": wine.VERSION}
+    assert info["FileDescription"]
+    # The header's time stamp would make each build differ from the last.
+    assert pe.FILE_HEADER.TimeDateStamp == 0
+    assert pe.OPTIONAL_HEADER.CheckSum == pe.generate_checksum()
 
 
 def test_string_table(image):
@@ -179,11 +228,9 @@ def test_credentials_dialog(image):
     assert_laid_out(cx, cy, controls)
 
 
-def test_icon_manifest_and_version(image):
+def test_icon_and_manifest(image):
     assert 128 in resources(image, RT_GROUP_ICON)
     manifest = resources(image, RT_MANIFEST)[1].decode()
     assert re.search(r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"', manifest)
     assert 'level="asInvoker"' in manifest
-    info = {k.decode(): v.decode() for fi in image.FileInfo[0] if fi.Key == b"StringFileInfo"
-            for table in fi.StringTable for k, v in table.entries.items()}
-    assert info["ProductName"] and info["FileVersion"]
+    assert re.search(rf'name="prereq"\s+version="{re.escape(wine.VERSION)}"', manifest)

@@ -14,6 +14,8 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = ROOT / "build"
 PRODUCT = BUILD / "win32" / "prereq.exe"
 LINT = BUILD / "win32" / "prereq-lint.exe"
+# The version both exes carry, from its one place.
+VERSION = (ROOT / "VERSION").read_text().strip()
 TEST_BUILD = BUILD / "win32-tests"
 HELPERS = TEST_BUILD / "helpers"
 E2E_STATE = BUILD / "e2e"
