@@ -160,6 +160,17 @@ bool PrereqListEngine::IsCancelled() {
   return true;
 }
 
+void PrereqListEngine::OnTransferBegin(uint64_t expectedSize, TextView) {
+  transferTotal_ = expectedSize;
+  transferReceived_ = 0;
+}
+
+// The first count is the bytes already on disk (a resume), then every write's.
+void PrereqListEngine::OnBytesReceived(uint64_t count) {
+  transferReceived_ += count;
+  if (sink_ != nullptr) sink_->ShowDownload(transferReceived_, transferTotal_);
+}
+
 bool PrereqListEngine::IsPaused() { return sink_ != nullptr && sink_->IsPaused(); }
 
 // --- the open-sites pass ---

@@ -96,9 +96,9 @@ class PrereqListEngine final : private TransferObserver {
   void RegisterResume();
 
   // What a download job asks while it runs, on its own thread.
-  void OnTransferBegin(uint64_t, TextView) override {}
+  void OnTransferBegin(uint64_t expectedSize, TextView) override;
   void OnTransferEnd(bool) override {}
-  void OnBytesReceived(uint64_t) override {}
+  void OnBytesReceived(uint64_t count) override;
   void OnTransferError(uint32_t, uint32_t) override {}
   bool IsCancelled() override;
   bool IsPaused() override;
@@ -109,6 +109,9 @@ class PrereqListEngine final : private TransferObserver {
   LaunchList launchList_;
   RunLaunchHooks launchHooks_;
   ProgressSink* sink_ = nullptr;
+  // The running transfer's, on its own thread: what the sink is shown of the bytes.
+  uint64_t transferTotal_ = 0;
+  uint64_t transferReceived_ = 0;
   // The cancel is logged once, however often the jobs ask.
   std::atomic<bool> cancelLogged_{false};
   std::atomic<bool> sessionEnding_{false};

@@ -16,6 +16,10 @@ class ProgressSink {
   virtual void Finish() = 0;
   // One step done; status is the text to show for the next one.
   virtual void Step(TextView status) = 0;
+  // How far the download of the current step has got: received of total bytes (total 0: the
+  // size is unknown). Called on the transfer's own thread, often; the sink keeps what it shows
+  // to a rate a window can follow.
+  virtual void ShowDownload(uint64_t received, uint64_t total) = 0;
   virtual bool IsCancelled() = 0;
   virtual bool IsPaused() = 0;
 };

@@ -20,6 +20,7 @@ constexpr int32_t kIdYes = 6;
 constexpr int32_t kIdNo = 7;
 constexpr uint32_t kMbYesNo = 0x4;
 constexpr uint32_t kMbIconInformation = 0x40;
+constexpr uint32_t kMbDefButton2 = 0x100;
 constexpr uint32_t kTbpfNoProgress = 0;
 }  // namespace win
 
@@ -81,9 +82,13 @@ class Dialog {
   // not dispatch messages for a while.
   virtual void PaintNow() = 0;
   // The program's icon resource loaded with LoadImageW at the SM_CXICON x SM_CYICON and the
-  // SM_CXSMICON x SM_CYSMICON sizes, set with WM_SETICON as the big and the small icon; the
-  // icons are destroyed with the dialog.
+  // SM_CXSMICON x SM_CYSMICON sizes of the window's DPI (GetSystemMetricsForDpi where Windows
+  // has it), set with WM_SETICON as the big and the small icon, and loaded again when the window
+  // moves to a monitor of another DPI; the icons are destroyed with the dialog.
   virtual void SetIcons(uint32_t iconId) = 0;
+  // Whether the text, drawn in the control's font (GetTextExtentPoint32W), fits the width of
+  // its client area; false for a missing control.
+  virtual bool ItemTextFits(uint32_t id, TextView text) = 0;
   // A progress bar: PBM_SETRANGE from 0 to maximum (the maximum in the high word, so at most
   // 65535), and PBM_SETPOS.
   virtual void SetProgressRange(uint32_t id, uint32_t maximum) = 0;

@@ -10,21 +10,23 @@ namespace prereq {
 namespace {
 
 // Requests of the worker, handled on the window's thread.
-constexpr uint32_t kRangeRequest = 1;   // value: the step total
-constexpr uint32_t kStepRequest = 2;    // value: the StepShown
-constexpr uint32_t kFinishRequest = 3;  // the bar is full: the taskbar button shows no progress
-constexpr uint32_t kEndRequest = 4;     // value: the end code
+constexpr uint32_t kRangeRequest = 1;     // value: the step total
+constexpr uint32_t kStepRequest = 2;      // value: the StepShown
+constexpr uint32_t kFinishRequest = 3;    // the bar is full: the taskbar button shows no progress
+constexpr uint32_t kEndRequest = 4;       // value: the end code
+constexpr uint32_t kDownloadRequest = 5;  // value: the DownloadShown
 
-// A request carries a pointer-sized value; the bar's range is far smaller anyway.
-uintptr_t RangeValue(uint64_t steps) {
-  constexpr uint64_t kLargest = UINT32_MAX;
-  return static_cast<uintptr_t>(steps > kLargest ? kLargest : steps);
-}
-
+// The bar's position and range, which the taskbar button shows too.
 struct StepShown {
   TextView status;
-  uint32_t counter;
-  uint64_t total;
+  uint32_t position;
+  uint32_t range;
+};
+
+struct DownloadShown {
+  DownloadLine line;
+  uint32_t position;
+  uint32_t range;
 };
 
 }  // namespace
@@ -43,7 +45,9 @@ class BasicUiWindow::Procedure final : public DialogProcedure {
     window_.window_ = dialog.Window();
     // Without a worker the passes cannot run: the window ends as one that could not be made.
     if (!window_.StartWorker()) dialog.End(kBasicUiNotShown);
-    return false;  // no control gets the focus
+    // Cancel is the one thing to do here: Return and Space press it, Escape cancels anyway.
+    dialog.FocusItem(win::kIdCancel);
+    return false;  // the focus is set
   }
 
   // The Cancel button, Escape and the close box.
@@ -66,8 +70,18 @@ class BasicUiWindow::Procedure final : public DialogProcedure {
       case kStepRequest: {
         const StepShown& step = *reinterpret_cast<const StepShown*>(value);
         dialog.SetItemText(IDC_STATUS_LINE, step.status);
-        dialog.SetProgressPosition(IDC_PROGRESS, step.counter);
-        window_.taskbar_.ShowValue(step.counter, step.total);
+        dialog.SetProgressPosition(IDC_PROGRESS, step.position);
+        window_.taskbar_.ShowValue(step.position, step.range);
+        break;
+      }
+      case kDownloadRequest: {
+        const DownloadShown& shown = *reinterpret_cast<const DownloadShown*>(value);
+        const Text full = DownloadStatusText(shown.line, true);
+        dialog.SetItemText(IDC_STATUS_LINE, dialog.ItemTextFits(IDC_STATUS_LINE, full)
+                                                ? full
+                                                : DownloadStatusText(shown.line, false));
+        dialog.SetProgressPosition(IDC_PROGRESS, shown.position);
+        window_.taskbar_.ShowValue(shown.position, shown.range);
         break;
       }
       case kFinishRequest:
@@ -120,13 +134,33 @@ bool BasicUiWindow::StartWorker() {
 void BasicUiWindow::SetStepCount(uint64_t steps) {
   stepTotal_ = steps;
   stepCounter_ = 0;
-  services_.ui.SendRequest(window_, kRangeRequest, RangeValue(steps));
+  services_.ui.SendRequest(window_, kRangeRequest, BarRange(steps));
 }
 
 void BasicUiWindow::Step(TextView status) {
   ++stepCounter_;
-  const StepShown step{status, stepCounter_, stepTotal_};
+  stepText_ = Text(status);
+  const StepShown step{status, BarPosition(stepTotal_, stepCounter_, 0, 0), BarRange(stepTotal_)};
   services_.ui.SendRequest(window_, kStepRequest, reinterpret_cast<uintptr_t>(&step));
+}
+
+// The bar stands at the download's step from its start; the bytes fill the way to the next
+// step's position, which the next step then takes.
+void BasicUiWindow::ShowDownload(uint64_t received, uint64_t total) {
+  const uint32_t now = services_.sync.TickCount();
+  Shown& shown = downloadShown_;
+  // A new download, or one that starts again from its first byte: the speed starts anew.
+  if (!shown.any || shown.step != stepCounter_ || received < shown.received) {
+    speed_.Begin(now, received);
+  } else {
+    speed_.Add(now, received);
+    if (now - shown.ms < kDownloadUpdateMs) return;
+  }
+  shown = {true, stepCounter_, now, received};
+  const DownloadShown update{{stepText_, received, total, speed_.BytesPerSecond()},
+                             BarPosition(stepTotal_, stepCounter_, received, total),
+                             BarRange(stepTotal_)};
+  services_.ui.SendRequest(window_, kDownloadRequest, reinterpret_cast<uintptr_t>(&update));
 }
 
 // After a Cancel the window is gone and the request finds nobody: the end code stays 2, and the

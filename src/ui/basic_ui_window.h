@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
+#include "ui/download_progress.h"
 #include "ui/pass_runner.h"
 #include "ui/taskbar_progress.h"
 
@@ -49,6 +50,9 @@ class BasicUiWindow final : public ProgressSink {
   // The passes are over: ends the window with its code.
   void Finish() override;
   void Step(TextView status) override;
+  // On the transfer's thread, while the step's download runs; at most one update in
+  // kDownloadUpdateMs reaches the window.
+  void ShowDownload(uint64_t received, uint64_t total) override;
   // Also asked by download threads through the engine.
   bool IsCancelled() override { return cancelled_.load(std::memory_order_acquire); }
   bool IsPaused() override { return false; }  // this window has no pause
@@ -67,9 +71,22 @@ class BasicUiWindow final : public ProgressSink {
   // Set on the window's thread before the worker starts, never changed while it runs.
   WindowHandle window_ = 0;
   std::unique_ptr<Thread> worker_;
-  // The worker's own.
+  // The worker's own, and read by the transfer thread of the step's download, which starts after
+  // the step and has ended before the next one.
   uint32_t stepCounter_ = 0;
   uint64_t stepTotal_ = 0;
+  Text stepText_;
+  // The transfer thread's own.
+  struct Shown {
+    bool any = false;       // something was shown of this step's download
+    uint32_t step = 0;      // the step it was shown for
+    uint32_t ms = 0;        // when
+    uint64_t received = 0;  // how much
+  } downloadShown_;
+  TransferSpeed speed_;
 };
+
+// The window is sent at most one download update in this time (10 a second).
+constexpr uint32_t kDownloadUpdateMs = 100;
 
 }  // namespace prereq

@@ -62,6 +62,11 @@ void FakeDialog::SetItemText(uint32_t id, TextView text) {
   }
 }
 
+bool FakeDialog::ItemTextFits(uint32_t id, TextView text) {
+  Item* item = Find(id);
+  return item != nullptr && static_cast<int32_t>(text.size()) * charWidth <= item->rect.Width();
+}
+
 void FakeDialog::SetProgressRange(uint32_t id, uint32_t maximum) {
   if (Item* item = Find(id)) item->progressMax = maximum > 0xFFFF ? 0xFFFF : maximum;
 }

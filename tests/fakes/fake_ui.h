@@ -74,6 +74,7 @@ class FakeDialog final : public Dialog {
   int32_t endCode = 0;
   bool destroyed = false;
   uint32_t iconId = 0;
+  int32_t charWidth = 6;
   int paints = 0;
   WindowHandle handle = 0;
   std::thread::id thread;  // the dialog's own thread
@@ -97,6 +98,8 @@ class FakeDialog final : public Dialog {
   void Destroy() override;
   void PaintNow() override { ++paints; }
   void SetIcons(uint32_t id) override { iconId = id; }
+  // Every character is charWidth pixels wide.
+  bool ItemTextFits(uint32_t id, TextView text) override;
   void SetProgressRange(uint32_t id, uint32_t maximum) override;
   void SetProgressPosition(uint32_t id, uint32_t position) override;
 

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "fakes/fake_platform.h"
 #include "resources/resource_ids.h"
+#include "text_util.h"
 
 namespace prereq {
 namespace {
 
 using fake::FakeDialog;
 using fake::FakeUserInterface;
+using testing::Narrow;
 
 fake::DialogLayout BasicUiLayout() {
   fake::DialogLayout layout;
@@ -35,6 +39,8 @@ class ScriptedPasses final : public PassRunner {
                                 u"Installing B", u"Installing C"};
   bool rebootInitiated = false;
   bool mandatoryPresent = true;
+  // Runs after each step (its index): a download reporting its bytes, say.
+  std::function<void(ProgressSink&, size_t)> afterStep;
   // How long the last step takes after a cancel, so that Run has to wait for it.
   std::chrono::milliseconds lingerAfterCancel{0};
 
@@ -59,6 +65,7 @@ class ScriptedPasses final : public PassRunner {
         break;
       }
       sink.Step(status);
+      if (afterStep) afterStep(sink, static_cast<size_t>(stepsTaken));
       ++stepsTaken;
     }
     sink.Finish();
@@ -105,12 +112,12 @@ TEST_F(BasicUiWindowTest, ShowsEveryStepOnTheBarTheStatusLineAndTheTaskbarButton
   EXPECT_EQ(ui().shown[0].owner, 42u);
   EXPECT_EQ(Shown().caption, u"Prerequisite chainer Setup");
   EXPECT_EQ(Shown().iconId, uint32_t{IDI_PREREQ});
-  EXPECT_EQ(Shown().focused, 0u) << "no control takes the focus";
+  EXPECT_EQ(Shown().focused, win::kIdCancel) << "the focus starts on Cancel";
   EXPECT_EQ(Status().texts, (std::vector<Text>{u"Preparing...", u"Downloading A", u"Downloading B",
                                                u"Installing A", u"Installing B", u"Installing C"}));
-  // A range of n + 1 steps: the bar stops one short of its end.
-  EXPECT_EQ(Bar().progressMax, 6u);
-  EXPECT_EQ(Bar().positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+  // A range of n + 1 steps of 1000 units: the bar stops one step short of its end.
+  EXPECT_EQ(Bar().progressMax, 6000u);
+  EXPECT_EQ(Bar().positions, (std::vector<uint32_t>{0, 1000, 2000, 3000, 4000, 5000}));
 
   std::vector<std::pair<uint64_t, uint64_t>> values;
   std::vector<uint32_t> states;
@@ -124,8 +131,8 @@ TEST_F(BasicUiWindowTest, ShowsEveryStepOnTheBarTheStatusLineAndTheTaskbarButton
       values.emplace_back(call.completed, call.total);
     }
   }
-  EXPECT_EQ(values,
-            (std::vector<std::pair<uint64_t, uint64_t>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}}));
+  EXPECT_EQ(values, (std::vector<std::pair<uint64_t, uint64_t>>{
+                        {1000, 6000}, {2000, 6000}, {3000, 6000}, {4000, 6000}, {5000, 6000}}));
   // At Finish, and again as the window object goes.
   EXPECT_EQ(states, (std::vector<uint32_t>{win::kTbpfNoProgress, win::kTbpfNoProgress}));
 
@@ -133,6 +140,73 @@ TEST_F(BasicUiWindowTest, ShowsEveryStepOnTheBarTheStatusLineAndTheTaskbarButton
   for (std::thread::id thread : ui().requestThreads) EXPECT_EQ(thread, main);
   EXPECT_EQ(ui().unansweredSends, 0);
   EXPECT_TRUE(passes.ended) << "Run returns after the worker";
+}
+
+// "Downloading B" resumes at 40,000 of 100,000 bytes and reports every 500 bytes, 30 ms apart.
+void DownloadB(fake::FakeClock& clock, ProgressSink& sink, size_t step) {
+  if (step != 1) return;
+  for (uint64_t received = 40000; received <= 100000; received += 500) {
+    sink.ShowDownload(received, 100000);
+    clock.Pass(30, [] { return false; });
+  }
+}
+
+std::vector<Text> DownloadTexts(const FakeDialog::Item& status) {
+  std::vector<Text> texts;
+  for (const Text& text : status.texts) {
+    if (text.rfind(u"Downloading B:", 0) == 0) texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST_F(BasicUiWindowTest, ADownloadMovesTheBarWithinItsStepAndNamesItsBytes) {
+  passes.afterStep = [this](ProgressSink& sink, size_t step) {
+    DownloadB(world.sync.clock, sink, step);
+  };
+  EXPECT_EQ(Run(), kBasicUiAllPresent);
+
+  const std::vector<Text> texts = DownloadTexts(Status());
+  // 121 reports over 3.6 s: at most one every 100 ms reaches the window.
+  EXPECT_LE(texts.size(), 37u);
+  EXPECT_GE(texts.size(), 30u);
+  EXPECT_EQ(texts.front(), u"Downloading B: 39.0 KB of 97.6 KB") << "a resume starts on disk";
+  // The speed and the time left once the speed has settled (3 s), never before; at the end
+  // nothing is left.
+  EXPECT_EQ(texts[10].find(u"/s"), Text::npos);
+  EXPECT_EQ(texts[texts.size() - 2], u"Downloading B: 95.7 KB of 97.6 KB (16.2 KB/s, 1 s left)");
+  EXPECT_EQ(texts.back(), u"Downloading B: 97.6 KB of 97.6 KB (16.2 KB/s)");
+
+  // The bar: step 2 of 6 from the part file's share on, rising within the step, then step 3.
+  const std::vector<uint32_t>& positions = Bar().positions;
+  const auto first = std::find(positions.begin(), positions.end(), 2400u);
+  ASSERT_NE(first, positions.end());
+  EXPECT_EQ(*(first - 1), 2000u) << "the step's own position comes first";
+  const auto last = std::find(first, positions.end(), 3000u);
+  ASSERT_NE(last, positions.end());
+  EXPECT_TRUE(std::is_sorted(first, last + 1));
+  EXPECT_GE(*(last - 1), 2900u);
+  EXPECT_EQ(positions.back(), 5000u) << "the steps end where they always ended";
+  // The taskbar button follows the bar.
+  std::vector<uint32_t> values;
+  for (const auto& call : ui().taskbarCalls) {
+    if (!call.isState) {
+      EXPECT_EQ(call.total, 6000u);
+      values.push_back(static_cast<uint32_t>(call.completed));
+    }
+  }
+  EXPECT_EQ(values, std::vector<uint32_t>(positions.begin() + 1, positions.end()));
+}
+
+TEST_F(BasicUiWindowTest, TheSpeedGoesWhereTheLineIsTooNarrow) {
+  passes.afterStep = [this](ProgressSink& sink, size_t step) {
+    DownloadB(world.sync.clock, sink, step);
+  };
+  ui().user = [](FakeDialog& dialog) { dialog.charWidth = 10; };  // 38 characters fit
+  EXPECT_EQ(Run(), kBasicUiAllPresent);
+  const std::vector<Text> texts = DownloadTexts(Status());
+  ASSERT_FALSE(texts.empty());
+  for (const Text& text : texts) EXPECT_EQ(text.find(u"/s"), Text::npos) << Narrow(text);
+  EXPECT_EQ(texts.back(), u"Downloading B: 97.6 KB of 97.6 KB");
 }
 
 TEST_F(BasicUiWindowTest, EndCodesAfterThePasses) {
@@ -174,7 +248,7 @@ TEST_F(BasicUiWindowTest, CancelEndsTheWindowAtOnceAndThePassesAtTheirNextLook) 
   EXPECT_TRUE(passes.ended) << "Run waits for the worker, however long its last step takes";
   // The Finish that comes after the cancel changes nothing on the screen.
   EXPECT_EQ(Status().texts.back(), u"Downloading B");
-  EXPECT_EQ(Bar().positions.back(), 2u);
+  EXPECT_EQ(Bar().positions.back(), 2000u);
   EXPECT_EQ(ui().unansweredSends, 0);
 }
 
@@ -223,7 +297,7 @@ TEST_F(BasicUiWindowTest, WithoutTheTaskbarInterfaceOnlyTheButtonShowsNoProgress
       EXPECT_EQ(window.Run(scripted, u"T"), kBasicUiAllPresent);
     }
     EXPECT_TRUE(platform.ui.taskbarCalls.empty());
-    EXPECT_EQ(platform.ui.last->items[IDC_PROGRESS].positions.back(), 5u);
+    EXPECT_EQ(platform.ui.last->items[IDC_PROGRESS].positions.back(), 5000u);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "fakes/fake_platform.h"
@@ -176,8 +177,13 @@ class RecordingSink final : public ProgressSink {
     events.push_back(Narrow(status));
     if (--cancelAfterSteps == 0) cancelled = true;
   }
+  // Kept apart from the steps: (received, total) of every download report.
+  void ShowDownload(uint64_t received, uint64_t total) override {
+    downloads.emplace_back(received, total);
+  }
   bool IsCancelled() override { return cancelled; }
   bool IsPaused() override { return false; }
+  std::vector<std::pair<uint64_t, uint64_t>> downloads;
 };
 
 constexpr char16_t kLog[] = u"C:\\logs\\run.log";
@@ -603,6 +609,29 @@ TEST_F(PassTest, AllPassesReportTheirStepsToTheSinkAndFinish) {
   EXPECT_EQ(sink.events,
             (std::vector<std::string>{"steps 5", "Downloading Remote", "Opening site of Site",
                                       "Installing Local", "Installing Remote", "finish"}));
+}
+
+TEST_F(PassTest, ADownloadShowsItsBytesFromThePartFileOnAndTheNextFromZero) {
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.internet.AddResource(u"h", 80, u"/b.exe", std::string(20000, 'b'));
+  world.files.AddFile(u"C:\\dl\\a.exe.part", kSetupA.substr(0, 3000));
+  AddUrl(u"First", u"http://h/a.exe");
+  AddUrl(u"Second", u"http://h/b.exe");
+  PrereqListEngine engine = Build();
+  RecordingSink sink;
+  engine.RunAllPasses(sink);
+  ASSERT_FALSE(sink.downloads.empty());
+  using Report = std::pair<uint64_t, uint64_t>;
+  const auto second = std::find(sink.downloads.begin(), sink.downloads.end(), Report(0, 20000));
+  ASSERT_NE(second, sink.downloads.end()) << "the second download starts from its first byte";
+  EXPECT_EQ(sink.downloads.front(), Report(3000, 7000)) << "the bytes on disk come first";
+  EXPECT_EQ(*(second - 1), Report(7000, 7000));
+  EXPECT_EQ(sink.downloads.back(), Report(20000, 20000));
+  for (auto it = sink.downloads.begin() + 1; it != sink.downloads.end(); ++it) {
+    if (it != second) {
+      EXPECT_GE(it->first, (it - 1)->first) << "never backwards within one";
+    }
+  }
 }
 
 TEST_F(PassTest, ACancelEndsThePassesWithoutFinishing) {

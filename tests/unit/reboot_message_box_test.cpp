@@ -30,7 +30,8 @@ TEST(RebootMessageBoxTest, OnlyAnExplicitYesConsents) {
     EXPECT_EQ(box.text,
               u"You must reboot your computer in order to continue the installation. Press Yes "
               u"to restart now or press No to abort the installation and manually restart later.");
-    EXPECT_EQ(box.style, win::kMbIconInformation | win::kMbYesNo);
+    // No is the default button: the restart that Yes starts closes programs unasked.
+    EXPECT_EQ(box.style, win::kMbIconInformation | win::kMbYesNo | win::kMbDefButton2);
   }
 }
 

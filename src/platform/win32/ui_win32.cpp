@@ -11,6 +11,7 @@ static_assert(prereq::win::kIdYes == IDYES);
 static_assert(prereq::win::kIdNo == IDNO);
 static_assert(prereq::win::kMbYesNo == MB_YESNO);
 static_assert(prereq::win::kMbIconInformation == MB_ICONINFORMATION);
+static_assert(prereq::win::kMbDefButton2 == MB_DEFBUTTON2);
 
 namespace prereq::win32 {
 namespace {
@@ -21,10 +22,28 @@ Rect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // Requests from other threads. Not WM_USER + 1: in a dialog that is DM_SETDEFID.
 constexpr UINT kRequestMessage = WM_APP + 1;
+// WM_DPICHANGED, which the headers name only for newer targets than ours.
+constexpr UINT kDpiChangedMessage = 0x02E0;
 
 // The progress bar's class comes from comctl32, which most runs never load.
 LateBound<decltype(&InitCommonControlsEx)> g_initCommonControls{L"comctl32.dll",
                                                                 "InitCommonControlsEx"};
+
+// Per-monitor DPI (Windows 10 1607 and later); without them the system's metrics hold, which a
+// system-aware program gets at the system's DPI.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+LateBound<GetDpiForWindowFunction> g_dpiForWindow{L"user32.dll", "GetDpiForWindow"};
+LateBound<GetSystemMetricsForDpiFunction> g_metricsForDpi{L"user32.dll", "GetSystemMetricsForDpi"};
+
+// A system metric at the DPI of the window's monitor.
+int MetricOf(HWND window, int index) {
+  auto dpiOf = g_dpiForWindow.Get();
+  auto metricFor = g_metricsForDpi.Get();
+  const UINT dpi = dpiOf != nullptr ? dpiOf(window) : 0;
+  if (metricFor != nullptr && dpi != 0) return metricFor(index, dpi);
+  return GetSystemMetrics(index);
+}
 
 // Registers the progress bar class before a dialog that holds one is made.
 void RegisterCommonControls() {
@@ -131,8 +150,9 @@ class Win32Dialog final : public Dialog {
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   void SetIcons(uint32_t iconId) override {
-    const int sizes[2][2] = {{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
-                             {GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+    iconId_ = iconId;
+    const int sizes[2][2] = {{MetricOf(window_, SM_CXICON), MetricOf(window_, SM_CYICON)},
+                             {MetricOf(window_, SM_CXSMICON), MetricOf(window_, SM_CYSMICON)}};
     const WPARAM kinds[2] = {ICON_BIG, ICON_SMALL};
     for (int i = 0; i < 2; ++i) {
       HICON icon =
@@ -142,6 +162,27 @@ class Win32Dialog final : public Dialog {
       if (icons_[i] != nullptr) DestroyIcon(icons_[i]);
       icons_[i] = icon;
     }
+  }
+  // The window moved to a monitor of another DPI: the icons are loaded again at its sizes.
+  void ReloadIcons() {
+    if (iconId_ != 0) SetIcons(iconId_);
+  }
+  bool ItemTextFits(uint32_t id, TextView text) override {
+    HWND item = GetDlgItem(window_, static_cast<int>(id));
+    RECT client{};
+    if (item == nullptr || !GetClientRect(item, &client)) return false;
+    HDC dc = GetDC(item);
+    if (dc == nullptr) return false;
+    // The control's own font; without one it draws with the system font the DC starts with.
+    auto font = reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const std::wstring wide = Wide(text);
+    SIZE size{};
+    const BOOL measured =
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    if (previous != nullptr) SelectObject(dc, previous);
+    ReleaseDC(item, dc);
+    return measured != FALSE && size.cx <= client.right - client.left;
   }
   void SetProgressRange(uint32_t id, uint32_t maximum) override {
     const WORD high = static_cast<WORD>(maximum > 0xFFFF ? 0xFFFF : maximum);
@@ -157,6 +198,7 @@ class Win32Dialog final : public Dialog {
   bool* attachedMark_ = nullptr;
   HWND window_ = nullptr;
   HICON icons_[2] = {nullptr, nullptr};
+  uint32_t iconId_ = 0;
   int32_t minWidth_ = 0;
   int32_t minHeight_ = 0;
 };
@@ -196,6 +238,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       // background is painted over the controls that moved, and stretched texts keep old pieces.
       RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return TRUE;
+    case kDpiChangedMessage:
+      // The system scales a dialog of a per-monitor aware program itself; the icons are ours.
+      dialog->ReloadIcons();
+      return FALSE;
     case WM_GETMINMAXINFO:
       return dialog->LimitTracking(reinterpret_cast<MINMAXINFO*>(lParam)) ? TRUE : FALSE;
     default:
