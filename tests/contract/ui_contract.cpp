@@ -62,6 +62,15 @@ TEST_F(UiContract, TextsAndCheckStateOfControls) {
   });
 }
 
+// A short text fits a control of 100 dialog units; a long one and a missing control do not.
+TEST_F(UiContract, ATextFitsAControlOnlyWhenItIsNarrowerThanIt) {
+  Run([](Dialog& dialog) {
+    EXPECT_TRUE(dialog.ItemTextFits(CONTRACT_CHECK, u"Short"));
+    EXPECT_FALSE(dialog.ItemTextFits(CONTRACT_CHECK, Text(200, u'W')));
+    EXPECT_FALSE(dialog.ItemTextFits(999, u"Short"));
+  });
+}
+
 TEST_F(UiContract, ControlsMoveWhereTheyAreSentAndTheWindowWhereItIsPut) {
   Run([](Dialog& dialog) {
     EXPECT_EQ(dialog.Owner(), 0u);

@@ -93,6 +93,11 @@ def test_neither_letter_shows_only_the_start_up_window(display, prefix, package)
     assert shot.stat().st_size > 0
 
 
+def step_of(status):
+    """The step's own text of a status line, without what a download adds after ": "."""
+    return status.split(": ", 1)[0]
+
+
 def test_the_progress_window_shows_every_step_of_a_known_list(display, prefix, package,
                                                               fault_server):
     first, second = setup_bytes("First"), setup_bytes("Second")
@@ -106,7 +111,8 @@ def test_the_progress_window_shows_every_step_of_a_known_list(display, prefix, p
     ], options="b", general=GENERAL))
     watch = Watch(prefix, display)
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
-    watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Second")
+    watch.wait_for(lambda d: PROGRESS in d.controls
+                   and d.text(STATUS).startswith("Downloading Second: "))
     time.sleep(0.3)
     screenshot(display, prefix, "basic-ui-window")
     assert run.result() == 0
@@ -114,27 +120,75 @@ def test_the_progress_window_shows_every_step_of_a_known_list(display, prefix, p
 
     shown = basic_ui_dialogs(pictures)
     assert {d.caption for d in shown} == {TITLE}
-    # Each status with the bar as it stood last under it (the two controls are read one after
-    # the other, so a picture may catch one already changed and the other not yet).
-    steps = []
+    # Each step with the bar as it stood under it: 1000 units a step, and a download's bytes
+    # move the bar within its own step (the two controls are read one after the other, so a
+    # picture may catch one already changed and the other not yet).
+    steps = {}
     for d in shown:
-        if steps and steps[-1][0] == d.text(STATUS):
-            steps[-1] = (d.text(STATUS), d.progress(PROGRESS))
-        else:
-            steps.append((d.text(STATUS), d.progress(PROGRESS)))
-    # "Preparing..." shows until the first step, a few milliseconds: the watch may miss it.
-    if steps[0][0] == "Preparing...":
-        steps = steps[1:]
+        steps.setdefault(step_of(d.text(STATUS)), []).append(d.progress(PROGRESS))
+    steps.pop("Preparing...", None)  # a few milliseconds before the first step
+    assert list(steps) == ["Downloading First", "Downloading Second", "Installing First",
+                           "Installing Second", "Installing Local"]
+    for name, (low, high) in (("Downloading First", (1000, 2000)),
+                              ("Downloading Second", (2000, 3000))):
+        positions = [pos for _, _, pos in steps[name]]
+        assert all(low - 1000 <= p <= high for p in positions), (name, positions)
+        assert positions == sorted(positions), "the bar never goes back"
     # Two downloads and their launches, one setup from the package, and one more: 6 steps, of
     # which 5 run.
-    assert steps == [("Downloading First", (0, 6, 1)), ("Downloading Second", (0, 6, 2)),
-                     ("Installing First", (0, 6, 3)), ("Installing Second", (0, 6, 4)),
-                     ("Installing Local", (0, 6, 5))]
+    for name, end in (("Installing First", 3000), ("Installing Second", 4000),
+                      ("Installing Local", 5000)):
+        assert steps[name][-1] == (0, 6000, end), name
     for _, dialogs in pictures:
         assert len(dialogs) <= 1, "the start-up window is closed before the progress window"
     for value in ("First", "Second", "Local"):
         assert prefix.reg_query(HKCU_KEY, value) == "1"
     assert "Starting installing prerequisites in basic UI mode." in package.log_messages()
+
+
+def kib(text):
+    """The amount of "12.3 KB", "1.5 MB" or "532 bytes", in KiB."""
+    number, unit = text.split(" ")
+    return float(number) * {"bytes": 1 / 1024, "byte": 1 / 1024, "KB": 1, "MB": 1024}[unit]
+
+
+def test_a_download_shows_its_bytes_from_the_part_file_on(display, prefix, package,
+                                                          fault_server):
+    data = setup_bytes("Big")
+    url = fault_server.serve("/big.exe", body=data, rate=len(data) // 6)
+    on_disk = len(data) // 3
+    part = prefix.unix(f"{DOWNLOADS}\\big.exe.part")
+    part.parent.mkdir(parents=True, exist_ok=True)
+    part.write_bytes(data[:on_disk])
+    package.write_config(config([remote("Big", url, data, line="BasicUiCommandLine")],
+                                options="b", general=GENERAL))
+    watch = Watch(prefix, display)
+    run = prefix.start_run(package.exe, env=display.env, timeout=120)
+    assert run.result() == 0
+    pictures = watch.stop()
+
+    assert [r.range for r in fault_server.requests_for("/big.exe")] == [f"bytes={on_disk}-"]
+    shown = basic_ui_dialogs(pictures)
+    during = [(d.text(STATUS), d.progress(PROGRESS)) for d in shown
+              if d.text(STATUS).startswith("Downloading Big: ")]
+    counts = sequence(text.split(": ", 1)[1].split(" of ")[0].split(" (")[0]
+                      for text, _ in during)
+    assert len(set(counts)) >= 3, counts
+    # Never less than what was on disk, and the whole file's size beside it.
+    assert min(kib(c) for c in counts) >= on_disk // 1024 - 0.1, counts
+    total = f"{len(data) // 1024}.{(len(data) % 1024) * 10 // 1024} KB"
+    assert all(f" of {total}" in text for text, _ in during), during[:3]
+    # One download and its launch, and one more: 3 steps of 1000. The bar starts at the part
+    # file's share of the download's step and rises within it.
+    positions = [pos for text, (low, high, pos) in during if (low, high) == (0, 3000)]
+    assert positions == sorted(positions)
+    assert 1000 + 1000 * on_disk // len(data) - 5 <= positions[0] <= 2000
+    assert len(set(positions)) >= 3
+    # The steps end where they always did: the launch's step, one short of the end.
+    assert step_of(shown[-1].text(STATUS)) == "Installing Big"
+    assert shown[-1].progress(PROGRESS) == (0, 3000, 2000)
+    # The log is as it always was: no byte counts in it.
+    assert not any("KB" in m for m in package.log_messages())
 
 
 @pytest.mark.parametrize("how", ["button", "escape", "close box"])
@@ -153,7 +207,8 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     ], options="b", general=GENERAL))
     watch = Watch(prefix, display)
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
-    watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Slow")
+    watch.wait_for(lambda d: PROGRESS in d.controls
+                   and step_of(d.text(STATUS)) == "Downloading Slow")
     wait_until(lambda: any(r.sent > 40_000 for r in fault_server.requests_for("/slow.bin")), 30,
                "the download did not start")
     if how == "button":
@@ -176,7 +231,7 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
     part = prefix.unix(f"{DOWNLOADS}\\slow.bin.part")
     assert part.exists(), "the part file stays for a later run"
     assert 0 < part.stat().st_size < len(body)
-    assert basic_ui_dialogs(pictures)[-1].text(STATUS) == "Downloading Slow"
+    assert step_of(basic_ui_dialogs(pictures)[-1].text(STATUS)) == "Downloading Slow"
 
 
 def test_the_end_of_the_session_stops_the_launches_and_keeps_the_context(
@@ -187,7 +242,8 @@ def test_the_end_of_the_session_stops_the_launches_and_keeps_the_context(
                                 options="b", general=GENERAL))
     watch = Watch(prefix, display)
     run = prefix.start_run(package.exe, env=display.env, timeout=120)
-    watch.wait_for(lambda d: PROGRESS in d.controls and d.text(STATUS) == "Downloading Late")
+    watch.wait_for(lambda d: PROGRESS in d.controls
+                   and step_of(d.text(STATUS)) == "Downloading Late")
     # What Windows sends when the user's session ends (WM_ENDSESSION, ending).
     answer = prefix.wine("C:\\tools\\dialogtext.exe", TITLE, "--send", "22", "1", "0")
     assert answer.returncode == 0
