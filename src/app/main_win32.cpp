@@ -1,8 +1,13 @@
 // The Windows GUI entry point of prereq.exe.
 #include "app/entry.h"
+#include "platform/win32/late_bound.h"
 #include "platform/win32/platform_win32.h"
 
 namespace {
+
+// First of all, before any service is made: every library loaded from here on, by the program or
+// by the system on its behalf, comes from the system folder (its imports are mapped from there).
+const bool g_librariesFromSystemFolder = prereq::win32::SearchOnlyTheSystemFolderForLibraries();
 
 // Defined before the log, so destroyed after it: the log's closing entry still has its services.
 prereq::win32::Win32Platform g_platform;

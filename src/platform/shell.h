@@ -45,13 +45,13 @@ class Shell {
   virtual ~Shell() = default;
   // SHGetSpecialFolderLocation(no window, csidl): null when it does not succeed.
   virtual std::unique_ptr<ItemIdList> SpecialFolderLocation(int32_t csidl) = 0;
-  // LoadLibraryW("shfolder.dll") and GetProcAddress("SHGetFolderPathW"): null when either is
-  // missing (the library is released again then).
+  // "SHGetFolderPathW" of shfolder.dll from the system folder: null when the library or the
+  // export is missing.
   virtual std::unique_ptr<ShfolderLibrary> LoadShfolder() = 0;
-  // The major version of a shell library: loads it; when it exports "DllGetVersion", the major
-  // field of a 20-byte DLLVERSIONINFO it fills (0 when the call fails); otherwise (also when it
-  // does not load) the high 16 bits of the most significant word of the file version of the
-  // name, 0 when there is none. The library is released again.
+  // The major version of a shell library: loads it from the system folder; when it exports
+  // "DllGetVersion", the major field of a 20-byte DLLVERSIONINFO it fills (0 when the call fails);
+  // otherwise (also when it does not load) the high 16 bits of the most significant word of the
+  // file version of the name, 0 when there is none. The library is released again.
   virtual uint32_t LibraryMajorVersion(TextView name) = 0;
   // ShellExecuteW(no owner window, operation, file, parameters, directory, show), an empty
   // parameters or directory text passed as none. Returns what it returns, as a number: above

@@ -2,6 +2,7 @@
 // system gives, never a null that a slower thread has not yet replaced. Windows only.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -100,6 +101,50 @@ TEST(LateBindingUnderThreads, EveryCallerGetsTheSameFailureAndItsReason) {
       EXPECT_EQ(errors, std::vector<uint32_t>(kThreads, c.error)) << c.name;
     }
   }
+}
+
+std::wstring LowerCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+std::wstring ModulePath(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+  return LowerCase(std::wstring(path, length < MAX_PATH ? length : 0));
+}
+
+// Both ways of loading by the system folder give the system's own library, the flag's way and the
+// full path's way (which loaders without the flag take); a missing one fails with the loader's
+// reason.
+TEST(SystemLibraries, ComeFromTheSystemFolderByTheSearchFlagOrTheFullPath) {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  const std::wstring expected = LowerCase(std::wstring(folder, length)) + L"\\shlwapi.dll";
+  for (const wchar_t* name : {L"shlwapi.dll", L"SHLWAPI.DLL"}) {
+    uint32_t error = 0;
+    auto bySearch = static_cast<HMODULE>(LoadSystemLibrary(name, &error));
+    ASSERT_NE(bySearch, nullptr) << error;
+    EXPECT_EQ(ModulePath(bySearch), expected);
+    auto byPath = static_cast<HMODULE>(LoadSystemLibraryByPath(name));
+    EXPECT_EQ(byPath, bySearch);
+    FreeLibrary(byPath);
+    FreeLibrary(bySearch);
+  }
+  uint32_t error = 0;
+  EXPECT_EQ(LoadSystemLibrary(L"prereq_no_such_library.dll", &error), nullptr);
+  EXPECT_EQ(error, static_cast<uint32_t>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(LoadSystemLibraryByPath(L"prereq_no_such_library.dll"), nullptr);
+}
+
+// Kernel32 has SetDefaultDllDirectories on Windows 8 and later and under Wine: the call succeeds,
+// and a bare name still finds the system's libraries afterwards.
+TEST(SystemLibraries, TheDefaultSearchCanBeNarrowedToTheSystemFolder) {
+  EXPECT_TRUE(SearchOnlyTheSystemFolderForLibraries());
+  HMODULE shlwapi = LoadLibraryW(L"shlwapi.dll");
+  ASSERT_NE(shlwapi, nullptr);
+  FreeLibrary(shlwapi);
 }
 
 }  // namespace

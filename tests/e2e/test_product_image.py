@@ -8,11 +8,11 @@ import pytest
 
 import wine
 
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
-               "ole32.dll", "oleaut32.dll", "comctl32.dll", "version.dll", "wininet.dll",
-               "msvcrt.dll", "gdi32.dll", "shfolder.dll"}
-# Optional libraries, loaded only when a configuration needs them (and missing on some Windows).
-LATE_BOUND_DLLS = {"msi.dll", "wintrust.dll", "crypt32.dll"}
+# The only libraries the programs import: Windows maps each from its system folder whatever lies
+# beside the program (they are KnownDLLs on every Windows the chainer runs on). Every other
+# library is bound late from the system folder (docs/configuration.md, "Where libraries come
+# from"), version.dll and wininet.dll included: a copy beside the program would be taken first.
+STATIC_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "ole32.dll", "msvcrt.dll"}
 
 RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 3, 14, 16, 24
 DYNAMIC_BASE, NX_COMPAT = 0x40, 0x100
@@ -73,8 +73,7 @@ def test_imports_only_system_dlls(each_exe):
     _, pe = each_exe
     imported = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
     assert "kernel32.dll" in imported
-    assert imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
-    assert not imported & LATE_BOUND_DLLS, imported & LATE_BOUND_DLLS
+    assert imported <= STATIC_IMPORTS, imported - STATIC_IMPORTS
 
 
 def test_address_space_randomisation_and_no_execution_of_data(each_exe):
@@ -105,6 +104,7 @@ def test_the_version_is_the_version_file(each_exe):
     # The header's time stamp would make each build differ from the last.
     assert pe.FILE_HEADER.TimeDateStamp == 0
     assert pe.OPTIONAL_HEADER.CheckSum == pe.generate_checksum()
+
 
 
 def test_string_table(image):

@@ -97,6 +97,8 @@ class WindowsSystem final : public LintSystem {
 }  // namespace
 
 extern "C" int wmain(int argc, wchar_t** argv) {
+  // Before anything loads a library: --detect loads msi.dll and wintrust.dll.
+  prereq::win32::SearchOnlyTheSystemFolderForLibraries();
   ::SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(Utf8(reinterpret_cast<const char16_t*>(argv[i])));

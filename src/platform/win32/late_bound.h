@@ -5,7 +5,26 @@
 
 namespace prereq::win32 {
 
-// The address of one export, looked up by the first call and kept: loading shell32, shlwapi,
+// Where libraries come from: only the system folder. The program's own folder is the package's
+// extraction folder or wherever the main setup was saved, and the loader looks there first for a
+// bare name: a library planted there would run before any check.
+
+// Start-up, before anything loads a library: SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)
+// where kernel32 has it, so that every later load by a bare name, also those the system makes
+// for the program (the shell's, COM's), searches the system folder only. False where the call is
+// missing (Windows before 8 without its loader update) or fails.
+bool SearchOnlyTheSystemFolderForLibraries();
+
+// Loads a system library by its bare name from the system folder only: LoadLibraryExW with
+// LOAD_LIBRARY_SEARCH_SYSTEM32, or by its full path in the system folder (GetSystemDirectoryW)
+// where the loader does not know that flag. The module handle (an HMODULE), or null with *error
+// the loader's reason (ERROR_MOD_NOT_FOUND when it left none).
+void* LoadSystemLibrary(const wchar_t* name, uint32_t* error);
+// The full-path form of the above, which older loaders take; on its own for the contract suite.
+void* LoadSystemLibraryByPath(const wchar_t* name);
+
+// The address of one export, looked up by the first call and kept (its library loaded by
+// LoadSystemLibrary): loading shell32, shlwapi,
 // msi or wininet costs every run start-up time that most runs never use, and a library that is
 // missing must not keep the program from starting. Threads may race on the first call: each one
 // that finds nothing published binds for itself (loading a library again only raises its count)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/version_info_win32.h"
 #include "platform/win32/win32_api.h"
 
 namespace prereq::win32 {
@@ -47,7 +48,7 @@ class Win32ItemIdList final : public ItemIdList {
   LPITEMIDLIST list_;
 };
 
-// Owns a module from LoadLibraryW; frees it once.
+// Owns a module from LoadSystemLibrary; frees it once.
 class OwnedModule {
  public:
   explicit OwnedModule(HMODULE module) : module_(module) {}
@@ -63,10 +64,11 @@ class OwnedModule {
 };
 
 using GetFolderPathFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+LateBound<GetFolderPathFn> g_shGetFolderPath{L"shfolder.dll", "SHGetFolderPathW"};
 
 class Win32Shfolder final : public ShfolderLibrary {
  public:
-  Win32Shfolder(HMODULE module, GetFolderPathFn function) : module_(module), function_(function) {}
+  explicit Win32Shfolder(GetFolderPathFn function) : function_(function) {}
 
   bool FolderPath(int32_t csidl, Text* path) override {
     wchar_t buffer[MAX_PATH] = {};
@@ -76,24 +78,20 @@ class Win32Shfolder final : public ShfolderLibrary {
   }
 
  private:
-  OwnedModule module_;
   GetFolderPathFn function_;
 };
 
 // The high word of the file version's most significant word; 0 without a version resource.
-uint32_t FileMajorVersion(const std::wstring& name) {
-  DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(name.c_str(), &ignored);
-  if (size == 0) return 0;
-  std::vector<BYTE> block(size);
-  if (!GetFileVersionInfoW(name.c_str(), 0, size, block.data())) return 0;
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
-      info == nullptr || length < sizeof(VS_FIXEDFILEINFO)) {
+uint32_t FileMajorVersion(TextView name) {
+  Win32VersionInfo versionInfo;
+  VersionBlock block;
+  uint32_t versionMs = 0;
+  uint32_t versionLs = 0;
+  if (versionInfo.ReadVersionBlock(name, &block) != 0 ||
+      !versionInfo.QueryFixedFileVersion(block, &versionMs, &versionLs)) {
     return 0;
   }
-  return HIWORD(info->dwFileVersionMS);
+  return versionMs >> 16;
 }
 
 }  // namespace
@@ -109,20 +107,16 @@ std::unique_ptr<ItemIdList> Win32Shell::SpecialFolderLocation(int32_t csidl) {
 }
 
 std::unique_ptr<ShfolderLibrary> Win32Shell::LoadShfolder() {
-  HMODULE module = LoadLibraryW(L"shfolder.dll");
-  if (module == nullptr) return nullptr;
-  auto function = ProcAddress<GetFolderPathFn>(module, "SHGetFolderPathW");
-  if (function == nullptr) {
-    FreeLibrary(module);
-    return nullptr;
-  }
-  return std::make_unique<Win32Shfolder>(module, function);
+  GetFolderPathFn function = g_shGetFolderPath.Get();
+  if (function == nullptr) return nullptr;
+  return std::make_unique<Win32Shfolder>(function);
 }
 
 uint32_t Win32Shell::LibraryMajorVersion(TextView name) {
   const std::wstring wideName = Wide(name);
   {
-    OwnedModule module(LoadLibraryW(wideName.c_str()));
+    uint32_t ignored = 0;
+    OwnedModule module(static_cast<HMODULE>(LoadSystemLibrary(wideName.c_str(), &ignored)));
     auto getVersion = module.Get() == nullptr
                           ? nullptr
                           : ProcAddress<DLLGETVERSIONPROC>(module.Get(), "DllGetVersion");
@@ -132,7 +126,7 @@ uint32_t Win32Shell::LibraryMajorVersion(TextView name) {
       return SUCCEEDED(getVersion(&info)) ? info.dwMajorVersion : 0;
     }
   }
-  return FileMajorVersion(wideName);
+  return FileMajorVersion(name);
 }
 
 uint32_t Win32Shell::ShellExecute(TextView operation, TextView file, TextView parameters,

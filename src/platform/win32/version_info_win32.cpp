@@ -7,24 +7,35 @@
 namespace prereq::win32 {
 namespace {
 
+// Not imported: version.dll is no library Windows always maps from the system folder.
+LateBound<decltype(&GetFileVersionInfoSizeW)> g_infoSize{L"version.dll", "GetFileVersionInfoSizeW"};
+LateBound<decltype(&GetFileVersionInfoW)> g_info{L"version.dll", "GetFileVersionInfoW"};
+LateBound<decltype(&VerQueryValueW)> g_queryValue{L"version.dll", "VerQueryValueW"};
+
 // VerQueryValueW: a pointer into the block and the value's length (characters for text).
 bool Query(const VersionBlock& block, const wchar_t* subBlock, void** value, UINT* length) {
   if (block.bytes == nullptr) return false;
+  auto queryValue = g_queryValue.Get();
+  if (queryValue == nullptr) return false;
   *value = nullptr;
   *length = 0;
-  return VerQueryValueW(block.bytes.get(), subBlock, value, length) != FALSE && *value != nullptr;
+  return queryValue(block.bytes.get(), subBlock, value, length) != FALSE && *value != nullptr;
 }
 
 }  // namespace
 
 uint32_t Win32VersionInfo::ReadVersionBlock(TextView path, VersionBlock* block) {
+  uint32_t error = 0;
+  auto infoSize = g_infoSize.Get(&error);
+  auto info = g_info.Get(&error);
+  if (infoSize == nullptr || info == nullptr) return error;
   const std::wstring file = Wide(path);
   DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
+  const DWORD size = infoSize(file.c_str(), &handle);
   if (size == 0) return GetLastError();
   std::unique_ptr<uint8_t, VersionBlock::Free> bytes(static_cast<uint8_t*>(std::malloc(size)));
   if (bytes == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  if (!GetFileVersionInfoW(file.c_str(), 0, size, bytes.get())) return GetLastError();
+  if (!info(file.c_str(), 0, size, bytes.get())) return GetLastError();
   block->bytes = std::move(bytes);
   block->size = size;
   return 0;
