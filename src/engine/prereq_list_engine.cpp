@@ -22,6 +22,7 @@ PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
 
 PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
     : setup_(setup),
+      carriedOut_(setup.list.Count(), false),
       launchHooks_(setup.resumeContext, RebootServices{setup.platform.process, setup.os,
                                                        setup.formatter, setup.rebootQuestion}) {
   queue_.downloadFolder = setup.downloadFolder;
@@ -187,6 +188,7 @@ void PrereqListEngine::RunOpenSitesPass(ProgressSink* sink) {
     if (!StepOrStop(sink, IDS_OPENING_SITE, list.Record(i).name)) return;
     Log(u"Launching URL:", UrlWithoutPassword(list.Record(i).location));
     OpenUrlInBrowser(setup_.platform, list.Record(i).location);
+    carriedOut_[i] = true;
   }
 }
 
@@ -238,7 +240,9 @@ void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
     if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;
-    if (LaunchNext(services, launchList_, k, sink == nullptr) != LaunchOutcome::GoOn) return;
+    const LaunchOutcome outcome = LaunchNext(services, launchList_, k, sink == nullptr);
+    if (outcome != LaunchOutcome::NotStarted) carriedOut_[launchList_.items[k].index] = true;
+    if (outcome != LaunchOutcome::GoOn) return;
   }
 }
 
@@ -275,7 +279,10 @@ void PrereqListEngine::Recheck() {
     if (record.state == PrereqState::StateNotApplicable) continue;
     const bool selected = record.selected;
     if (!selected && !record.HasOption(kMandatoryLetter)) continue;
+    const PrereqState before = record.state;
     setup_.searcher.SearchPrerequisite(i, true);
+    // Never searched: found only because its setup ran; one that never ran is still missing.
+    if (record.HasOption(kSkipDetectionLetter) && !carriedOut_[i]) list.Record(i).state = before;
     if (!selected) continue;
     if (list.Record(i).state == PrereqState::StateMustDownload)
       list.Record(i).downloaded = IsAlreadyDownloaded(i);

@@ -65,7 +65,9 @@ class PrereqListEngine final : private TransferObserver {
   void RunAllPasses(ProgressSink& sink);
 
   // Searches the selected prerequisites again and selects them by their new states; searches
-  // every other mandatory one that applies too, leaving its selection as it is.
+  // every other mandatory one that applies too, leaving its selection as it is. One that is
+  // never searched ("i") counts as found only when its setup started or its page was opened in
+  // this run: a failed or rejected download, a cancel or an earlier failure leave it missing.
   void Recheck();
   // Every mandatory prerequisite that applies was found by its last search.
   bool AllMandatoryPresent() const;
@@ -104,6 +106,8 @@ class PrereqListEngine final : private TransferObserver {
   bool IsPaused() override;
 
   EngineSetup setup_;
+  // By prerequisite: its setup was started, or its page opened, in this run.
+  std::vector<bool> carriedOut_;
   DownloadQueue queue_;
   std::vector<Text> cleanupList_;
   LaunchList launchList_;

@@ -101,6 +101,16 @@ def test_a_failed_mandatory_download_takes_its_dependants_and_the_run_reports_1(
     assert prefix.reg_query(HKCU_KEY, "Child") is None
 
 
+def test_a_never_searched_mandatory_download_that_fails_is_missing(prefix, package, fault_server):
+    # "i": never searched, found at the re-check only when its setup ran.
+    url = fault_server.serve("/gone-too.exe", status=404)
+    code, messages = run(prefix, package, [
+        ("Unsearched", {"Url": url, "NoUiCommandLine": "/S", "Options": "mi"})])
+    assert code == 1
+    assert len([m for m in messages if m.startswith("Download failed. Error:")]) == 1
+    assert not any(m.startswith("Launching file:") for m in messages)
+
+
 def test_a_urls_password_is_in_no_file_name_log_line_or_shortcut_left(prefix, package,
                                                                       fault_server):
     data = setup_bytes("Secret")

@@ -393,6 +393,64 @@ TEST_F(PassTest, AFailedDownloadDeselectsItAndItsDependantsAndAMandatoryOneIsMis
   EXPECT_TRUE(engine.AllMandatoryPresent());
 }
 
+// A mandatory prerequisite that is never searched ("i") is taken as found at the re-check only
+// when its setup started in this run: not after a failed or rejected download, an earlier setup
+// that could not start, or a cancel before its turn.
+TEST_F(PassTest, ANeverSearchedMandatoryOneIsPresentOnlyWhenItsSetupStarted) {
+  enum class Way { Fails, Rejected, AfterAFailedStart, Cancelled, Downloaded, FromThePackage };
+  const struct {
+    const char* name;
+    Way way;
+    bool present;
+  } cases[] = {
+      {"download failed", Way::Fails, false},
+      {"download rejected", Way::Rejected, false},
+      {"an earlier setup could not start", Way::AfterAFailedStart, false},
+      {"cancelled before its turn", Way::Cancelled, false},
+      {"downloaded and launched", Way::Downloaded, true},
+      {"launched from the package", Way::FromThePackage, true},
+  };
+  world.internet.unresolvableHosts.insert(u"nowhere");
+  world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
+  world.files.AddFile(u"C:\\pkg\\own.exe", "x");
+  world.files.AddFile(u"C:\\pkg\\p.exe", "x");
+  for (const auto& c : cases) {
+    list = PrereqList();
+    world.shell.launched.clear();
+    if (c.way == Way::AfterAFailedStart) AddSetup(u"Missing", u"missing.exe");
+    if (c.way == Way::Cancelled) AddSetup(u"First", u"own.exe");
+    size_t p = 0;
+    if (c.way == Way::Fails) {
+      p = AddUrl(u"P", u"http://nowhere/a.exe", u"mi");
+    } else if (c.way == Way::Rejected || c.way == Way::Downloaded) {
+      p = AddUrl(u"P", u"http://h/a.exe", u"mi");
+      list.Record(p).md5 = c.way == Way::Rejected ? u"00000000000000000000000000000000"
+                                                  : u"3f6e8137edac32111f8ed79616c11057";
+    } else {
+      p = AddSetup(u"P", u"p.exe", u"mi");
+    }
+    const bool downloads = list.Record(p).kind == PrereqKind::KindUrl;
+    // As the search answers for "i" at the re-check.
+    search.recheckStates = {{p, PrereqState::StateFound}};
+    PrereqListEngine engine = Build();
+    if (c.way == Way::Cancelled) {
+      RecordingSink sink;
+      sink.cancelAfterSteps = 1;  // during the first setup
+      engine.RunAllPasses(sink);
+    } else {
+      engine.RunDownloadPass(nullptr);
+      engine.RunOpenSitesPass(nullptr);
+      engine.RunInstallPass(nullptr);
+    }
+    engine.Recheck();
+    EXPECT_EQ(engine.AllMandatoryPresent(), c.present) << c.name;
+    const std::vector<std::string> launched = Launched();
+    const bool ran = std::count(launched.begin(), launched.end(),
+                                downloads ? "C:\\dl\\a.exe" : "C:\\pkg\\p.exe") != 0;
+    EXPECT_EQ(ran, c.present) << c.name;
+  }
+}
+
 // A file whose digest differs, and one whose body goes on past its ExactSize (stopped there, as a
 // file of the wrong size), end the same way.
 TEST_F(PassTest, ARejectedFileIsDeletedAndEndsThePassWhileOtherKindsStillInstall) {
