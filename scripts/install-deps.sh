@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb xauth xdotool imagemagick msitools wixl
   python3-pytest python3-pytest-xdist python3-pyftpdlib python3-pefile nginx-light openssl
-  nsis squid curl time osslsigncode lld llvm
+  nsis squid curl time osslsigncode lld llvm libcurl4-openssl-dev
 )
 
 missing=()

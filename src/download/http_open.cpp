@@ -184,6 +184,7 @@ Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
     if (r != 0) return {false, r, 0};
     return {true, transfer.Failed(readError), 0};
   }
+  transfer.httpStatus = status;
   const ResponseSizes sizes = ReadSizes(internet, request, status);
   if (transfer.settings.wantLastModified && status != 304) ReadLastModified(transfer, request);
   const StatusEffect effect = ApplyStatus(status, sizes, *resumeOffset, *expectedSize);
@@ -304,6 +305,7 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
     if (redirects == kRedirectLimit) return transfer.Failed(win::kErrorHttpRedirectFailed);
     const uint32_t refused = NextHop(transfer, url, location, &at, &atUrl);
     if (refused != 0) return transfer.Failed(refused);
+    transfer.finalUrl = atUrl;
     secureHop = at.scheme == win::kInternetSchemeHttps;
   }
 }

@@ -33,6 +33,8 @@ uint32_t InternetTransfer::Start(TextView url, TextView targetName, WindowHandle
   settings.extraHeaders = Text(extraHeaders);
   settings.wantLastModified = wantLastModified;
   state_.lastSystemError = 0;
+  state_.finalUrl = state_.settings.url;
+  state_.httpStatus = 0;
   uint32_t error = 0;
   worker_ = state_.platform.sync.CreateThread([this] { return RunTransferBody(state_, buffer_); },
                                               &error);

@@ -54,6 +54,11 @@ class InternetTransfer {
   // The system error last read after a failed platform call; 0 after Start, after a completed
   // transfer and after one cancelled once its connection was open.
   uint32_t GetLastSystemError() const { return state_.lastSystemError; }
+  // The URL the last request of the run went to, after every redirect it followed (the URL
+  // given to Start when none), and the status of the last HTTP answer (0 before any, and for
+  // FTP). Read once the worker has ended.
+  Text FinalUrl() const { return state_.finalUrl; }
+  uint32_t HttpStatus() const { return state_.httpStatus; }
 
  private:
   TransferState state_;

@@ -50,6 +50,8 @@ class TransferState {
   AsyncCalls async;
   SystemTime lastModified;
   uint32_t lastSystemError = 0;
+  Text finalUrl;            // where the last request went, after the redirects followed
+  uint32_t httpStatus = 0;  // the status of the last HTTP answer read; 0 before any
 
   // Keeps the error of a failed platform call as LastSystemError and hands it on.
   uint32_t Failed(uint32_t error) {

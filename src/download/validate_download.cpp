@@ -23,17 +23,35 @@ struct DigestRule {
 constexpr DigestRule kMd5Rule{FileMd5Hex, 32, true};
 constexpr DigestRule kSha256Rule{FileSha256Hex, 64, false};
 
-// The configured text against the file's digest, in either case. A text of the wrong length is
-// refused before the file is read.
+// A text of the wrong length never matches, whatever the digest.
+bool LengthFits(TextView expected, const DigestRule& rule) {
+  return expected.size() >= rule.characters &&
+         (rule.moreAllowed || expected.size() == rule.characters);
+}
+
+bool TextMatches(TextView expected, const std::string& digest, const DigestRule& rule) {
+  return LengthFits(expected, rule) && digest.size() == rule.characters &&
+         EqualIgnoringCase(expected.substr(0, rule.characters), Text(digest.begin(), digest.end()));
+}
+
+// The configured text against the file's digest. A text of the wrong length is refused before
+// the file is read.
 bool DigestMatches(Files& files, TextView path, TextView expected, const DigestRule& rule) {
-  if (expected.size() < rule.characters) return false;
-  if (!rule.moreAllowed && expected.size() != rule.characters) return false;
+  if (!LengthFits(expected, rule)) return false;
   std::string digest;
   if (!rule.digestOf(files, path, &digest)) return false;
-  return EqualIgnoringCase(expected.substr(0, rule.characters), Text(digest.begin(), digest.end()));
+  return TextMatches(expected, digest, rule);
 }
 
 }  // namespace
+
+bool Md5TextMatches(TextView expected, const std::string& digest) {
+  return TextMatches(expected, digest, kMd5Rule);
+}
+
+bool Sha256TextMatches(TextView expected, const std::string& digest) {
+  return TextMatches(expected, digest, kSha256Rule);
+}
 
 DownloadChecks ChecksOf(const PrereqRecord& record) {
   return {static_cast<uint32_t>(record.exactSize), record.md5, record.sha256, record.signedBy};

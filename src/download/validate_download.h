@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "config/prereq_list.h"
 #include "platform/platform.h"
@@ -28,6 +29,12 @@ DownloadChecks ChecksOf(const PrereqRecord& record);
 // (a file that cannot be opened has size 0), then its MD5 digest, then its SHA-256 digest, then
 // its Authenticode signature by one of the signers.
 bool ValidateDownload(Platform& platform, TextView path, const DownloadChecks& checks);
+
+// Whether a configured MD5 or SHA256 text accepts a file of that digest (lower-case hexadecimal,
+// empty when the file has none): either case; an MD5 text's characters after the 32nd are not
+// looked at; a SHA256 text must be the 64 characters and nothing else.
+bool Md5TextMatches(TextView expected, const std::string& digest);
+bool Sha256TextMatches(TextView expected, const std::string& digest);
 
 // The verdict's log line, when logging is on.
 void LogDownloadVerdict(ChainerLog& log, bool accepted);

@@ -1,5 +1,7 @@
 #include "lint/lint_command.h"
 
+#include "lint/download_check.h"
+#include "lint/download_report.h"
 #include "lint/json_report.h"
 #include "lint/json_writer.h"
 #include "lint/text_report.h"
@@ -9,8 +11,8 @@ namespace prereq::lint {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: prereq-lint [--json] [--quiet] [--detect] [--input utf-8] [--ignore CODE]... CONFIG\n"
-    "       prereq-lint --convert IN OUT | --version | --help\n";
+    "usage: prereq-lint [--json] [--quiet] [--detect | --check-downloads | --pin] [--input utf-8]\n"
+    "                   [--ignore CODE]... CONFIG | --convert IN OUT | --version | --help\n";
 
 // "FILE: error: cannot read the file: REASON" in the form of the chosen kind.
 std::string UnreadableOutput(const LintArguments& args, const std::string& reason) {
@@ -51,6 +53,72 @@ int Convert(const LintArguments& args, LintSystem& system) {
   return kExitClean;
 }
 
+// A line on stderr each time another kProgressStep bytes of a file have come.
+class ProgressLines final : public FetchProgress {
+ public:
+  static constexpr uint64_t kProgressStep = 4u << 20;
+  explicit ProgressLines(LintSystem& system) : system_(system) {}
+  void Begin(const std::string& url) override {
+    url_ = url;
+    next_ = kProgressStep;
+  }
+  void Received(uint64_t bytes, uint64_t expected) override {
+    if (bytes < next_) return;
+    next_ = (bytes / kProgressStep + 1) * kProgressStep;
+    system_.Err("prereq-lint: " + url_ + ": " + Mebibytes(bytes) +
+                (expected != 0 ? " of " + Mebibytes(expected) : std::string()) + "\n");
+  }
+
+ private:
+  static std::string Mebibytes(uint64_t bytes) {
+    const uint64_t tenths = bytes * 10 / (1u << 20);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+  }
+  LintSystem& system_;
+  std::string url_;
+  uint64_t next_ = kProgressStep;
+};
+
+// --check-downloads and --pin on the configuration read into report from bytes.
+int Downloads(const LintArguments& args, const std::string& bytes, const LintReport& report,
+              LintSystem& system) {
+  Fetcher* fetcher = system.DownloadFetcher();
+  if (fetcher == nullptr) {
+    system.Err("prereq-lint: this build cannot fetch files\n");
+    return kExitErrors;
+  }
+  if (args.pin) {
+    const Utf8Source made = ConfigFromUtf8(bytes);
+    if (made.utf16 || made.badLine != 0) {
+      system.Err("prereq-lint: " + args.path + " is no UTF-8 source" +
+                 (made.badLine != 0 ? " (line " + std::to_string(made.badLine) + ")" : "") +
+                 ": nothing fetched, nothing written\n");
+      return kExitErrors;
+    }
+  }
+  ProgressLines progress(system);
+  const std::vector<DownloadCheck> checks = CheckDownloads(report, *fetcher, progress);
+  PinOutcome outcome;
+  PinReport pin;
+  int exitCode = DownloadsExitCode(checks);
+  if (args.pin) {
+    outcome = PinSource(bytes, checks);
+    pin.outcome = &outcome;
+    pin.unchanged = !outcome.Blocked() && outcome.source == bytes;
+    std::string reason;
+    if (!outcome.Blocked() && !pin.unchanged) {
+      pin.written = system.ReplaceAtomically(args.path, outcome.source, &reason);
+      if (!pin.written) system.Err("prereq-lint: cannot write " + args.path + ": " + reason + "\n");
+    }
+    exitCode = !pin.written && !pin.unchanged ? kExitErrors
+               : CountWarnings(checks) > 0    ? kExitWarnings
+                                              : kExitClean;
+  }
+  system.Out(args.json ? DownloadsJsonReport(checks, args.path, pin, exitCode)
+                       : DownloadsTextReport(checks, args.path, *fetcher, pin));
+  return exitCode;
+}
+
 }  // namespace
 
 LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slashHelp) {
@@ -86,6 +154,10 @@ LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slas
       out.json = true;
     } else if (arg == "--detect") {
       out.detect = true;
+    } else if (arg == "--check-downloads") {
+      out.checkDownloads = true;
+    } else if (arg == "--pin") {
+      out.pin = true;
     } else if (arg == "--quiet" || arg == "-q") {
       out.quiet = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -119,7 +191,11 @@ LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slas
     if (!files.empty()) out.error = "--convert takes no CONFIG";
     return out;
   }
-  if (files.size() > 1) {
+  if (out.pin && !out.utf8Input) {
+    out.error = "--pin writes into a UTF-8 source: give --input utf-8";
+  } else if ((out.pin || out.checkDownloads) && out.detect) {
+    out.error = "--detect goes alone, without --check-downloads or --pin";
+  } else if (files.size() > 1) {
     out.error = "one configuration at a time";
   } else if (files.empty()) {
     out.error = "no configuration given";
@@ -144,6 +220,12 @@ std::string LintHelp(bool windows) {
       "                   the same line numbers\n"
       "  --ignore CODE    leave out the warnings of that code (the code ends each finding);\n"
       "                   may be given more than once\n"
+      "  --check-downloads  fetch every Url and tell for each: the status and where it came\n"
+      "                   from, its size and SHA-256, its signer, and whether the ExactSize,\n"
+      "                   MD5, SHA256 and SignedBy given match it\n"
+      "  --pin            as --check-downloads, then write SHA256= and ExactSize= of each file\n"
+      "                   into the UTF-8 source CONFIG (with --input utf-8); nothing is written\n"
+      "                   when a download fails\n"
       "  --convert IN OUT write the UTF-8 source IN as a configuration OUT (UTF-16LE with its\n"
       "                   byte-order mark, lines ending in CR LF); OUT may not be IN\n"
       "  --version        the version of prereq-lint\n"
@@ -182,6 +264,7 @@ int RunLintCommand(const std::vector<std::string>& words, bool windows, LintSyst
     LintConfiguration(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), report);
   }
   IgnoreWarnings(args.ignore, report);
+  if (args.checkDownloads || args.pin) return Downloads(args, bytes, report, system);
   Detection detection;
   if (args.detect && !system.Detect(report.ini, args.path, &detection, &reason)) {
     system.Err("prereq-lint: " + reason + "\n");

@@ -7,6 +7,7 @@
 
 #include "lint/config_lint.h"
 #include "lint/detection.h"
+#include "lint/fetcher.h"
 
 namespace prereq::lint {
 
@@ -15,6 +16,8 @@ struct LintArguments {
   bool detect = false;
   bool quiet = false;
   bool utf8Input = false;  // --input utf-8
+  bool checkDownloads = false;
+  bool pin = false;  // --pin: also write the digests into the UTF-8 source
   bool help = false;
   bool version = false;
   std::vector<std::string> ignore;  // finding codes
@@ -42,6 +45,17 @@ class LintSystem {
   // cannot, with the reason.
   virtual bool Detect(const IniFile& ini, const std::string& path, Detection* out,
                       std::string* reason) = 0;
+  // Replaces the file at path with bytes in one step (written beside it, then moved over it):
+  // it is either as it was or wholly the new bytes. False with the reason.
+  virtual bool ReplaceAtomically(const std::string& path, const std::string& bytes,
+                                 std::string* reason) {
+    (void)path;
+    (void)bytes;
+    *reason = "this build cannot replace files";
+    return false;
+  }
+  // What fetches the Urls of --check-downloads and --pin; null when this build cannot.
+  virtual Fetcher* DownloadFetcher() { return nullptr; }
   virtual void Out(const std::string& text) = 0;
   virtual void Err(const std::string& text) = 0;
 };

@@ -62,6 +62,10 @@ class Files {
   // MoveFileW: 0, or GetLastError() right after the call (ERROR_ALREADY_EXISTS when the target
   // exists, ERROR_SHARING_VIOLATION when the source is held open).
   virtual uint32_t MoveFile(TextView from, TextView to) = 0;
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH: the file at `to`, if
+  // any, is replaced in one step, so that it is either the old file or the new one. 0, or
+  // GetLastError() right after the call (ERROR_FILE_NOT_FOUND without a source).
+  virtual uint32_t MoveOver(TextView from, TextView to) = 0;
   virtual bool SetCurrentDirectory(TextView path) = 0;
   // GetCurrentDirectoryW; empty text on failure.
   virtual Text CurrentDirectory() = 0;

@@ -137,6 +137,21 @@ TEST_F(FilesContract, MoveRenamesButNeverReplaces) {
   EXPECT_EQ(files.MoveFile(from, to), win::kErrorFileNotFound);
 }
 
+TEST_F(FilesContract, MoveOverTakesThePlaceOfAnExistingFile) {
+  const Text from = folder + u"\\new.txt";
+  const Text to = folder + u"\\kept.txt";
+  WriteFile(from, "abcd");
+  WriteFile(to, "old");
+  EXPECT_EQ(files.MoveOver(from, to), 0u);
+  FindEntry entry;
+  EXPECT_FALSE(files.FindFirst(from, &entry));
+  ASSERT_TRUE(files.FindFirst(to, &entry));
+  EXPECT_EQ(entry.sizeLow, 4u);
+  EXPECT_EQ(files.MoveOver(from, to), win::kErrorFileNotFound);
+  ASSERT_TRUE(files.FindFirst(to, &entry));
+  EXPECT_EQ(entry.sizeLow, 4u);
+}
+
 TEST_F(FilesContract, AFileHeldOpenWithoutSharingIsNeitherDeletedNorOpened) {
   const Text path = folder + u"\\held.txt";
   WriteFile(path, "abc");

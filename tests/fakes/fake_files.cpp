@@ -509,6 +509,17 @@ uint32_t FakeFiles::MoveFile(TextView fromRelative, TextView toRelative) {
   return 0;
 }
 
+uint32_t FakeFiles::MoveOver(TextView fromRelative, TextView toRelative) {
+  const Text to = Resolved(toRelative);
+  auto target = nodes_.find(Key(to));
+  if (target != nodes_.end() && nodes_.count(Key(Resolved(fromRelative))) != 0) {
+    if (target->second.folder) return win::kErrorAccessDenied;
+    if (!target->second.openings->handles.empty()) return win::kErrorSharingViolation;
+    nodes_.erase(target);
+  }
+  return MoveFile(fromRelative, toRelative);
+}
+
 bool FakeFiles::DeleteFile(TextView relative) {
   const Text path = Resolved(relative);
   auto it = nodes_.find(Key(path));

@@ -130,6 +130,7 @@ class FakeFiles final : public Files {
   bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
   uint32_t MoveFile(TextView from, TextView to) override;
+  uint32_t MoveOver(TextView from, TextView to) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override { return currentDirectory_; }
   Text TempPath() override { return tempPath; }

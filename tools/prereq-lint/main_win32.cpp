@@ -5,6 +5,7 @@
 
 #include "base/paths.h"
 #include "lint/lint_command.h"
+#include "lint/transfer_fetcher.h"
 #include "lint/utf8.h"
 #include "log/error_text.h"
 #include "platform/win32/platform_win32.h"
@@ -19,7 +20,7 @@ namespace win = prereq::win;
 
 class WindowsSystem final : public LintSystem {
  public:
-  explicit WindowsSystem(prereq::Platform& platform) : platform_(platform) {}
+  explicit WindowsSystem(prereq::Platform& platform) : platform_(platform), fetcher_(platform) {}
 
   // The whole file, opened as the chainer opens its configuration.
   bool ReadFile(const std::string& path, std::string* bytes, std::string* reason) override {
@@ -59,6 +60,24 @@ class WindowsSystem final : public LintSystem {
     return true;
   }
 
+  // Written to a new file in the target's folder, flushed, then moved over the target in one
+  // step: the target is the old file or the new one, never a part.
+  bool ReplaceAtomically(const std::string& path, const std::string& bytes,
+                         std::string* reason) override {
+    prereq::Files& files = platform_.files;
+    const Text target = FullPath(FromUtf8(path));
+    uint32_t error = 0;
+    const Text temporary = files.TempFileName(prereq::FolderOfPath(target), u"pin", 0, &error);
+    if (temporary.empty()) return Failed(error, reason);
+    error = WriteWhole(temporary, bytes);
+    if (error == 0) error = files.MoveOver(temporary, target);
+    if (error == 0) return true;
+    files.DeleteFile(temporary);
+    return Failed(error, reason);
+  }
+
+  prereq::lint::Fetcher* DownloadFetcher() override { return &fetcher_; }
+
   // As in the chainer: COM for the shell's folders, and the search runs on this thread.
   bool Detect(const prereq::IniFile& ini, const std::string& path, Detection* out,
               std::string*) override {
@@ -72,6 +91,20 @@ class WindowsSystem final : public LintSystem {
   void Err(const std::string& text) override { Print(stderr, text); }
 
  private:
+  // 0, or the system error that stopped it.
+  uint32_t WriteWhole(const Text& path, const std::string& bytes) {
+    uint32_t error = 0;
+    auto file = platform_.files.CreateFile(path, win::kGenericWrite, 0, win::kCreateAlways,
+                                           win::kFileAttributeNormal, &error);
+    if (!file) return error;
+    uint32_t written = 0;
+    if (!file->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) ||
+        written != bytes.size() || !file->Flush()) {
+      return file->LastError();
+    }
+    return 0;
+  }
+
   bool Failed(uint32_t error, std::string* reason) {
     std::string text = Utf8(prereq::ErrorText(platform_.systemInfo, error));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
@@ -92,6 +125,7 @@ class WindowsSystem final : public LintSystem {
   }
 
   prereq::Platform& platform_;
+  TransferFetcher fetcher_;
 };
 
 }  // namespace

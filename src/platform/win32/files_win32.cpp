@@ -119,6 +119,14 @@ uint32_t Win32Files::MoveFile(TextView from, TextView to) {
   return GetLastError();
 }
 
+uint32_t Win32Files::MoveOver(TextView from, TextView to) {
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return GetLastError();
+}
+
 bool Win32Files::SetCurrentDirectory(TextView path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
 }

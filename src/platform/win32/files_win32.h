@@ -15,6 +15,7 @@ class Win32Files final : public Files {
   bool RemoveDirectory(TextView path) override;
   bool DeleteFile(TextView path) override;
   uint32_t MoveFile(TextView from, TextView to) override;
+  uint32_t MoveOver(TextView from, TextView to) override;
   bool SetCurrentDirectory(TextView path) override;
   Text CurrentDirectory() override;
   Text TempPath() override;
