@@ -141,32 +141,20 @@ int DownloadsExitCode(const std::vector<DownloadCheck>& checks) {
   return CountWarnings(checks) > 0 ? kExitWarnings : kExitClean;
 }
 
-const char* VerdictText(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::NotGiven:
-      return "not given";
-    case Verdict::Matches:
-      return "matches";
-    case Verdict::Differs:
-      return "does not match";
-    case Verdict::NotChecked:
-      return "not checked here";
-  }
-  return "";
-}
+namespace {
 
-const char* VerdictName(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::NotGiven:
-      return "absent";
-    case Verdict::Matches:
-      return "matches";
-    case Verdict::Differs:
-      return "differs";
-    case Verdict::NotChecked:
-      return "not-checked";
-  }
-  return "";
-}
+// Per verdict, in the order of the enum: the words of the report, and the name for tools.
+constexpr const char* kVerdictWords[][2] = {
+    {"not given", "absent"},
+    {"matches", "matches"},
+    {"does not match", "differs"},
+    {"not checked here", "not-checked"},
+};
+
+}  // namespace
+
+const char* VerdictText(Verdict verdict) { return kVerdictWords[static_cast<int>(verdict)][0]; }
+
+const char* VerdictName(Verdict verdict) { return kVerdictWords[static_cast<int>(verdict)][1]; }
 
 }  // namespace prereq::lint

@@ -247,13 +247,8 @@ TEST(PinTest, WhatCannotBePinnedBlocksThePinAndSaysWhy) {
 // Files in memory; a replace that can be made to fail.
 class DownloadSystem final : public LintSystem {
  public:
-  bool ReadFile(const std::string& path, std::string* bytes, std::string* reason) override {
-    const auto it = files.find(path);
-    if (it == files.end()) {
-      *reason = "not there";
-      return false;
-    }
-    *bytes = it->second;
+  bool ReadFile(const std::string& path, std::string* bytes, std::string*) override {
+    *bytes = files.at(path);  // every case has its source
     return true;
   }
   bool WriteFile(const std::string&, const std::string&, const std::string&,
