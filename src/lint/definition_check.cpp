@@ -5,6 +5,7 @@
 #include "config/config_keys.h"
 #include "detect/criteria.h"
 #include "detect/registry_criteria.h"
+#include "download/download_names.h"
 #include "lint/lint_input.h"
 #include "lint/nearest.h"
 #include "lint/search_types.h"
@@ -79,6 +80,38 @@ void CheckRegistryPath(const SearchCriterion& criterion, const IniEntry& entry, 
   }
 }
 
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, or the same without its braces when `braces` is false.
+bool IsGuid(TextView text, bool braces) {
+  if (braces) {
+    if (text.size() != 38 || text.front() != u'{' || text.back() != u'}') return false;
+    text = text.substr(1, 36);
+  }
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != u'-' : !IsHexDigit(text[i])) return false;
+  }
+  return true;
+}
+
+// Windows Installer knows products, upgrade codes and components by braced GUIDs only.
+void CheckInstallerCode(const SearchCriterion& criterion, const IniEntry& search, Findings& out) {
+  if (IsGuid(search.value, true)) return;
+  const char* what = criterion.type == SearchProduct       ? "product code"
+                     : criterion.type == SearchUpgradeCode ? "upgrade code"
+                                                           : "component code";
+  std::string message = Utf8(search.key) + "=" + Utf8(search.value) + " is no " + what +
+                        ": Windows Installer takes a GUID between braces "
+                        "({XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}) and finds nothing by any "
+                        "other text, so the criterion is never met";
+  if (IsGuid(search.value, false)) message += " (put the GUID between braces)";
+  out.Warning(search.line, "product-code", std::move(message));
+}
+
 void CheckCriteria(const ListedPrerequisite& p, Findings& out) {
   const IniSection& section = *p.section;
   for (size_t i = 0; i < p.record.criteria.size(); ++i) {
@@ -108,6 +141,10 @@ void CheckCriteria(const ListedPrerequisite& p, Findings& out) {
     }
     if (IsRegistryType(criterion.type)) CheckRegistryPath(criterion, search, out);
     if (criterion.type == SearchFileVersion) CheckFormattedText(search, out);
+    if (criterion.type == SearchProduct || criterion.type == SearchUpgradeCode ||
+        criterion.type == SearchComponent) {
+      CheckInstallerCode(criterion, search, out);
+    }
   }
 }
 
@@ -174,16 +211,50 @@ void CheckLanguageList(const IniEntry& entry, Findings& out) {
   }
 }
 
+// The scheme of a Url in lower case with its "://", or empty when the text before "://" is none.
+Text UrlScheme(TextView url) {
+  const size_t separator = url.find(u"://");
+  if (separator == TextView::npos || separator == 0) return Text();
+  Text scheme(url.substr(0, separator + 3));
+  for (char16_t& c : scheme) {
+    const bool part = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u':' ||
+                      c == u'/' || c == u'+' || c == u'-' || c == u'.';
+    if (!part) return Text();
+    c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  }
+  return scheme;
+}
+
+// The transfer fetches over http, https and ftp; "file://" (as written, in lower case) names a
+// local file that is launched without a download.
+void CheckUrlScheme(const IniEntry& url, Findings& out) {
+  const Text scheme = UrlScheme(url.value);
+  const std::string what = "Url=" + Utf8(url.value);
+  if (scheme == u"http://" || scheme == u"https://" || scheme == u"ftp://") return;
+  if (TextView(url.value).substr(0, 7) == u"file://") return;
+  if (scheme.empty()) {
+    out.Warning(url.line, "url-scheme",
+                what +
+                    " has no scheme: the chainer cannot fetch it and the download fails at "
+                    "every run (begin it with https://, http:// or ftp://; a file of the "
+                    "package is a SetupFile)");
+    return;
+  }
+  const std::string name = Utf8(scheme.substr(0, scheme.size() - 3));
+  out.Warning(url.line, "url-scheme",
+              what + ": the chainer fetches over https, http and ftp only, never over " + name +
+                  ": the download fails at every run" +
+                  (scheme == u"file://" ? " (a local file is file:// in lower case)" : ""));
+}
+
 // Url over plain http or ftp: the file can be changed on the way, so something must check what
 // it holds; its size alone does not.
 void CheckDownload(const ListedPrerequisite& p, Findings& out) {
   const IniSection& section = *p.section;
   const IniEntry* url = IniFile::FindEntry(section, kUrlKey);
   if (p.record.kind != PrereqKind::KindUrl || url == nullptr) return;
-  const size_t separator = url->value.find(u"://");
-  if (separator == Text::npos) return;
-  Text scheme = url->value.substr(0, separator + 3);
-  for (char16_t& c : scheme) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  CheckUrlScheme(*url, out);
+  const Text scheme = UrlScheme(url->value);
   if (scheme != u"http://" && scheme != u"ftp://") return;
   const std::string over = "Url over " + Utf8(scheme.substr(0, scheme.size() - 3));
   const bool contentChecked =
@@ -200,6 +271,51 @@ void CheckDownload(const ListedPrerequisite& p, Findings& out) {
               over +
                   " with neither a digest (MD5, SHA256) nor SignedBy: the chainer runs whatever "
                   "file arrives, unchecked");
+}
+
+// The extensions of files that carry an Authenticode signature: programs and libraries, Windows
+// Installer files, cabinets and catalogs, and the scripts that Windows signs.
+constexpr TextView kSignableExtensions[] = {
+    u"exe", u"dll", u"sys", u"ocx",  u"scr",  u"cpl",        u"drv",        u"efi",  u"com",
+    u"msi", u"msp", u"msm", u"mst",  u"cab",  u"cat",        u"ps1",        u"psm1", u"psd1",
+    u"vbs", u"js",  u"wsf", u"appx", u"msix", u"appxbundle", u"msixbundle",
+};
+
+// The extension of the path's last component in lower case, empty for none.
+Text Extension(TextView path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  const TextView name = slash == TextView::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot == TextView::npos) return Text();
+  Text extension(name.substr(dot + 1));
+  for (char16_t& c : extension) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  return extension;
+}
+
+// SignedBy is checked against the signature of the file that is launched: one that cannot carry
+// a signature never passes.
+void CheckSignedFile(const ListedPrerequisite& p, Findings& out) {
+  const IniEntry* signedBy = IniFile::FindEntry(*p.section, kSignedByKey);
+  if (signedBy == nullptr || signedBy->value.empty()) return;
+  const PrereqRecord& r = p.record;
+  Text file;
+  if (r.kind == PrereqKind::KindSetupFile) {
+    file = r.location;
+  } else if (r.kind == PrereqKind::KindUrl) {
+    const Text local = FileUrlPath(r.location);
+    file = local.empty() ? LocalDownloadPath(u"", r.location, r.folder) : local;
+  } else {
+    return;
+  }
+  const Text extension = Extension(file);
+  if (extension.empty()) return;
+  for (TextView signable : kSignableExtensions) {
+    if (extension == signable) return;
+  }
+  out.Warning(signedBy->line, "signed-by-file",
+              "SignedBy on " + Quoted(file) + ": a ." + Utf8(extension) +
+                  " file cannot carry an Authenticode signature, so it never passes and the "
+                  "setup is never launched (sign a program that runs it, or check it by SHA256)");
 }
 
 // The first present location key decides; the others are never used.
@@ -231,7 +347,10 @@ void CheckDefinition(const ListedPrerequisite& p, Findings& out) {
   auto each = [&](TextView key, auto check) {
     if (const IniEntry* entry = IniFile::FindEntry(section, key)) check(*entry);
   };
-  each(u"Options", [&](const IniEntry& e) { CheckLetterCase(e, kPrerequisiteLetters, out); });
+  each(u"Options", [&](const IniEntry& e) {
+    CheckLetterCase(e, kPrerequisiteLetters, out);
+    CheckOptionLetters(e, kPrerequisiteLetters, "a prerequisite's", out);
+  });
   each(u"Operator", [&](const IniEntry& e) { CheckOperator(e, out); });
   each(u"ExactSize", [&](const IniEntry& e) { CheckNumberText(e, out); });
   // MD5 compares its first 32 characters only; SHA256 must be the digest exactly.
@@ -246,6 +365,7 @@ void CheckDefinition(const ListedPrerequisite& p, Findings& out) {
   }
   CheckLocations(p, out);
   CheckDownload(p, out);
+  CheckSignedFile(p, out);
   CheckCriteria(p, out);
 }
 

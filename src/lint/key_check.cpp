@@ -110,6 +110,42 @@ void CheckKeys(const IniSection& section, const KnownKeys& known, const IniEntry
   }
 }
 
+// The name without blanks, '_' and '-', in lower case.
+Text Folded(TextView name) {
+  Text out;
+  for (char16_t c : name) {
+    if (c == u' ' || c == u'\t' || c == u'_' || c == u'-') continue;
+    out += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  }
+  return out;
+}
+
+// A section the chainer never reads whose name comes close to one it reads.
+void CheckSectionName(const LintInput& in, const IniSection& section, Findings& out) {
+  if (section.Name() == kLaunchConditionsSection) return;
+  const TextView fixed[] = {kGeneralOptionsSection, kListSection, kChainerSection};
+  Text meant;
+  bool sameLetters = false;
+  for (TextView name : fixed) {
+    if (Folded(section.Name()) == Folded(name)) {
+      meant = Text(name);
+      sameLetters = true;
+    }
+  }
+  if (meant.empty()) meant = Nearest(section.Name(), std::vector<Text>(fixed, fixed + 3));
+  if (meant.empty()) return;
+  // Without a list section, the no-list finding names the near one already.
+  if (meant == kListSection && in.stop.reason == ListEnd::NoListSection) return;
+  const std::string name = "[" + Utf8(section.Name()) + "]";
+  out.Warning(section.Line(), "section-name",
+              sameLetters
+                  ? name +
+                        " is never read: section names are exact (case, blanks and '_' "
+                        "included) and the chainer reads [" +
+                        Utf8(meant) + "]"
+                  : name + " is no section the chainer reads: did you mean [" + Utf8(meant) + "]?");
+}
+
 }  // namespace
 
 void CheckSectionsAndKeys(const LintInput& in, Findings& out) {
@@ -131,7 +167,10 @@ void CheckSectionsAndKeys(const LintInput& in, Findings& out) {
   const IniEntry* typo = MistypedStopKey(in);
   for (const IniSection& section : in.ini.Sections()) {
     const KnownKeys* known = knownFor(section.Name());
-    if (known == nullptr) continue;
+    if (known == nullptr) {
+      CheckSectionName(in, section, out);
+      continue;
+    }
     const IniSection* first = in.ini.FindSection(section.Name());
     if (first != &section) {
       out.Warning(section.Line(), "duplicate-section",

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: prereq-lint [--json] [--quiet] [--detect | --check-downloads | --pin] [--input utf-8]\n"
-    "                   [--ignore CODE]... CONFIG | --convert IN OUT | --version | --help\n";
+    "       [--ignore CODE]... CONFIG | --explain-log LOG | --convert IN OUT | --version | "
+    "--help\n";
 
 // "FILE: error: cannot read the file: REASON" in the form of the chosen kind.
 std::string UnreadableOutput(const LintArguments& args, const std::string& reason) {
@@ -119,6 +120,19 @@ int Downloads(const LintArguments& args, const std::string& bytes, const LintRep
   return exitCode;
 }
 
+int ExplainLogFile(const LintArguments& args, LintSystem& system) {
+  std::string bytes;
+  std::string reason;
+  if (!system.ReadFile(args.explainLog, &bytes, &reason)) {
+    system.Err("prereq-lint: cannot read " + args.explainLog + ": " + reason + "\n");
+    return kExitErrors;
+  }
+  const std::vector<ExplainedRun> runs = ExplainLog(ReadLogRuns(bytes), system.Texts());
+  system.Out(args.json ? ExplainedLogJson(runs, args.explainLog)
+                       : ExplainedLogText(runs, args.explainLog));
+  return ExplainedLogExitCode(runs);
+}
+
 }  // namespace
 
 LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slashHelp) {
@@ -171,6 +185,7 @@ LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slas
         out.convertFrom = args[++i];
         out.convertTo = args[++i];
       }
+    } else if (value("--explain-log", &out.explainLog)) {
     } else if (value("--input", &given)) {
       if (given == "utf-8" || given == "UTF-8") {
         out.utf8Input = true;
@@ -187,8 +202,8 @@ LintArguments ParseLintArguments(const std::vector<std::string>& args, bool slas
     }
   }
   if (!out.error.empty() || out.help || out.version) return out;
-  if (!out.convertFrom.empty()) {
-    if (!files.empty()) out.error = "--convert takes no CONFIG";
+  if (!out.convertFrom.empty() || !out.explainLog.empty()) {
+    if (!files.empty()) out.error = "--convert and --explain-log take no CONFIG";
     return out;
   }
   if (out.pin && !out.utf8Input) {
@@ -226,6 +241,9 @@ std::string LintHelp(bool windows) {
       "  --pin            as --check-downloads, then write SHA256= and ExactSize= of each file\n"
       "                   into the UTF-8 source CONFIG (with --input utf-8); nothing is written\n"
       "                   when a download fails\n"
+      "  --explain-log LOG\n"
+      "                   explain a chainer log: each run's outcome and result code, and for\n"
+      "                   each failure its code, what it means and what to change\n"
       "  --convert IN OUT write the UTF-8 source IN as a configuration OUT (UTF-16LE with its\n"
       "                   byte-order mark, lines ending in CR LF); OUT may not be IN\n"
       "  --version        the version of prereq-lint\n"
@@ -249,6 +267,7 @@ int RunLintCommand(const std::vector<std::string>& words, bool windows, LintSyst
     return kExitClean;
   }
   if (!args.convertFrom.empty()) return Convert(args, system);
+  if (!args.explainLog.empty()) return ExplainLogFile(args, system);
 
   std::string bytes;
   std::string reason;

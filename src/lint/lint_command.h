@@ -8,6 +8,7 @@
 #include "lint/config_lint.h"
 #include "lint/detection.h"
 #include "lint/fetcher.h"
+#include "lint/log_explain.h"
 
 namespace prereq::lint {
 
@@ -24,7 +25,8 @@ struct LintArguments {
   std::string path;                 // the configuration, UTF-8
   std::string convertFrom;          // --convert IN OUT
   std::string convertTo;
-  std::string error;  // not empty when the command line is wrong
+  std::string explainLog;  // --explain-log LOG
+  std::string error;       // not empty when the command line is wrong
 };
 
 // The arguments after the program's name, UTF-8. slashHelp: "/?" asks for the help, as on
@@ -56,6 +58,9 @@ class LintSystem {
   }
   // What fetches the Urls of --check-downloads and --pin; null when this build cannot.
   virtual Fetcher* DownloadFetcher() { return nullptr; }
+  // The system's own message texts, to recognise a log written in its language; null where
+  // there is no such system.
+  virtual SystemTexts* Texts() { return nullptr; }
   virtual void Out(const std::string& text) = 0;
   virtual void Err(const std::string& text) = 0;
 };

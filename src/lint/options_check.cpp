@@ -57,7 +57,8 @@ void CheckGeneralOptions(const IniFile& ini, Findings& out) {
   const IniSection* section = ini.FindSection(kGeneralOptionsSection);
   if (section == nullptr) return;
   if (const IniEntry* options = IniFile::FindEntry(*section, u"Options")) {
-    CheckLetterCase(*options, {{u'q', "silent"}, {u'b', "basic UI"}}, out);
+    CheckLetterCase(*options, kGeneralLetters, out);
+    CheckOptionLetters(*options, kGeneralLetters, "the general", out);
   }
   if (const IniEntry* keep = IniFile::FindEntry(*section, u"KeepFiles")) CheckKeepFiles(*keep, out);
   for (TextView key : {u"DownloadFolder", u"ExtractionFolder"}) {

@@ -55,6 +55,32 @@ void CheckSetupFolder(const ListedPrerequisite& p, const GeneralOptions& options
                   "the chainer)");
 }
 
+// Without "q" or "b" the run searches and logs, and ends with 0 whatever is missing.
+void CheckMode(const LintInput& in, Findings& out) {
+  const GeneralOptions& options = in.list.Options();
+  if (in.list.Count() == 0 || IsSilentMode(options) || IsBasicUiMode(options)) return;
+  const IniSection* general = in.ini.FindSection(kGeneralOptionsSection);
+  const IniEntry* entry = general ? IniFile::FindEntry(*general, kOptionsKey) : nullptr;
+  const uint32_t line = entry ? entry->line : general ? general->Line() : 0;
+  const std::string what = entry     ? "Options=" + Utf8(entry->value) + " has"
+                           : general ? "[GeneralOptions] has no Options, so"
+                                     : "there is no [GeneralOptions] with its Options, so";
+  out.Warning(line, "detection-only",
+              what +
+                  " neither \"q\" (silent) nor \"b\" (a progress window): the run only searches "
+                  "and logs, installs nothing and ends with 0 (add q or b; --ignore "
+                  "detection-only when a search alone is meant)");
+}
+
+// A page opened while nobody watches: the user is not there to fetch the file.
+void CheckOpenSite(const ListedPrerequisite& p, const GeneralOptions& options, Findings& out) {
+  if (p.record.kind != PrereqKind::KindOpenSite || !IsSilentMode(options)) return;
+  out.Warning(LineOf(*p.section, kOpenSiteKey), "open-site-silent",
+              "OpenSite in a silent run (\"q\"): the browser opens " + Quoted(p.record.location) +
+                  " during an unattended install, and the prerequisite stays missing (give it a "
+                  "Url, or use \"b\" where the user is there)");
+}
+
 // Downloads are deleted when the run ends, also when it ends for a restart.
 void CheckRebootOrder(const LintInput& in, Findings& out) {
   if (KeepsDownloads(in.list.Options())) return;
@@ -88,7 +114,9 @@ void CheckRun(const LintInput& in, Findings& out) {
     CheckCriteriaPresent(p, out);
     CheckCommandLine(p, in.list.Options(), out);
     CheckSetupFolder(p, in.list.Options(), out);
+    CheckOpenSite(p, in.list.Options(), out);
   }
+  CheckMode(in, out);
   CheckRebootOrder(in, out);
 }
 

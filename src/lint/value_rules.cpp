@@ -1,6 +1,7 @@
 #include "lint/value_rules.h"
 
 #include "base/version.h"
+#include "config/general_options.h"
 #include "lint/nearest.h"
 #include "lint/utf8.h"
 #include "machine/folder_properties.h"
@@ -121,6 +122,9 @@ const std::vector<OptionLetter> kPrerequisiteLetters = {{kSkipDetectionLetter, "
                                                         {kMandatoryLetter, "mandatory"},
                                                         {kRebootLetter, "reboot after the launch"}};
 
+const std::vector<OptionLetter> kGeneralLetters = {{kSilentLetter, "silent"},
+                                                   {kBasicUiLetter, "basic UI"}};
+
 const char* PrerequisiteLetterMeaning(char16_t letter) {
   for (const OptionLetter& option : kPrerequisiteLetters) {
     if (option.letter == letter) return option.meaning;
@@ -149,6 +153,48 @@ void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& let
                     "): letters are case-sensitive and " + Quoted(Text(1, upper)) +
                     " means nothing");
   }
+}
+
+void CheckOptionLetters(const IniEntry& entry, const std::vector<OptionLetter>& letters,
+                        const char* where, Findings& out) {
+  auto known = [&](char16_t c) -> const OptionLetter* {
+    for (const OptionLetter& option : letters) {
+      if (option.letter == c) return &option;
+    }
+    return nullptr;
+  };
+  std::string counted;
+  std::string meaningless;
+  std::string all;
+  size_t unknown = 0;
+  size_t counts = 0;
+  Text seen;
+  for (const char16_t c : entry.value) {
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (!letter || seen.find(c) != Text::npos) continue;
+    seen += c;
+    if (const OptionLetter* option = known(c)) {
+      counted += (counts++ == 0 ? "" : ", ") + Quoted(Text(1, c)) + " (" + option->meaning + ")";
+    } else if (!(c >= u'A' && c <= u'Z' && known(static_cast<char16_t>(c - u'A' + u'a')))) {
+      meaningless += (unknown++ == 0 ? "" : ", ") + Quoted(Text(1, c));
+    }
+  }
+  if (unknown == 0) return;
+  for (const OptionLetter& option : letters) {
+    all += (all.empty() ? "" : ", ") + std::string(1, static_cast<char>(option.letter));
+  }
+  const std::string what = Utf8(entry.key) + "=" + Utf8(entry.value);
+  const std::string nothing = meaningless + (unknown == 1 ? " means" : " mean") + " nothing in " +
+                              where + " Options, whose letters are " + all;
+  if (seen.size() < 3) {
+    out.Warning(entry.line, "option-letter", what + ": " + nothing);
+    return;
+  }
+  out.Warning(entry.line, "option-letter",
+              what + " is read letter by letter, not as a word: " +
+                  (counted.empty() ? "no letter of it counts"
+                                   : "only " + counted + (counts == 1 ? " counts" : " count")) +
+                  "; " + nothing);
 }
 
 void CheckDigest(const IniEntry& entry, size_t digits, bool restIgnored, Findings& out) {

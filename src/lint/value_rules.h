@@ -20,11 +20,19 @@ struct OptionLetter {
 };
 // The letters of a prerequisite's Options, in the order their case is checked.
 extern const std::vector<OptionLetter> kPrerequisiteLetters;
+// The letters of the general Options.
+extern const std::vector<OptionLetter> kGeneralLetters;
 // What a letter of kPrerequisiteLetters does; null for any other letter.
 const char* PrerequisiteLetterMeaning(char16_t letter);
 // Warns for each upper-case form of a letter that the value lacks in lower case.
 void CheckLetterCase(const IniEntry& entry, const std::vector<OptionLetter>& letters,
                      Findings& out);
+
+// Warns once for the letters of an Options value that mean nothing there (other than the
+// upper-case forms CheckLetterCase explains), and says what a word written there is read as.
+// where: "a prerequisite's" or "the general".
+void CheckOptionLetters(const IniEntry& entry, const std::vector<OptionLetter>& letters,
+                        const char* where, Findings& out);
 
 // A digest value: `digits` hexadecimal characters, or an error. With restIgnored, characters
 // after those are not compared (a warning); otherwise they make it match nothing.

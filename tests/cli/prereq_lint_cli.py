@@ -17,10 +17,11 @@ def config(text):
     return b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le")
 
 
-CLEAN = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOptions=i\n"
-WARNINGS = "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOptions=i\nOptins=m\n"
-ERRORS = ("[PREREQUISITES]\nApp1=A\nApp3=C\n[A]\nSetupFile=C:\\a.exe\nOptions=i\n"
-          "[C]\nSetupFile=C:\\c.exe\nOptions=i\n")
+SILENT = "[GeneralOptions]\nOptions=q\n"
+CLEAN = SILENT + "[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOptions=i\nNoUiCommandLine=/S\n"
+WARNINGS = CLEAN + "Optins=m\n"
+ERRORS = (SILENT + "[PREREQUISITES]\nApp1=A\nApp3=C\n[A]\nSetupFile=C:\\a.exe\nOptions=i\n"
+          "NoUiCommandLine=/S\n[C]\nSetupFile=C:\\c.exe\nOptions=i\n")
 
 
 class PrereqLintCli(unittest.TestCase):
@@ -43,9 +44,9 @@ class PrereqLintCli(unittest.TestCase):
     def test_findings_are_compiler_lines_with_the_file_and_line(self):
         result, path = self.run_lint("CONFIG", text=ERRORS + "Opions=x\n")
         lines = [l for l in result.stdout.splitlines() if FINDING.match(l)]
-        self.assertEqual([FINDING.match(l)["line"] for l in lines], ["3", "10"], result.stdout)
+        self.assertEqual([FINDING.match(l)["line"] for l in lines], ["5", "13"], result.stdout)
         self.assertTrue(all(FINDING.match(l)["file"] == str(path) for l in lines))
-        self.assertIn("App1=A (line 2, section at line 4)", result.stdout)
+        self.assertIn("App1=A (line 4, section at line 6)", result.stdout)
         self.assertTrue(result.stdout.endswith("1 error, 1 warning\n"), result.stdout)
 
     def test_json_is_one_document_for_tools(self):
@@ -59,7 +60,7 @@ class PrereqLintCli(unittest.TestCase):
         self.assertEqual([p["name"] for p in doc["prerequisites"]], ["A"])
         self.assertEqual([(f["line"], f["severity"], f["code"], f["section"], f["key"])
                           for f in doc["findings"]],
-                         [(3, "error", "app-gap", "PREREQUISITES", "App3")])
+                         [(5, "error", "app-gap", "PREREQUISITES", "App3")])
 
     def test_a_file_that_cannot_be_read(self):
         result, _ = self.run_lint("CONFIG", name="missing.ini")
@@ -102,7 +103,7 @@ class PrereqLintCli(unittest.TestCase):
         converted = subprocess.run([LINT, str(target)], capture_output=True, text=True, timeout=30)
         self.assertEqual(linted.stdout.replace(str(source), "F"),
                          converted.stdout.replace(str(target), "F"))
-        self.assertIn("F:6: warning: ", linted.stdout.replace(str(source), "F"))
+        self.assertIn("F:9: warning: ", linted.stdout.replace(str(source), "F"))
 
     def test_convert_never_overwrites_its_input(self):
         source = Path(self.dir.name) / "setup.ini.utf8"
@@ -135,6 +136,40 @@ class PrereqLintCli(unittest.TestCase):
             (29, "builder-constant"), (30, "not-a-version"), (31, "comment-line"),
             (40, "cleanup-files"), (40, "cleanup-files")])
         self.assertEqual(result.returncode, 2)
+
+    def test_explain_log_of_real_runs_under_wine(self):
+        # Logs of runs that fail on purpose, taken from tests/e2e/test_explain_log.py.
+        logs = Path(__file__).resolve().parent / "logs"
+        page = (Path(__file__).resolve().parents[2] / "docs" / "quick-start.md").read_text()
+        expected = {
+            "download-404": ("1", 1, ["0xE0000018", None]),
+            "download-500": ("0", 1, ["0x00002EE3"]),
+            "download-rejected": ("0 or 1", 1, [None, None]),
+            "launch-missing": ("0 or 1", 1, ["0x00000003", None]),
+            "launch-unsigned": ("0 or 1", 1, ["0x800B0100", None]),
+            "ends-well-q": ("0", 0, []),
+            "ends-well-detect": ("0", 0, []),
+        }
+        for name, (result_code, exit_code, hexes) in expected.items():
+            log = logs / f"{name}.log"
+            result = subprocess.run([LINT, "--json", "--explain-log", str(log)],
+                                    capture_output=True, text=True, timeout=30)
+            doc = json.loads(result.stdout)
+            (run,) = doc["runs"]
+            self.assertEqual((run["resultCode"], result.returncode, doc["exitCode"]),
+                             (result_code, exit_code, exit_code), name)
+            self.assertEqual([f["hex"] for f in run["failures"]], hexes, name)
+            for failure in run["failures"]:
+                self.assertTrue(failure["meaning"] and failure["change"], failure)
+                self.assertIn(failure["troubleshooting"], page)
+            text = subprocess.run([LINT, "--explain-log", str(log)], capture_output=True,
+                                  text=True, timeout=30).stdout
+            self.assertTrue(text.startswith(f"{log}:2: run 1 of 1: {run['outcome']}\n"
+                                            f"  result code: {result_code}\n"), text)
+        result = subprocess.run([LINT, "--explain-log", str(logs / "absent.log")],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("cannot read", result.stderr)
 
     def test_detect_needs_the_windows_machine(self):
         result, _ = self.run_lint("--detect", "CONFIG", text=CLEAN)

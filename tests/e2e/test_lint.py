@@ -48,7 +48,8 @@ def test_the_windows_build_explains_a_configuration(prefix, lint):
           "[Runtime]\r\nSetupFile=r.exe\r\nSearchTyp1=5\r\n[Late]\r\nSetupFile=l.exe\r\n")
     code, report = lint("C:\\pkg\\setup.ini")
     assert code == 2
-    assert findings(report) == [(2, "warning", "option-case"), (5, "error", "app-gap"),
+    assert findings(report) == [(2, "warning", "option-case"), (2, "warning", "detection-only"),
+                                (5, "error", "app-gap"),
                                 (6, "error", "no-criteria"), (7, "warning", "setup-in-temp"),
                                 (8, "warning", "unknown-key")]
     assert ("C:\\pkg\\setup.ini:5: error: App3=Late is never read: the list ends at the gap after "
@@ -57,13 +58,14 @@ def test_the_windows_build_explains_a_configuration(prefix, lint):
 
     code, report = lint("--json", "C:\\pkg\\setup.ini")
     doc = json.loads(report)
-    assert (code, doc["exitCode"], doc["errors"], doc["warnings"]) == (2, 2, 2, 3)
+    assert (code, doc["exitCode"], doc["errors"], doc["warnings"]) == (2, 2, 2, 4)
     assert (doc["tool"], doc["schema"]) == ("prereq-lint", 1)
-    assert [(f["section"], f["key"]) for f in doc["findings"]][:2] == [
-        ("GeneralOptions", "Options"), ("PREREQUISITES", "App3")]
+    assert [(f["section"], f["key"]) for f in doc["findings"]][:3] == [
+        ("GeneralOptions", "Options"), ("GeneralOptions", "Options"), ("PREREQUISITES", "App3")]
 
     write(prefix, "C:\\pkg\\clean.ini",
-          "[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=C:\\a.exe\r\nOptions=i\r\n")
+          "[GeneralOptions]\r\nOptions=q\r\n[PREREQUISITES]\r\nApp1=A\r\n[A]\r\n"
+          "SetupFile=C:\\a.exe\r\nOptions=i\r\nNoUiCommandLine=/S\r\n")
     code, report = lint("C:\\pkg\\clean.ini")
     assert (code, report.splitlines()[-1]) == (0, "0 errors, 0 warnings")
 

@@ -99,8 +99,9 @@ def test_each_search_type_example_is_met_where_it_should_be(prefix, package, tmp
                      for kind, keys in rows]
     package.write_config(chainer.config(prerequisites,
                                         general={"ExtractionFolder": "[SETUPEXEDIR]"}))
-    # The lint says what the table says of type 10, and nothing else.
-    assert lint(prefix, package.folder + "\\prereq.ini") == (1, ["search-type-never-met"])
+    # The lint says what the table says of type 10, and that this run only searches.
+    assert lint(prefix, package.folder + "\\prereq.ini") == (
+        1, ["detection-only", "search-type-never-met"])
     assert package.run() == 0
     # A detection program is never run: type 10 stays missing, as the table says.
     assert chainer.results(package.log_messages()) == {

@@ -13,9 +13,9 @@ namespace {
 using testing::U;
 using testing::Utf16File;
 
-// Minimal definitions ("[A]", "SetupFile=a") all give these: the cases about something else
-// leave them out.
-const std::set<std::string> kMinimalDefinition = {"no-criteria", "setup-in-temp"};
+// Minimal definitions ("[A]", "SetupFile=a") without general options all give these: the cases
+// about something else leave them out.
+const std::set<std::string> kMinimalDefinition = {"no-criteria", "setup-in-temp", "detection-only"};
 
 // "LINE:severity:code" for each finding, in report order; every code is one of the table.
 std::vector<std::string> Codes(const LintReport& report, bool minimal = true) {
@@ -52,7 +52,7 @@ std::string Messages(const LintReport& report) {
 // A configuration that uses most of what a prerequisite can say, correctly.
 constexpr const char* kClean =
     "[GeneralOptions]\n"
-    "Options=qb\n"
+    "Options=b\n"
     "KeepFiles=prereqs\n"
     "DownloadFolder=[TempFolder]downloads\n"
     "ExtractionFolder=[SETUPEXEDIR]\n"
@@ -104,7 +104,7 @@ TEST(LintTest, ACleanConfigurationHasNoFindingsAndIsReadAsTheChainerReadsIt) {
   EXPECT_EQ(report.list.Record(1).languageList, u"1033;1031;");
   const std::string text = TextReport(report, "pkg.ini", {});
   EXPECT_NE(text.find("App2=Runtime (line 9, section at line 21)"), std::string::npos) << text;
-  EXPECT_NE(text.find("Run: silent"), std::string::npos) << text;
+  EXPECT_NE(text.find("Run: basic UI"), std::string::npos) << text;
   EXPECT_NE(text.find("\n      SignedBy=Maker Ltd|Maker GmbH\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n0 errors, 0 warnings\n"), std::string::npos) << text;
 }
@@ -335,9 +335,14 @@ TEST(LintTest, MessagesNameWhatWasMeant) {
   EXPECT_EQ(ExitCode(report), kExitErrors);
 }
 
+// A silent package with one prerequisite whose Operator (line 7) means nothing.
+constexpr const char* kOneWarning =
+    "[GeneralOptions]\nOptions=q\n[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\n"
+    "Operator=3\nNoUiCommandLine=/S\n";
+
 TEST(LintTest, WarningsAloneGiveExitCodeOne) {
   LintReport report;
-  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOperator=3\n", report);
+  Lint(kOneWarning, report);
   EXPECT_EQ(report.errors, 0u);
   EXPECT_EQ(report.warnings, 1u);
   EXPECT_EQ(ExitCode(report), kExitWarnings);
@@ -345,10 +350,10 @@ TEST(LintTest, WarningsAloneGiveExitCodeOne) {
 
 TEST(LintTest, FindingLinesAreThoseOfACompiler) {
   LintReport report;
-  Lint("[PREREQUISITES]\nApp1=A\n[A]\nSetupFile=C:\\a.exe\nOperator=3\n", report);
+  Lint(kOneWarning, report);
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(
-      FindingLine("dir/pkg.ini", report.findings[0]).rfind("dir/pkg.ini:5: warning: Operator=3", 0),
+      FindingLine("dir/pkg.ini", report.findings[0]).rfind("dir/pkg.ini:7: warning: Operator=3", 0),
       0u);
   const Finding whole{Severity::Error, 0, "encoding", "x", {}, {}};
   EXPECT_EQ(FindingLine("pkg.ini", whole), "pkg.ini: error: x [encoding]");

@@ -91,7 +91,8 @@ TEST_P(LintTrapsTest, TheTrapIsFoundOnItsLineAndTheMendedFileIsClean) {
   const std::string json = JsonReport(report, "pkg.ini", {});
   for (const Finding& f : report.findings) {
     EXPECT_NE(text.find(FindingLine("pkg.ini", f) + "\n"), std::string::npos) << c.what;
-    EXPECT_EQ(FindingLine("pkg.ini", f).rfind("pkg.ini:" + std::to_string(f.line) + ": ", 0), 0u);
+    const std::string where = f.line == 0 ? "" : ":" + std::to_string(f.line);
+    EXPECT_EQ(FindingLine("pkg.ini", f).rfind("pkg.ini" + where + ": ", 0), 0u);
     EXPECT_TRUE(JsonHolds(json, f)) << c.what << ": " << f.code << "\n" << json;
   }
 
@@ -178,6 +179,70 @@ INSTANTIATE_TEST_SUITE_P(
                  "[GeneralOptions]\nOptions=q\n" LIST
                  "[A]\nSetupFile=C:\\pkg\\a.exe\nNoUiCommandLine=/S\n" CRITERION},
         TrapCase{
+            "neither q nor b: a detection-only run that installs nothing",
+            "[GeneralOptions]\nOptions=\nExtractionFolder=[SETUPEXEDIR]\n" LIST SECTION_A CRITERION,
+            {"2:warning:detection-only [GeneralOptions] Options"},
+            CLEAN},
+        TrapCase{
+            "section names with a blank or in another case are never read",
+            "[General Options]\nOptions=q\nExtractionFolder=[SETUPEXEDIR]\n" LIST SECTION_A
+                CRITERION "[Prereq_Chainer]\nLogFile=prereq.log\n",
+            {"0:warning:detection-only [] ", "1:warning:section-name [General Options] ",
+             "7:warning:setup-in-temp [A] SetupFile", "11:warning:section-name [Prereq_Chainer] "},
+            CLEAN "[PREREQ_CHAINER]\nLogFile=prereq.log\n"},
+        TrapCase{"a near section name beside the real one",
+                 CLEAN "[GenralOptions]\nKeepFiles=prereqs\n[Prerequisites]\nApp2=B\n",
+                 {"11:warning:section-name [GenralOptions] ",
+                  "13:warning:section-name [Prerequisites] "},
+                 CLEAN},
+        TrapCase{"Options letters that mean nothing, and words read letter by letter",
+                 "[GeneralOptions]\nOptions=qs\nExtractionFolder=[SETUPEXEDIR]\n" LIST SECTION_A
+                 "Options=mandatory\n" CRITERION,
+                 {"2:warning:option-letter [GeneralOptions] Options",
+                  "9:warning:option-letter [A] Options"},
+                 CLEAN "Options=m\n"},
+        TrapCase{"product, upgrade and component codes that are no braced GUIDs",
+                 GENERAL LIST SECTION_A
+                 "SearchType1=3\nSearchString1=12345678-1234-1234-1234-123456789012\n"
+                 "SearchType2=4\nSearchString2=Example Runtime\n"
+                 "SearchType3=11\nSearchString3={1234-5678}\nOperator=1\n",
+                 {"10:warning:product-code [A] SearchString1",
+                  "12:warning:product-code [A] SearchString2",
+                  "14:warning:product-code [A] SearchString3"},
+                 GENERAL LIST SECTION_A
+                 "SearchType1=3\nSearchString1={12345678-1234-1234-1234-123456789012}\n"
+                 "SearchType2=4\nSearchString2={abcdef01-2345-6789-abcd-ef0123456789}\n"
+                 "SearchType3=11\nSearchString3={ABCDEF01-2345-6789-ABCD-EF0123456789}\n"
+                 "Operator=1\n"},
+        TrapCase{"a Url without a scheme, or with one that is never fetched",
+                 GENERAL "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\n"
+                         "[A]\nUrl=downloads.example.invalid/a.exe\nNoUiCommandLine=/S\n" CRITERION
+                         "[B]\nUrl=gopher://example.invalid/b.exe\nNoUiCommandLine=/S\n" CRITERION
+                         "[C]\nUrl=FILE://C:/pkg/c.exe\nNoUiCommandLine=/S\n" CRITERION,
+                 {"9:warning:url-scheme [A] Url", "14:warning:url-scheme [B] Url",
+                  "19:warning:url-scheme [C] Url"},
+                 GENERAL
+                 "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\n"
+                 "[A]\nUrl=https://downloads.example.invalid/a.exe\nNoUiCommandLine=/S\n" CRITERION
+                 "[B]\nUrl=HTTPS://example.invalid/b.exe\nNoUiCommandLine=/S\n" CRITERION
+                 "[C]\nUrl=file://C:\\pkg\\c.exe\nNoUiCommandLine=/S\n" CRITERION},
+        TrapCase{
+            "SignedBy on files that cannot carry a signature",
+            GENERAL "[PREREQUISITES]\nApp1=A\nApp2=B\n"
+                    "[A]\nSetupFile=setup.cmd\nNoUiCommandLine=/S\nSignedBy=Maker Ltd\n" CRITERION
+                    "[B]\nUrl=https://example.invalid/get?f=b.bat\nNoUiCommandLine=/S\n"
+                    "SignedBy=Maker Ltd\n" CRITERION,
+            {"10:warning:signed-by-file [A] SignedBy", "16:warning:signed-by-file [B] SignedBy"},
+            GENERAL "[PREREQUISITES]\nApp1=A\nApp2=B\n"
+                    "[A]\nSetupFile=setup.exe\nNoUiCommandLine=/S\nSignedBy=Maker Ltd\n" CRITERION
+                    "[B]\nUrl=https://example.invalid/get?f=b.bat\nFolder=b?b.msi\n"
+                    "NoUiCommandLine=/S\nSignedBy=Maker Ltd\n" CRITERION},
+        TrapCase{"a web page opened in a silent run",
+                 GENERAL LIST "[A]\nOpenSite=https://example.invalid/get\n" CRITERION,
+                 {"7:warning:open-site-silent [A] OpenSite"},
+                 "[GeneralOptions]\nOptions=b\n" LIST
+                 "[A]\nOpenSite=https://example.invalid/get\n" CRITERION},
+        TrapCase{
             "a section listed twice is explained once",
             GENERAL "[PREREQUISITES]\nApp1=A\nApp2=A\n" SECTION_A CRITERION "Operator=2\n",
             {"6:warning:listed-twice [PREREQUISITES] App2", "12:warning:operator [A] Operator"},
@@ -215,6 +280,30 @@ TEST(LintTrapsTest, MessagesSayWhereAndWhy) {
   EXPECT_NE(all.find("VerMax1=2.0 (x64) is read as the version 2.0.64 (upper bound)"),
             std::string::npos)
       << all;
+}
+
+TEST(LintTrapsTest, MistakesThatEndWithZeroSayWhatTheChainerDoes) {
+  LintReport report;
+  Lint("[General Options]\nOptions=q\n" LIST SECTION_A "Options=mandatory\n" CRITERION
+       "SearchType2=3\nSearchString2=12345678-1234-1234-1234-123456789012\n",
+       report);
+  const std::string all = Messages(report);
+  for (const char* expected : {
+           "there is no [GeneralOptions] with its Options, so neither \"q\" (silent) nor \"b\" "
+           "(a progress window): the run only searches and logs, installs nothing and ends "
+           "with 0",
+           "[General Options] is never read: section names are exact (case, blanks and '_' "
+           "included) and the chainer reads [GeneralOptions]",
+           "Options=mandatory is read letter by letter, not as a word: only 'm' (mandatory), "
+           "'r' (reboot after the launch) count; 'a', 'n', 'd', 't', 'o', 'y' mean nothing in "
+           "a prerequisite's Options, whose letters are i, x, m, r",
+           "(put the GUID between braces)",
+       }) {
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+  }
+  IgnoreWarnings({"detection-only"}, report);
+  for (const Finding& f : report.findings) EXPECT_NE(f.code, "detection-only");
+  EXPECT_EQ(report.ignored, 1u);
 }
 
 }  // namespace

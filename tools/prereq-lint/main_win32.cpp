@@ -18,9 +18,25 @@ using prereq::TextView;
 using namespace prereq::lint;
 namespace win = prereq::win;
 
+// The system's messages in the user's language, as the chainer puts them into its log.
+class WindowsTexts final : public SystemTexts {
+ public:
+  explicit WindowsTexts(prereq::Platform& platform) : platform_(platform) {}
+  bool TextOf(uint32_t code, std::string* utf8) override {
+    Text text;
+    if (!platform_.systemInfo.FormatMessage(code, win::kLangUserDefault, &text)) return false;
+    *utf8 = Utf8(text);
+    return true;
+  }
+
+ private:
+  prereq::Platform& platform_;
+};
+
 class WindowsSystem final : public LintSystem {
  public:
-  explicit WindowsSystem(prereq::Platform& platform) : platform_(platform), fetcher_(platform) {}
+  explicit WindowsSystem(prereq::Platform& platform)
+      : platform_(platform), fetcher_(platform), texts_(platform) {}
 
   // The whole file, opened as the chainer opens its configuration.
   bool ReadFile(const std::string& path, std::string* bytes, std::string* reason) override {
@@ -87,6 +103,7 @@ class WindowsSystem final : public LintSystem {
     return true;
   }
 
+  SystemTexts* Texts() override { return &texts_; }
   void Out(const std::string& text) override { Print(stdout, text); }
   void Err(const std::string& text) override { Print(stderr, text); }
 
@@ -126,6 +143,7 @@ class WindowsSystem final : public LintSystem {
 
   prereq::Platform& platform_;
   TransferFetcher fetcher_;
+  WindowsTexts texts_;
 };
 
 }  // namespace
