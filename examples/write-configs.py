@@ -1,21 +1,21 @@
 #!/usr/bin/env python3
-"""Writes a main setup's two chainer configurations from one UTF-8 source, as UTF-16LE with a
-byte-order mark and CR LF line ends: FOLDER/prereq-silent.ini as written (for a silent run of the
-main setup) and FOLDER/prereq-interactive.ini with the mode letter "b" in place of "q" in
-[GeneralOptions] Options (for an interactive run).
+"""Writes a main setup's two chainer configurations from one UTF-8 source with
+`prereq-lint --convert` (UTF-16LE with a byte-order mark and CR LF line ends):
+FOLDER/prereq-silent.ini as written (for a silent run of the main setup) and
+FOLDER/prereq-interactive.ini with the mode letter "b" in place of "q" in [GeneralOptions]
+Options (for an interactive run). LINT is the host prereq-lint (build/host/prereq-lint).
 
-    examples/write-configs.py SOURCE.ini.utf8 FOLDER
+    examples/write-configs.py SOURCE.ini.utf8 FOLDER [LINT]
 """
 import pathlib
+import subprocess
 import sys
 
-
-def crlf(text):
-    return text.replace("\r\n", "\n").replace("\n", "\r\n")
+ROOT = pathlib.Path(__file__).resolve().parents[1]
 
 
-def utf16(path, text):
-    path.write_bytes(b"\xff\xfe" + crlf(text).encode("utf-16-le"))
+def convert(lint, source, target):
+    subprocess.run([str(lint), "--convert", str(source), str(target)], check=True, timeout=60)
 
 
 def interactive(text):
@@ -32,14 +32,19 @@ def interactive(text):
     return "\n".join(lines) + "\n"
 
 
-def main(source, folder):
-    text = pathlib.Path(source).read_text(encoding="utf-8")
+def main(source, folder, lint=ROOT / "build" / "host" / "prereq-lint"):
+    if not pathlib.Path(lint).is_file():
+        sys.exit(f"no prereq-lint at {lint}: run ./scripts/build.sh first")
     folder = pathlib.Path(folder)
-    utf16(folder / "prereq-silent.ini", text)
-    utf16(folder / "prereq-interactive.ini", interactive(text))
+    convert(lint, source, folder / "prereq-silent.ini")
+    text = pathlib.Path(source).read_text(encoding="utf-8")
+    variant = folder / "prereq-interactive.ini.utf8"
+    variant.write_text(interactive(text), encoding="utf-8")
+    convert(lint, variant, folder / "prereq-interactive.ini")
+    variant.unlink()
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__.strip().splitlines()[-1].strip())
     main(*sys.argv[1:])

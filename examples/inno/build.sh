@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Inno Setup example main setup from build/win32/prereq.exe (run ./scripts/build.sh
 # first) with Inno Setup 6's compiler under Wine (./scripts/install-deps.sh installs it).
-#   examples/inno/build.sh [--chainer EXE] [--config FILE.utf8] [--runtime-restarts] [--out SETUP.exe]
+#   examples/inno/build.sh [--chainer EXE] [--config FILE.utf8] [--payload DIR] [--runtime-restarts]
+#                          [--out SETUP.exe]
 #   examples/inno/build.sh --runtime-only [--runtime-restarts] --out RUNTIME.exe
 # The configuration is written in UTF-8 here and carried as UTF-16LE with a byte-order mark and
 # CR LF line ends, once as it is (for a silent run of the main setup) and once with the mode
-# letter "b" in place of "q" (for an interactive run). The prerequisite's setup is built from
-# runtime/runtime.iss; --runtime-restarts builds it as a setup that asks for a restart.
+# letter "b" in place of "q" (for an interactive run), by prereq-lint --convert. The payload is
+# extracted beside the chainer with its subfolders: DIR's files, or by default the prerequisite's
+# setup built from runtime/runtime.iss into runtime\ (--runtime-restarts builds it as a setup
+# that asks for a restart).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 chainer=$root/build/win32/prereq.exe
 config=$here/prereq.ini.utf8
+payload=
 out=$root/build/inno/prereq-inno-example-setup.exe
 runtime_only=
 restart=()
@@ -19,6 +23,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --chainer) chainer=$2; shift 2 ;;
     --config) config=$2; shift 2 ;;
+    --payload) payload=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --runtime-only) runtime_only=1; shift ;;
     --runtime-restarts) restart=(/DRESTART); shift ;;
@@ -52,7 +57,14 @@ if [ -n "$runtime_only" ]; then
   echo "built $out"
   exit 0
 fi
-compile "$here/runtime/runtime.iss" "$stage" example-runtime-setup "${restart[@]}"
+mkdir -p "$stage/payload"
+if [ -n "$payload" ]; then
+  [ -d "$payload" ] || { echo "no payload folder $payload" >&2; exit 1; }
+  cp -r "$payload/." "$stage/payload/"
+else
+  mkdir -p "$stage/payload/runtime"
+  compile "$here/runtime/runtime.iss" "$stage/payload/runtime" example-runtime-setup "${restart[@]}"
+fi
 cp "$chainer" "$stage/prereq.exe"
 /usr/bin/python3 "$root/examples/write-configs.py" "$config" "$stage"
 printf 'Prereq Inno Example is installed.\r\n' >"$stage/installed.txt"

@@ -1,7 +1,7 @@
 ; The main setup of an example application, for Inno Setup 6. It carries prereq.exe, its
-; configuration and the setup of its one prerequisite, extracts them to its temporary folder and
-; runs the chainer before installing anything, and goes on only when the chainer says that
-; nothing is left to do.
+; configuration and a payload (the setup of its one prerequisite, in runtime\), extracts them to
+; its temporary folder with the payload's subfolders and runs the chainer before installing
+; anything, and goes on only when the chainer says that nothing is left to do.
 ;
 ; Built by build.sh, which defines STAGE (the staged files), OUTDIR and OUTNAME.
 
@@ -27,7 +27,9 @@ OutputBaseFilename={#OUTNAME}
 Source: "{#STAGE}\prereq.exe"; Flags: dontcopy
 Source: "{#STAGE}\prereq-silent.ini"; Flags: dontcopy
 Source: "{#STAGE}\prereq-interactive.ini"; Flags: dontcopy
-Source: "{#STAGE}\example-runtime-setup.exe"; Flags: dontcopy
+; The payload with its subfolders, extracted into {tmp} by ExtractTemporaryFiles: a relative
+; SetupFile such as runtime\example-runtime-setup.exe names a file of it.
+Source: "{#STAGE}\payload\*"; DestDir: "{tmp}"; Flags: dontcopy recursesubdirs
 ; The application's own install: here a marker file.
 Source: "{#STAGE}\installed.txt"; DestDir: "{app}"
 
@@ -51,14 +53,15 @@ begin
     Result := Result + ' /VERYSILENT /SUPPRESSMSGBOXES';
 end;
 
-// Extracts the chainer, its configuration and the prerequisite's setup into {tmp}, runs the
-// chainer and waits for it. False when it could not be started.
+// Extracts the chainer, its configuration and the payload into {tmp}, runs the chainer and waits
+// for it. False when it could not be started.
 function RunPrerequisites(var ResultCode: Integer): Boolean;
 var
   Config: String;
 begin
   ExtractTemporaryFile('prereq.exe');
-  ExtractTemporaryFile('example-runtime-setup.exe');
+  // Every file of the payload, into {tmp}\ and its subfolders ({tmp}\runtime\...).
+  ExtractTemporaryFiles('{tmp}\*');
   // Silent: the chainer shows nothing and installs with the NoUiCommandLine values; otherwise it
   // shows its progress window and may ask before restarting Windows.
   if WizardSilent() then

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Builds the example main setup from build/win32/prereq.exe (run ./scripts/build.sh first).
-#   examples/nsis/build.sh [--chainer EXE] [--config FILE.utf8] [--out SETUP.exe]
+#   examples/nsis/build.sh [--chainer EXE] [--config FILE.utf8] [--payload DIR] [--out SETUP.exe]
 # The configuration is written in UTF-8 here and carried as UTF-16LE with a byte-order mark and
 # CR LF line ends, once as it is (for a silent run of the main setup, /S) and once with the mode
-# letter "b" in place of "q" (for an interactive run).
+# letter "b" in place of "q" (for an interactive run), by prereq-lint --convert. The payload (the
+# files and subfolders of DIR, package/ by default) is extracted beside the chainer, so a
+# relative SetupFile names a file of it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 chainer=$root/build/win32/prereq.exe
 config=$here/prereq.ini.utf8
+payload=$here/package
 out=$root/build/nsis/prereq-example-setup.exe
 while [ $# -gt 0 ]; do
   case $1 in
     --chainer) chainer=$2; shift 2 ;;
     --config) config=$2; shift 2 ;;
+    --payload) payload=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -26,7 +30,8 @@ out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 stage=$(mktemp -d "${out%.exe}.stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/payload"
-cp -r "$here/package/." "$stage/payload/"
+[ -d "$payload" ] || { echo "no payload folder $payload" >&2; exit 1; }
+cp -r "$payload/." "$stage/payload/"
 cp "$chainer" "$stage/payload/prereq.exe"
 
 /usr/bin/python3 "$root/examples/write-configs.py" "$config" "$stage"

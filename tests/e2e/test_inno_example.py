@@ -47,7 +47,7 @@ def example_setup(kind):
         if out.exists():
             return out
         text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
-        changes = {"uncarried": ("SetupFile=example-runtime-setup.exe\n",
+        changes = {"uncarried": ("SetupFile=runtime\\example-runtime-setup.exe\n",
                                  "SetupFile=not-carried.exe\n"),
                    "rebooting": ("Options=m\n", "Options=mr\n")}
         if kind in changes:
@@ -135,3 +135,22 @@ def test_an_inno_setup_prerequisite_that_asks_for_a_restart(prefix, display, pac
     assert "Rebooting machine..." not in messages
     assert messages.count(f"Search result:{chainer.FOUND}") == 1
 
+
+
+def test_an_authors_own_payload_and_configuration(prefix, display, tmp_path):
+    # The author's payload keeps its subfolders: the setup lands in {tmp}\tools\deep\ beside
+    # the chainer, where the author's own configuration names it.
+    payload = tmp_path / "payload"
+    (payload / "tools" / "deep").mkdir(parents=True)
+    build(payload / "tools" / "deep" / "runtime.exe", "--runtime-only")
+    (payload / "readme.txt").write_text("carried too\n")
+    text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
+    own = tmp_path / "own.ini.utf8"
+    own.write_text(text.replace("SetupFile=runtime\\example-runtime-setup.exe\n",
+                                "SetupFile=tools\\deep\\runtime.exe\n"), encoding="utf-8")
+    setup = build(tmp_path / "own.exe", "--payload", payload, "--config", own)
+    main_setup.place(prefix, setup)
+    assert prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env) == 0
+    assert "\\tools\\deep\\runtime.exe" in chainer_log(prefix)
+    assert prefix.reg_query(RUNTIME_KEY, "DisplayVersion") == "2.5"
+    assert installed(prefix)

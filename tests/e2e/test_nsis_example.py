@@ -1,4 +1,5 @@
 """The NSIS main setup of examples/nsis, built from the real prereq.exe and run silently (/S)."""
+import shutil
 import subprocess
 
 import pytest
@@ -16,9 +17,10 @@ LOG_COPY = "Prereq Example prerequisites.log"
 MISSING_RESULT = "Search result:No acceptable version found. It must be installed from package."
 
 
-def build_setup(out, config=None, chainer=None):
+def build_setup(out, config=None, chainer=None, payload=None):
     args = [str(EXAMPLE / "build.sh"), "--out", str(out)]
     args += ["--config", str(config)] if config else []
+    args += ["--payload", str(payload)] if payload else []
     args += ["--chainer", str(chainer)] if chainer else []
     subprocess.run(args, check=True, timeout=120, stdout=subprocess.DEVNULL)
     return out
@@ -105,3 +107,18 @@ def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(pr
     assert prefix.run(main_setup.TARGET, "/S", timeout=120) == 0
     assert user_file(prefix, "Prereq Example/installed.txt") is not None
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqExample") is None
+
+
+def test_an_authors_own_payload_and_configuration(prefix, tmp_path):
+    # The author's payload, with a setup two folders down, and the author's own configuration.
+    payload = tmp_path / "payload"
+    shutil.copytree(EXAMPLE / "package", payload / "tools" / "deep")
+    text = (EXAMPLE / "prereq.ini.utf8").read_text(encoding="utf-8")
+    own = tmp_path / "own.ini.utf8"
+    own.write_text(text.replace("SetupFile=runtime\\setup.cmd",
+                                "SetupFile=tools\\deep\\runtime\\setup.cmd"), encoding="utf-8")
+    setup = build_setup(tmp_path / "own.exe", config=own, payload=payload)
+    assert run_setup(prefix, setup) == 0
+    assert "\\tools\\deep\\runtime\\setup.cmd" in chainer_log(prefix)
+    assert prefix.reg_query(RUNTIME_KEY, "Version") is not None
+    assert user_file(prefix, "Prereq Example/installed.txt") is not None
