@@ -8,6 +8,7 @@ import json
 import re
 import shutil
 import subprocess
+import time
 
 import pytest
 
@@ -176,3 +177,15 @@ def test_only_the_windows_build_checks_the_signer(lint, nginx, tmp_path):
         assert found == {"Right": ("not-checked", ""), "Other": ("not-checked", "")}
         code, out, _ = lint.run("--input", "utf-8", "--check-downloads", "CONFIG")
         assert "signer: not checked here (prereq-lint.exe checks it on Windows)" in out
+
+
+def test_a_server_that_never_answers_ends_the_fetch_after_the_bound(lint, fault_server):
+    url = fault_server.serve("/silent.exe", b"MZ", stall=(None, 300))
+    lint.source_file.write_text(source([("Silent", {"Url": url})]))
+    began = time.monotonic()
+    code, doc = lint.json("--input", "utf-8", "--check-downloads", "CONFIG")
+    seconds = time.monotonic() - began
+    (silent,) = doc["downloads"]
+    assert code == 2 and not silent["complete"] and silent["failure"], silent
+    assert [r.path for r in fault_server.requests] == ["/silent.exe"], "not asked again"
+    assert 29 <= seconds < 60, seconds
