@@ -125,6 +125,9 @@ def test_a_pinned_source_lints_clean_and_installs(lint, prefix, package, nginx):
     code, out, _ = lint.run("--input", "utf-8", "--pin", "CONFIG")
     assert code == 0, out
     assert out.splitlines()[-1] == f"{lint.source} pinned"
+    # Written beside the source and moved over it: nothing else is left in its folder.
+    names = {p.name for p in lint.source_file.parent.iterdir()} - {"prereq.exe"}
+    assert names == {lint.source_file.name}
     pinned = lint.source_file.read_text()
     sha = hashlib.sha256(data).hexdigest()
     md5 = hashlib.md5(data).hexdigest()
