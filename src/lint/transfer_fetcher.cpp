@@ -81,7 +81,9 @@ Fetched TransferFetcher::Fetch(const std::string& url, TextView signedBy, FetchP
   {
     InternetTransfer transfer(platform_, &observer, TempFolderPath(files), nullptr);
     transfer.SetRetryCount(0);  // a server that is not there is told at once
-    code = transfer.Start(FromUtf8(url), target, 0, false, u"", false);
+    // Resume set, as the chainer's download job has it: a broken connection continues from
+    // the bytes already in the part file (a fresh name: no part file is there before).
+    code = transfer.Start(FromUtf8(url), target, 0, true, u"", false);
     if (code == 0) code = transfer.Wait();
     out.status = transfer.HttpStatus();
     out.finalUrl = Utf8(transfer.FinalUrl());

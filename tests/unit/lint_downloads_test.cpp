@@ -422,5 +422,29 @@ TEST(TransferFetcherTest, TellsWhereTheFileCameFromAndWhyItDidNot) {
   EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
 }
 
+// A reconnect that finds another file at the URL starts it again: the size and the digests are
+// those of the file that came whole.
+TEST(TransferFetcherTest, AFileStartedAgainIsCountedFromItsStart) {
+  testing::TransferWorld world;
+  world.platform.files.AddFolder(u"C:\\Users\\u\\AppData\\Local\\Temp");
+  fake::HttpReply cut;
+  cut.cutAt = 70000;
+  cut.cutError = win::kErrorInternetConnectionReset;
+  fake::HttpReply other;
+  other.status = 206;
+  other.body = testing::Pattern(330000, 70000);
+  other.contentRange = u"bytes 70000-399999/400000";
+  fake::HttpReply whole;
+  whole.status = 200;
+  whole.body = testing::Pattern(400000);
+  for (const fake::HttpReply& reply : {cut, other, whole}) world.File().replies.push_back(reply);
+  TransferFetcher fetcher(world.platform.Get());
+  NoProgress progress;
+  const Fetched file = fetcher.Fetch("http://dl.example.test/f.bin", u"", progress);
+  ASSERT_TRUE(file.complete) << file.failure;
+  EXPECT_EQ(file.size, 400000u);
+  EXPECT_EQ(file.sha256, DigestOf<Sha256Context>(testing::Pattern(400000)));
+}
+
 }  // namespace
 }  // namespace prereq::lint
