@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "config/package_folders.h"
 #include "download/download_names.h"
+#include "lint/criterion_why.h"
 #include "log/chainer_log.h"
 #include "log/error_text.h"
 #include "machine/os_facts.h"
@@ -91,8 +92,16 @@ void RunDetection(const IniFile& ini, Platform& platform, TextView configPath, D
 
   CriteriaSearcher search(out.list, beside, beside.installer, formatter, facts, log);
   out.decisions.resize(out.list.Count());
-  for (size_t i = 0; i < out.list.Count(); ++i)
+  out.why.resize(out.list.Count());
+  for (size_t i = 0; i < out.list.Count(); ++i) {
     search.SearchPrerequisite(i, false, &out.decisions[i]);
+    const PrereqRecord& r = out.list.Record(i);
+    for (size_t k = 0; k < out.decisions[i].evaluated.size(); ++k) {
+      out.why[i].push_back(WhyNotMet(beside.registry, facts, r.criteria[k],
+                                     out.decisions[i].evaluated[k],
+                                     r.HasOption(kUse64BitViewLetter)));
+    }
+  }
   PlaceSetups(beside, FolderOfPath(configPath), formatter, out);
 }
 

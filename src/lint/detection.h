@@ -2,6 +2,7 @@
 // it. Nothing is downloaded, opened or installed, and no log is written.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "config/ini_file.h"
@@ -31,6 +32,10 @@ struct Detection {
   PrereqList list;  // as the chainer reads it on this machine, each with its stored state
   std::vector<SearchDecision> decisions;  // one per prerequisite
   std::vector<SetupPlace> places;         // one per prerequisite
+  // Per prerequisite, per criterion evaluated: why it is not met, where there is more to say
+  // than what was found (the key absent, the value absent or of another type, the version too
+  // low); empty otherwise.
+  std::vector<std::vector<std::string>> why;
 };
 
 // Searches as the chainer beside the configuration would: its folder is the current directory

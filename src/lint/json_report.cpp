@@ -72,7 +72,8 @@ void WriteDetection(JsonWriter& json, const Detection& d) {
       json.BeginObject().Key("number").Number(static_cast<int64_t>(k + 1));
       json.Key("met").Bool(result.met).Key("found").BeginArray();
       for (const Text& found : result.found) json.String(found);
-      json.EndArray().Key("valueText").String(result.valueText).EndObject();
+      json.EndArray().Key("valueText").String(result.valueText);
+      json.Key("why").String(k < d.why[i].size() ? d.why[i][k] : std::string()).EndObject();
     }
     json.EndArray().EndObject();
   }

@@ -92,8 +92,13 @@ void AppendDetection(const Detection& d, std::string& out) {
            ": " + DecisionText(r, decision) + "\n";
     // The criterion that decided alone is named in the line above.
     const size_t listed = decision.evaluated.size() - (DecidedByLast(r, decision) ? 1 : 0);
+    auto why = [&](size_t k) {
+      if (k < d.why[i].size() && !d.why[i][k].empty()) out += "        why: " + d.why[i][k] + "\n";
+    };
+    if (listed < decision.evaluated.size()) why(listed);
     for (size_t k = 0; k < listed; ++k) {
       out += "      " + CriterionOutcomeText(r, k, decision.evaluated[k]) + "\n";
+      why(k);
     }
     const SetupPlace& place = d.places[i];
     if (!place.path.empty()) {

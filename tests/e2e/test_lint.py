@@ -121,6 +121,8 @@ def test_detect_gives_each_state_as_the_chainer_finds_it(prefix, package, lint):
         ("Own folder", {"SetupFile": "f.exe",
                         **criteria((0, "[SETUPEXEDIR]sub\\tool.exe", {"VerMin": "3.1"}))}),
         ("Skipped", {"SetupFile": "s.exe", "Options": "i", **criteria((5, "HKLM\\Software"))}),
+        # A value searched as subkeys: the report asks whether type 2 was meant.
+        ("Subkeys", {"SetupFile": "k.exe", **criteria((1, f"{KEY}\\Version"))}),
     ]
     package.write_config(config(prerequisites))
     ini = f"{package.folder}\\prereq.ini"
@@ -134,15 +136,23 @@ def test_detect_gives_each_state_as_the_chainer_finds_it(prefix, package, lint):
         "Runtime": "StateFound", "Newer": "StateInstallFromPackage", "Wide": "StateFound",
         "Web": "StateMustDownload", "Old": "StateNotApplicable", "Beside": "StateFound",
         "Own folder": "StateFound", "Skipped": "StateInstallFromPackage",
+        "Subkeys": "StateInstallFromPackage",
     }
     runtime = detection["prerequisites"][0]
-    assert runtime["criteria"] == [{"number": 1, "met": True, "found": ["2.5.1"], "valueText": ""}]
+    assert runtime["criteria"] == [{"number": 1, "met": True, "found": ["2.5.1"], "valueText": "",
+                                    "why": ""}]
+    newer = detection["prerequisites"][1]["criteria"][0]
+    assert newer["why"] == "the value '2.5.1' is lower than VerMin 3.0"
+    subkeys = detection["prerequisites"][8]["criteria"][0]
+    assert subkeys["why"] == (f"the key {KEY}\\Version is absent; {KEY} holds a value 'Version': "
+                              "was SearchType 2 (the data of a registry value) meant?")
     assert not prefix.unix(f"{package.folder}\\web.exe").exists()
 
     code, report = lint("--detect", ini)
     assert "  App1=Runtime: found: every criterion met (1)" in report
     assert ("  App2=Newer: must be installed from the package: decided by "
             "SearchType1=2 (registry value data) not met: found '2.5.1'\n"
+            "        why: the value '2.5.1' is lower than VerMin 3.0\n"
             "      setup ") in report
     assert "  App5=Old: not applicable here: the version list" in report
     web = detection["prerequisites"][3]

@@ -102,7 +102,9 @@ TEST_F(LintDetectionTest, TheReportShowsTheMachineEachStateAndWhereEachSetupIs) 
   // Each criterion once: those evaluated, then no second line for the one that decided.
   EXPECT_NE(out.find("  App1=Runtime: must be installed from the package: no criterion met (2)\n"
                      "      SearchType1=5 (registry key exists) not met\n"
+                     "        why: the key HKLM\\Software\\Absent is absent\n"
                      "      SearchType2=2 (registry value data) not met: found '2.5'\n"
+                     "        why: the value '2.5' is lower than VerMin 3.0\n"
                      "      setup C:\\pkg\\r.exe (there)\n"),
             std::string::npos)
       << out;
@@ -149,6 +151,50 @@ TEST_F(LintDetectionTest, ACarriedSetupThatNamesItsSignersIsCheckedAsItsLaunchWo
   // The file that is not there, and the one whose prerequisite names no signer, are not read.
   EXPECT_EQ(world.trust.verified, (std::vector<Text>{u"C:\\pkg\\good.exe", u"C:\\pkg\\other.exe",
                                                      u"C:\\pkg\\plain.exe"}));
+}
+
+TEST_F(LintDetectionTest, ACriterionNotMetSaysWhy) {
+  world.registry.SetDword(RegistryRoot::LocalMachine, u"Software\\Maker", u"Build", 7);
+  world.registry.AddKey(RegistryRoot::LocalMachine, u"Software\\Maker\\Empty");
+  const struct {
+    const char* criterion;
+    const char* why;
+  } cases[] = {
+      {"SearchType1=2\r\nSearchString1=HKLM\\Software\\Absent\\Version",
+       "the key HKLM\\Software\\Absent is absent"},
+      {"SearchType1=2\r\nSearchString1=HKLM\\Software\\Maker\\Release",
+       "the key is there, but not its value 'Release'"},
+      {"SearchType1=2\r\nSearchString1=HKLM\\Software\\Maker\\Build\r\nVerMin1=7",
+       "the value 'Build' is of type REG_DWORD, not text (REG_SZ): its data is not read as a "
+       "version or a text"},
+      {"SearchType1=2\r\nSearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=3.0",
+       "the value '2.5' is lower than VerMin 3.0"},
+      {"SearchType1=1\r\nSearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=2.0",
+       "the key HKLM\\Software\\Maker\\Version is absent; HKLM\\Software\\Maker holds a value "
+       "'Version': was SearchType 2 (the data of a registry value) meant?"},
+      {"SearchType1=1\r\nSearchString1=HKLM\\Software\\Maker\\Empty", "the key has no subkeys"},
+      {"SearchType1=2\r\nSearchString1=HKLM\\Software\\Maker\\Version\r\nVerMin1=2.0", ""},
+  };
+  for (const auto& c : cases) {
+    detection = Detection();
+    Detect(std::string("[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=a.exe\r\n") + c.criterion +
+           "\r\n");
+    ASSERT_EQ(detection.why.size(), 1u);
+    ASSERT_EQ(detection.why[0].size(), 1u) << c.criterion;
+    EXPECT_EQ(detection.why[0][0], c.why) << c.criterion;
+  }
+  LintReport report;
+  const std::string file = testing::Utf16File(
+      U("[PREREQUISITES]\r\nApp1=A\r\n[A]\r\nSetupFile=a.exe\r\nSearchType1=2\r\n"
+        "SearchString1=HKLM\\Software\\Maker\\Release\r\n"));
+  LintConfiguration(reinterpret_cast<const uint8_t*>(file.data()), file.size(), report);
+  detection = Detection();
+  RunDetection(report.ini, world.Get(), u"C:\\pkg\\setup.ini", detection);
+  const std::string text = TextReport(report, "setup.ini", {false, &detection});
+  EXPECT_NE(text.find("decided by SearchType1=2 (registry value data) not met\n"
+                      "        why: the key is there, but not its value 'Release'\n"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
