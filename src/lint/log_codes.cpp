@@ -171,6 +171,22 @@ const LogCode kLogCodes[] = {
      "the machine lost its network connection",
      nullptr,
      "check the machine's network"},
+    // Socket codes that Wine's internet client gives where Windows gives 12031 and 12002.
+    {10054,
+     kAny,
+     "WSAECONNRESET",
+     {nullptr, nullptr},
+     "the connection was reset during the transfer (Wine's code for it)",
+     "\"Download failed. Error:12030\" or \"...:12031\"",
+     "a proxy, filter or unstable network is in the way; the next run resumes an HTTP download "
+     "from its .part file"},
+    {10060,
+     kAny,
+     "WSAETIMEDOUT",
+     {nullptr, nullptr},
+     "no byte of the file came for too long (Wine's code for it)",
+     "\"Download failed. Error:12002\"",
+     "check the server and the proxy; try the URL in a browser on that machine"},
     // System codes, as Windows (English) and Wine word them.
     {0,
      kDownload,

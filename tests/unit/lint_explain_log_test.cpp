@@ -124,6 +124,12 @@ TEST(LintExplainLogTest, EachFailureLineGetsItsCodeMeaningRowAndFix) {
        "0x00002EFD",
        "ERROR_INTERNET_CANNOT_CONNECT",
        "\"Download failed. Error:12029\""},
+      // Wine's socket code where Windows gives 12031.
+      {{"Starting download of:Gone", "Download failed. Error:10054"},
+       "Download failed. Error:10054",
+       "0x00002746",
+       "WSAECONNRESET",
+       "\"Download failed. Error:12030\" or \"...:12031\""},
       // A system text, as Windows gives it, with its own line break.
       {{"Launching file:C:\\pkg\\a.exe",
         "Launch failed. Error:The system cannot find the file specified.\r\n",
