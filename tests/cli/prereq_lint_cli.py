@@ -133,8 +133,9 @@ class PrereqLintCli(unittest.TestCase):
             (13, "inline-comment"), (13, "setup-in-temp"), (14, "reboot-before-downloads"),
             (17, "not-a-version"), (18, "no-criteria"), (19, "size-only-check"),
             (21, "builder-constant"), (22, "unknown-key"), (23, "criterion-gap"),
-            (29, "builder-constant"), (30, "not-a-version"), (31, "comment-line"),
-            (40, "cleanup-files"), (40, "cleanup-files")])
+            (29, "builder-constant"), (30, "not-a-version"), (32, "product-code"),
+            (33, "option-letter"), (34, "comment-line"), (43, "cleanup-files"),
+            (43, "cleanup-files"), (44, "section-name")])
         self.assertEqual(result.returncode, 2)
 
     def test_explain_log_of_real_runs_under_wine(self):
