@@ -1,7 +1,5 @@
 #include "base/paths.h"
 
-#include "text/text_compare.h"
-
 namespace prereq {
 namespace {
 
@@ -20,25 +18,6 @@ TextView WithoutTrailingBlanksAndDots(TextView component) {
   return component.substr(0, end);
 }
 
-// The components of a path with "." dropped and ".." taking the one before it away; the first
-// component (the drive or the server) stays.
-std::vector<Text> ResolvedComponents(TextView path) {
-  Text slashed(path);
-  for (char16_t& c : slashed) {
-    if (c == u'/') c = u'\\';
-  }
-  std::vector<Text> resolved;
-  for (const Text& component : SplitPath(slashed)) {
-    if (component == u".") continue;
-    if (component == u"..") {
-      if (resolved.size() > 1) resolved.pop_back();
-      continue;
-    }
-    resolved.emplace_back(WithoutTrailingBlanksAndDots(component));
-  }
-  return resolved;
-}
-
 }  // namespace
 
 Text ShellFormOfPath(TextView path) {
@@ -46,27 +25,6 @@ Text ShellFormOfPath(TextView path) {
     return u"\\\\" + Text(path.substr(kLongUncPrefix.size()));
   }
   return Text(StripLongPathPrefix(path));
-}
-
-// The first components of the path are those of the folder.
-bool StartsWithComponents(const std::vector<Text>& path, const std::vector<Text>& folder) {
-  if (path.size() < folder.size()) return false;
-  for (size_t k = 0; k < folder.size(); ++k) {
-    if (!EqualIgnoringCase(path[k], folder[k])) return false;
-  }
-  return true;
-}
-
-bool SamePathText(TextView a, TextView b) {
-  const std::vector<Text> left = ResolvedComponents(ShellFormOfPath(a));
-  const std::vector<Text> right = ResolvedComponents(ShellFormOfPath(b));
-  return left.size() == right.size() && StartsWithComponents(left, right);
-}
-
-bool LiesBelowFolder(TextView path, TextView folder) {
-  const std::vector<Text> inner = ResolvedComponents(ShellFormOfPath(path));
-  const std::vector<Text> outer = ResolvedComponents(ShellFormOfPath(folder));
-  return inner.size() > outer.size() && StartsWithComponents(inner, outer);
 }
 
 Text EnsureTrailingBackslash(TextView path) {

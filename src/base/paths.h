@@ -23,12 +23,6 @@ TextView StripLongPathPrefix(TextView path);
 // The form the shell takes: "\\?\UNC\server\share\..." as "\\server\share\...", any other
 // leading "\\?\" removed; other paths unchanged.
 Text ShellFormOfPath(TextView path);
-// Whether two full paths name the same file by their text alone: in their shell form, with '/'
-// read as '\', "." and ".." components resolved, each component without its trailing blanks and
-// dots, and letters compared ignoring case.
-bool SamePathText(TextView a, TextView b);
-// Whether the path names something inside the folder, read the same way.
-bool LiesBelowFolder(TextView path, TextView folder);
 // Longer than two characters, starts with two backslashes, and the third character is not '?'.
 bool IsUncPath(TextView path);
 // At least two characters, and either starts with two backslashes or has ':' second.

@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/paths.h"
+#include "base/resolved_path.h"
 #include "config/general_options.h"
 #include "text/text_format.h"
 
@@ -147,6 +148,8 @@ void BuildRemovalLists(RemovalLists& lists, const IniFile& ini, TextView chainer
 void RemoveAtExit(const RemovalLists& lists, Platform& platform) {
   Files& files = platform.files;
   for (const Text& path : lists.files) {
+    // A link on the way leads out of the cleanup folder: the file behind it is not ours.
+    if (ReparsePointOnTheWay(files, lists.cleanupFolder, FolderOfPath(path))) continue;
     files.DeleteFile(path);
     RemoveEmptyFoldersInside(files, FolderOfPath(path), lists.cleanupFolder);
   }

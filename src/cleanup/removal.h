@@ -44,7 +44,9 @@ void BuildRemovalLists(RemovalLists& lists, const IniFile& ini, TextView chainer
 // never scripted) when the path has no short form that converts exactly to the ANSI code page.
 void AddSelfRemovalItem(RemovalLists& lists, TextView path, bool folder, Platform& platform);
 // Carried out when the application object is destroyed, whatever the run's result: deletes the
-// listed files with their emptied folders inside the cleanup folder, then starts a script for each
+// listed files with their emptied folders inside the cleanup folder (a file whose folders below
+// the cleanup folder hold a junction or symbolic link is left: a link is deleted, never what lies
+// behind it), then starts a script for each
 // self-removal item that holds nothing but what the removal itself takes away.
 void RemoveAtExit(const RemovalLists& lists, Platform& platform);
 // Writes the item's script into the temporary folder and starts it hidden; does nothing for an

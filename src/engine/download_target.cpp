@@ -1,7 +1,5 @@
 #include "engine/download_target.h"
 
-#include "base/paths.h"
-
 namespace prereq {
 namespace {
 
@@ -22,14 +20,13 @@ bool HasDotsOnlyComponent(TextView folder) {
 
 }  // namespace
 
-uint32_t RefusedDownloadTarget(TextView downloadFolder, TextView folder, TextView path,
-                               const std::vector<Text>& ownFiles) {
-  if (HasDotsOnlyComponent(folder) || !LiesBelowFolder(path, downloadFolder)) {
+uint32_t RefusedDownloadTarget(Files& files, TextView downloadFolder, TextView folder,
+                               TextView path, const FileSet& ownFiles) {
+  if (HasDotsOnlyComponent(folder) || !ResolvesInsideFolder(files, path, downloadFolder) ||
+      ReparsePointOnTheWay(files, downloadFolder, path)) {
     return win::kErrorBadPathname;
   }
-  for (const Text& own : ownFiles) {
-    if (SamePathText(path, own)) return win::kErrorAccessDenied;
-  }
+  if (ownFiles.Holds(path)) return win::kErrorAccessDenied;
   return 0;
 }
 

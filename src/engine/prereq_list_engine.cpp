@@ -23,6 +23,7 @@ PrereqListEngine PrereqListEngine::Build(const EngineSetup& setup) {
 PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
     : setup_(setup),
       carriedOut_(setup.list.Count(), false),
+      ownFiles_(setup.platform.files, setup.ownFiles),
       launchHooks_(setup.resumeContext, RebootServices{setup.platform.process, setup.os,
                                                        setup.formatter, setup.rebootQuestion}) {
   queue_.downloadFolder = setup.downloadFolder;
@@ -81,8 +82,8 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) {
 }
 
 uint32_t PrereqListEngine::RefusedTarget(size_t i) const {
-  return RefusedDownloadTarget(setup_.downloadFolder, setup_.list.Record(i).folder, LocalPathOf(i),
-                               setup_.ownFiles);
+  return RefusedDownloadTarget(setup_.platform.files, setup_.downloadFolder,
+                               setup_.list.Record(i).folder, LocalPathOf(i), ownFiles_);
 }
 
 Text PrereqListEngine::StepText(uint32_t stringId, TextView name) {
@@ -234,9 +235,9 @@ void PrereqListEngine::BuildLaunchList() {
 
 void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
   BuildLaunchList();
-  const LaunchServices services{setup_.platform.shell, setup_.platform.sync, setup_.log,
-                                setup_.formatter,      launchHooks_,         setup_.platform.trust,
-                                &setup_.ownFiles};
+  const LaunchServices services{
+      setup_.platform.shell, setup_.platform.sync,  setup_.log, setup_.formatter,
+      launchHooks_,          setup_.platform.trust, &ownFiles_};
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
     if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "base/resolved_path.h"
 #include "config/prereq_list.h"
 #include "detect/prerequisite_searcher.h"
 #include "download/credentials_provider.h"
@@ -108,6 +109,7 @@ class PrereqListEngine final : private TransferObserver {
   EngineSetup setup_;
   // By prerequisite: its setup was started, or its page opened, in this run.
   std::vector<bool> carriedOut_;
+  FileSet ownFiles_;  // setup_.ownFiles, known under any spelling
   DownloadQueue queue_;
   std::vector<Text> cleanupList_;
   LaunchList launchList_;

@@ -1,7 +1,6 @@
 #include "launch/launcher.h"
 
 #include "base/file_signature.h"
-#include "base/paths.h"
 #include "launch/shell_launch.h"
 #include "log/log_line.h"
 
@@ -16,8 +15,8 @@ bool PausesAfter(uint32_t exitCode) {
 // The chainer starting its own file would start itself again, without end.
 bool IsOwnFile(const LaunchServices& services, TextView path) {
   if (services.ownFiles == nullptr) return false;
-  for (const Text& own : *services.ownFiles) {
-    if (SamePathText(path, own)) return true;
+  for (const Text& candidate : ShellFileCandidates(path)) {
+    if (services.ownFiles->Holds(candidate)) return true;
   }
   return false;
 }

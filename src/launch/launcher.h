@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/resolved_path.h"
 #include "launch/launch_hooks.h"
 #include "launch/launch_list.h"
 #include "log/chainer_log.h"
@@ -33,8 +34,9 @@ struct LaunchServices {
   ValueFormatter& formatter;
   LaunchHooks& hooks;
   Trust& trust;
-  // Files never started: the chainer and its configuration. None when null.
-  const std::vector<Text>* ownFiles = nullptr;
+  // Files never started, under any name the shell completes to them: the chainer and its
+  // configuration. None when null.
+  const FileSet* ownFiles = nullptr;
 };
 
 // Launches item k; after an item with the reboot letter logs "Rebooting machine...", sets the

@@ -4,6 +4,14 @@
 
 namespace prereq {
 
+std::vector<Text> ShellFileCandidates(TextView path) {
+  std::vector<Text> candidates{Text(path)};
+  for (TextView extension : {u".pif", u".com", u".exe", u".bat", u".lnk", u".cmd"}) {
+    candidates.push_back(Text(path) + Text(extension));
+  }
+  return candidates;
+}
+
 bool ShellLaunchAndWait(Shell& shell, TextView path, TextView commandLine, bool hidden,
                         uint32_t* exitCode, uint32_t* lastError) {
   const Text file = ShellFormOfPath(path);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/shell.h"
 
@@ -17,6 +18,11 @@ constexpr size_t kShellPathLimit = 260;
 // ERROR_FILENAME_EXCED_RANGE. An empty command line passes no parameters. True when the shell
 // accepted the request; *exitCode then holds the process's exit code, or keeps the caller's
 // value when no process came back. False with *lastError the reason otherwise.
+// The files the shell may start for a path: the path itself and, for a name it finds no file
+// under, the path with each extension it tries (".exe" under Wine; ".pif", ".com", ".exe",
+// ".bat", ".lnk" and ".cmd" on Windows).
+std::vector<Text> ShellFileCandidates(TextView path);
+
 bool ShellLaunchAndWait(Shell& shell, TextView path, TextView commandLine, bool hidden,
                         uint32_t* exitCode, uint32_t* lastError);
 

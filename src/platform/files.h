@@ -28,6 +28,18 @@ class FileHandle {
   virtual uint32_t LastError() const = 0;
 };
 
+// What tells one file or folder from every other: the same for every spelling of its path (case,
+// short names, prefixes, doubled separators, links on the way).
+struct FileIdentity {
+  uint32_t volumeSerial = 0;
+  uint32_t indexHigh = 0;
+  uint32_t indexLow = 0;
+  bool operator==(const FileIdentity& other) const {
+    return volumeSerial == other.volumeSerial && indexHigh == other.indexHigh &&
+           indexLow == other.indexLow;
+  }
+};
+
 // One entry of a directory lookup (WIN32_FIND_DATAW, the parts the logic reads).
 struct FindEntry {
   uint32_t attributes = 0;
@@ -87,6 +99,15 @@ class Files {
   // GetShortPathNameW, the buffer grown to the size the system asks for: the 8.3 form of an
   // existing path; empty when the path does not exist or has no short form.
   virtual Text ShortPathName(TextView path) = 0;
+  // GetFullPathNameW, the buffer grown to the size the system asks for: the path as the system
+  // reads it before it looks anything up (against the current folder, separators and "." and ".."
+  // resolved, trailing dots and blanks trimmed); nothing is looked up, so the path need not exist.
+  // Empty on failure.
+  virtual Text FullPathName(TextView path) = 0;
+  // CreateFileW with no access, every share mode and FILE_FLAG_BACKUP_SEMANTICS (folders open
+  // too; links are followed), then GetFileInformationByHandle: true with *identity filled for an
+  // existing file or folder; *identity is not touched otherwise.
+  virtual bool IdentityOf(TextView path, FileIdentity* identity) = 0;
   // PathIsDirectoryW (shlwapi): true for an existing folder, a trailing backslash allowed; false
   // for a file, a missing path or an empty text.
   virtual bool PathIsDirectory(TextView path) = 0;

@@ -80,6 +80,8 @@ constexpr uint32_t kOpenExisting = 3;
 constexpr uint32_t kOpenAlways = 4;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeNormal = 0x80;
+// A junction, a symbolic link or a mount point: what lies below it may be anywhere.
+constexpr uint32_t kFileAttributeReparsePoint = 0x400;
 
 constexpr uint32_t kDriveUnknown = 0;
 constexpr uint32_t kDriveNoRootDir = 1;

@@ -165,9 +165,11 @@ Text NameOf(TextView path) {
   return Text(slash == TextView::npos ? path : path.substr(slash + 1));
 }
 
-// "\\?\C:\a" names the same entry as "C:\a".
+// "\\?\C:\a" names the same entry as "C:\a", and so does the device form "\\.\C:\a".
 TextView WithoutLongPathPrefix(TextView path) {
-  return path.substr(0, 4) == u"\\\\?\\" ? path.substr(4) : path;
+  if (path.substr(0, 4) == u"\\\\?\\") return path.substr(4);
+  const bool deviceDrive = path.size() >= 6 && path.substr(0, 4) == u"\\\\.\\" && path[5] == u':';
+  return deviceDrive ? path.substr(4) : path;
 }
 
 Text Key(TextView path) { return Folded(WithoutLongPathPrefix(path)); }
@@ -206,6 +208,7 @@ bool Matches(TextView pattern, TextView name) {
 FindEntry EntryOf(const FakeFiles::Node& node, TextView name) {
   FindEntry entry;
   entry.attributes = node.folder ? win::kFileAttributeDirectory : win::kFileAttributeNormal;
+  if (node.reparsePoint) entry.attributes |= win::kFileAttributeReparsePoint;
   const uint64_t size = node.folder            ? 0
                         : node.listedSize != 0 ? node.listedSize
                                                : node.bytes->size();
@@ -245,6 +248,7 @@ void FakeFiles::AddFolder(TextView given) {
   Node node;
   node.path = Text(path);
   node.folder = true;
+  node.index = ++lastIndex_;
   nodes_[Key(path)] = node;
 }
 
@@ -253,6 +257,7 @@ void FakeFiles::AddFile(TextView given, std::string bytes) {
   AddFolder(ParentOf(path));
   Node node;
   node.path = Text(path);
+  node.index = ++lastIndex_;
   *node.bytes = std::move(bytes);
   nodes_[Key(path)] = node;
 }
@@ -263,6 +268,12 @@ void FakeFiles::SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes) 
 
 void FakeFiles::SetShortPath(TextView path, TextView shortPath) {
   shortPaths_[Key(SystemForm(path))] = Text(shortPath);
+}
+
+void FakeFiles::SetReparsePoint(TextView given) {
+  const Text path = SystemForm(given);
+  AddFolder(path);
+  nodes_[Key(path)].reparsePoint = true;
 }
 
 void FakeFiles::SetListedSize(TextView given, uint64_t size) {
@@ -596,6 +607,35 @@ Text FakeFiles::ShortPathName(TextView given) {
     if (it != shortPaths_.end()) return it->second + Text(plain.substr(end));
   }
   return Text(given);
+}
+
+Text FakeFiles::FullPathName(TextView path) { return Absolute(path); }
+
+Text FakeFiles::LongFormOf(const Text& path) const {
+  for (const auto& [longKey, shortPath] : shortPaths_) {
+    const Text shortKey = Key(shortPath);
+    const Text key = Key(path);
+    if (key.compare(0, shortKey.size(), shortKey) == 0 &&
+        (key.size() == shortKey.size() || key[shortKey.size()] == u'\\')) {
+      return longKey + key.substr(shortKey.size());
+    }
+  }
+  return path;
+}
+
+bool FakeFiles::IdentityOf(TextView relative, FileIdentity* identity) {
+  const Text path = LongFormOf(Resolved(relative));
+  const TextView plain = WithoutLongPathPrefix(path);
+  // One volume per drive letter or share server.
+  const uint32_t volume = 0x5EED0000u + FoldCase(plain.empty() ? u'?' : plain[0]);
+  if (IsRoot(WithoutTrailingBackslash(path))) {
+    *identity = FileIdentity{volume, 0, 0};
+    return true;
+  }
+  const Node* node = Find(path);
+  if (node == nullptr) return false;
+  *identity = FileIdentity{volume, 0, node->index};
+  return true;
 }
 
 bool FakeFiles::PathIsDirectory(TextView path) {

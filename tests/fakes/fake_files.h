@@ -56,6 +56,8 @@ class FakeFiles final : public Files {
     std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
     std::shared_ptr<Openings> openings = std::make_shared<Openings>();
     uint64_t listedSize = 0;  // when not 0, the size a listing reports in place of the bytes'
+    uint32_t index = 0;       // the file index of its identity: kept by a move, new for a new node
+    bool reparsePoint = false;
   };
 
   FakeFiles();
@@ -68,6 +70,9 @@ class FakeFiles final : public Files {
   void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
   // The short form of an existing path, which also stands for it in the paths below it.
   void SetShortPath(TextView path, TextView shortPath);
+  // The folder (made when missing) becomes a junction or a symbolic link: listings report
+  // FILE_ATTRIBUTE_REPARSE_POINT for it. Where it leads is not modelled: its paths stay its own.
+  void SetReparsePoint(TextView path);
   // Makes the listings, and the low 32 bits of the size of a handle opened on it, report the file
   // (made when missing) with this size, such as one of more than 4 GiB that no test needs to hold.
   void SetListedSize(TextView path, uint64_t size);
@@ -139,6 +144,11 @@ class FakeFiles final : public Files {
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
   Text ShortPathName(TextView path) override;
+  // The path as Absolute reads it: the fake's own reading of the system's path rules.
+  Text FullPathName(TextView path) override;
+  // Short paths (SetShortPath) and "\\.\C:" name the same file as the long path; one volume per
+  // drive letter.
+  bool IdentityOf(TextView path, FileIdentity* identity) override;
   bool PathIsDirectory(TextView path) override;
 
   Text tempPath = u"C:\\Users\\u\\AppData\\Local\\Temp\\";
@@ -150,6 +160,8 @@ class FakeFiles final : public Files {
   // Against the current folder; Resolved also applies the redirection.
   Text Absolute(TextView path) const;
   Text Resolved(TextView path) const;
+  // The path with a leading short form (SetShortPath) read as the long path it stands for.
+  Text LongFormOf(const Text& path) const;
   uint32_t List(const Text& pattern, std::vector<FindEntry>* entries);
   const Node* Find(TextView path) const;
   bool FolderExists(TextView path) const;
@@ -167,6 +179,7 @@ class FakeFiles final : public Files {
   bool failDriveStrings_ = false;
   int driveStringsCalls_ = 0;
   uint32_t nextTempNumber_ = 0x1A2B;
+  uint32_t lastIndex_ = 0;
   std::vector<Text> deleted_;
   std::vector<Text> removeAttempts_;
   std::map<Text, uint64_t> failReadsFrom_;

@@ -203,17 +203,31 @@ TEST_F(LauncherTest, ASetupThatCannotStartLogsTheReasonAndRecordsZero) {
   EXPECT_EQ(world.shell.launched.at(0).file, u"C:\\pkg\\missing.exe");
 }
 
+// Every spelling of the chainer's own files that Windows opens as them, and a name the shell
+// completes to them.
 TEST_F(LauncherTest, TheChainerNeverStartsItsOwnFileOrItsConfiguration) {
-  const std::vector<Text> own{u"C:\\pkg\\prereq.exe", u"C:\\pkg\\prereq.ini"};
+  world.files.AddFile(u"C:\\pkg\\prereq-chainer.exe", "MZ");
+  world.files.AddFile(u"C:\\pkg\\prereq.ini", "");
+  world.files.SetShortPath(u"C:\\pkg\\prereq-chainer.exe", u"C:\\pkg\\PRER~USQ.EXE");
+  const FileSet own(world.files, {u"C:\\pkg\\prereq-chainer.exe", u"C:\\pkg\\prereq.ini"});
   LaunchServices guarded = services;
   guarded.ownFiles = &own;
-  for (const char16_t* path : {u"C:\\pkg\\prereq.exe", u"c:\\PKG\\sub\\..\\Prereq.EXE",
-                               u"\\\\?\\C:\\pkg\\.\\prereq.ini", u"C:/pkg/prereq.exe"}) {
+  const auto launchOnly = [&](TextView path) {
     list.items.clear();
-    AddItem(path, 0);
+    LaunchItem item;
+    item.path = Text(path);
+    list.items.push_back(item);
     world.shell.launched.clear();
+    return LaunchNext(guarded, list, 0, true);
+  };
+  for (const char16_t* path :
+       {u"C:\\pkg\\prereq-chainer.exe", u"c:\\PKG\\sub\\..\\Prereq-Chainer.EXE",
+        u"\\\\?\\C:\\pkg\\.\\prereq.ini", u"C:/pkg/prereq-chainer.exe",
+        u"C:\\pkg\\\\prereq-chainer.exe", u"\\\\.\\C:\\pkg\\prereq-chainer.exe",
+        u"C:\\pkg\\PRER~USQ.EXE", u"C:\\pkg\\prereq-chainer", u"C:\\pkg\\PRER~USQ",
+        u"C:\\pkg\\prereq-chainer.exe. .", u"\\\\?\\C:\\pkg\\x\\..\\prereq.ini"}) {
     const size_t before = Messages().size();
-    EXPECT_EQ(LaunchNext(guarded, list, 0, true), LaunchOutcome::NotStarted) << Narrow(path);
+    EXPECT_EQ(launchOnly(path), LaunchOutcome::NotStarted) << Narrow(path);
     EXPECT_TRUE(world.shell.launched.empty()) << Narrow(path);
     EXPECT_EQ(list.lastLaunchError, win::kErrorAccessDenied);
     const std::vector<Text> lines = Messages();
@@ -221,9 +235,14 @@ TEST_F(LauncherTest, TheChainerNeverStartsItsOwnFileOrItsConfiguration) {
     EXPECT_EQ(lines[before + 1].rfind(u"Launch failed. Error:", 0), 0u);
     EXPECT_EQ(lines[before + 2], u"Return code of launched file:0");
   }
-  list.items.clear();
-  AddItem(u"C:\\pkg\\prereq.exe.cmd", 0);
-  EXPECT_EQ(LaunchNext(guarded, list, 0, true), LaunchOutcome::GoOn) << "another file";
+  world.files.AddFile(u"C:\\pkg\\prereq-chainer.exe.cmd", "");
+  world.files.AddFile(u"C:\\other\\prereq-chainer.exe", "MZ");
+  world.files.AddFile(u"C:\\pkg\\setup.exe", "MZ");
+  for (const char16_t* path : {u"C:\\pkg\\prereq-chainer.exe.cmd", u"C:\\other\\prereq-chainer.exe",
+                               u"C:\\pkg\\setup.exe"}) {
+    EXPECT_EQ(launchOnly(path), LaunchOutcome::GoOn) << "another file: " << Narrow(path);
+    EXPECT_EQ(world.shell.launched.size(), 1u) << Narrow(path);
+  }
 }
 
 TEST_F(LauncherTest, ANamedSignerIsCheckedBeforeTheStartAndAnotherOneCannotStart) {

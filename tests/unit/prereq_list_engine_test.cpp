@@ -301,10 +301,13 @@ TEST_F(PassTest, AFileAlreadyAtTheDownloadPathIsCheckedLikeADownload) {
   }
 }
 
-// A download goes only into the download folder, and never over the chainer or its
-// configuration: such a target fails before any request, as a download that failed.
+// A download goes only into the download folder, as the system resolves the path, never through a
+// link inside it, and never over the chainer or its configuration under any spelling: such a
+// target fails before any request, as a download that failed.
 TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
   world.files.AddFolder(u"C:\\windows");
+  world.files.SetReparsePoint(u"C:\\dl\\link");  // say, a junction to C:\windows
+  world.files.AddFolder(u"C:\\dl\\plain");
   const struct {
     const char16_t* url;
     const char16_t* folder;
@@ -315,10 +318,18 @@ TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
       {u"http://h/evil.cmd", u"sub/../../windows", win::kErrorBadPathname},
       {u"http://h/evil.cmd", u"?..\\evil.cmd", win::kErrorBadPathname},
       {u"http://h/evil.cmd", u"... \\x?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"\\..?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"a\\\\..\\..?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"link?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"LINK\\deeper?evil.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"plain\\..\\link?evil.cmd", win::kErrorBadPathname},
       {u"http://h/prereq.exe", u"", win::kErrorAccessDenied},
+      {u"http://h/evil.cmd", u"?PRER~USQ.EXE", win::kErrorAccessDenied},
+      {u"http://h/evil.cmd", u"\\?prereq.exe", win::kErrorAccessDenied},
       {u"http://h/evil.cmd", u"?PREREQ.ini", win::kErrorAccessDenied},
       {u"http://h/evil.cmd", u"sub\\..\\.\\?prereq.exe", win::kErrorAccessDenied},
       {u"http://h/evil.cmd", u"kept?evil.cmd", 0},
+      {u"http://h/evil.cmd", u"plain\\..\\kept?evil.cmd", 0},
   };
   const std::vector<Text> own{u"C:\\dl\\prereq.exe", u"C:\\dl\\prereq.ini"};
   for (const auto& c : cases) {
@@ -328,6 +339,7 @@ TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
     world.internet.AddResource(u"h", 80, u"/prereq.exe", "other");
     world.files.AddFile(u"C:\\dl\\prereq.exe", "the chainer");
     world.files.AddFile(u"C:\\dl\\prereq.ini", "its configuration");
+    world.files.SetShortPath(u"C:\\dl\\prereq.exe", u"C:\\dl\\PRER~USQ.EXE");
     const size_t i = AddUrl(u"Target", c.url);
     list.Record(i).folder = c.folder;
     PrereqListEngine engine = Build(own);
@@ -340,6 +352,7 @@ TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
     if (c.error == 0) {
       EXPECT_EQ(failed.size(), before) << Narrow(c.folder);
       EXPECT_EQ(world.files.Contents(u"C:\\dl\\kept\\evil.cmd"), "evil");
+      world.files.DeleteFile(u"C:\\dl\\kept\\evil.cmd");
       continue;
     }
     EXPECT_TRUE(world.internet.requests.empty()) << Narrow(c.folder);

@@ -236,6 +236,29 @@ TEST_F(RemovalTest, DeletedFilesTakeTheirEmptiedFoldersInsideTheCleanupFolderOnl
             (std::vector<Text>{u"C:\\T\\X\\deep\\er", u"C:\\T\\X\\deep"}));
 }
 
+// A junction or symbolic link below the cleanup folder leads anywhere: nothing is deleted through
+// it, even one that a setup made after the lists were built.
+TEST_F(RemovalTest, NoListedFileIsDeletedThroughALink) {
+  world.files.AddFile(u"C:\\T\\X\\link\\d.txt", "another folder's");
+  world.files.AddFile(u"C:\\T\\X\\late\\deeper\\e.txt", "another folder's");
+  world.files.AddFile(u"C:\\T\\X\\plain\\f.txt", "ours");
+  world.files.AddFile(u"C:\\T\\X\\g.txt", "ours");
+  world.files.SetReparsePoint(u"C:\\T\\X\\link");
+  Build(u"C:\\T\\X",
+        Text(u"C:\\T\\X\\link\\d.txt") + kSep + u"C:\\T\\X\\late\\deeper\\e.txt" + kSep +
+            u"C:\\T\\X\\plain\\f.txt" + kSep + u"C:\\T\\X\\g.txt",
+        u"D:\\pkg\\prereq.exe");
+  world.files.SetReparsePoint(u"C:\\T\\X\\late");
+  RemoveAtExit(lists, world.Get());
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\link\\d.txt"));
+  EXPECT_TRUE(world.files.Exists(u"C:\\T\\X\\late\\deeper\\e.txt"));
+  EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\plain\\f.txt"));
+  EXPECT_FALSE(world.files.Exists(u"C:\\T\\X\\g.txt"));
+  for (const Text& removed : world.files.RemoveAttempts()) {
+    EXPECT_EQ(removed, u"C:\\T\\X\\plain") << "only the emptied folder of a deleted file";
+  }
+}
+
 // The whole script for the chainer file at C:\T\X\prereq.exe, the first temporary name.
 const char kChainerScript[] =
     "@echo off \r\n"

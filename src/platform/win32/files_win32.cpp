@@ -181,6 +181,36 @@ Text Win32Files::ShortPathName(TextView path) {
   return Text();
 }
 
+Text Win32Files::FullPathName(TextView path) {
+  // When the buffer is too small the answer is the size it needs, terminator included.
+  const std::wstring given = Wide(path);
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD n =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (n == 0) return Text();
+    if (n < buffer.size()) return FromWide(buffer.data(), n);
+    buffer.assign(n, L'\0');
+  }
+  return Text();
+}
+
+bool Win32Files::IdentityOf(TextView path, FileIdentity* identity) {
+  // No access asked: the identity can be read of a file that others hold open without sharing.
+  HANDLE handle =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const BOOL read = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!read) return false;
+  identity->volumeSerial = info.dwVolumeSerialNumber;
+  identity->indexHigh = info.nFileIndexHigh;
+  identity->indexLow = info.nFileIndexLow;
+  return true;
+}
+
 bool Win32Files::PathIsDirectory(TextView path) {
   static LateBound<decltype(&PathIsDirectoryW)> pathIsDirectory{L"shlwapi.dll", "PathIsDirectoryW"};
   auto function = pathIsDirectory.Get();

@@ -24,6 +24,8 @@ class Win32Files final : public Files {
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
   Text ShortPathName(TextView path) override;
+  Text FullPathName(TextView path) override;
+  bool IdentityOf(TextView path, FileIdentity* identity) override;
   bool PathIsDirectory(TextView path) override;
 };
 
