@@ -187,3 +187,15 @@ def test_scripts_in_a_temporary_folder_outside_the_code_page_remove_themselves(p
     wait_until(lambda: "cmd.exe" not in processes(prefix), 10, "the interpreters end")
     assert sorted(p.name for p in prefix.unix(temp).iterdir()) == [], "nothing is left"
     assert prefix.files_under("C:\\T") == ["X"]
+
+
+def test_a_listed_file_behind_a_link_is_not_deleted(prefix, package):
+    # A host symbolic link inside the prefix's drive is a reparse point for Wine.
+    make_file(prefix, "C:\\other\\d.txt")
+    make_file(prefix, "C:\\T\\X\\own.txt")
+    prefix.unix("C:\\T\\X\\link").symlink_to("../../other")
+    package.write_config(chainer_config("C:\\T\\X", ["C:\\T\\X\\link\\d.txt", "C:\\T\\X\\own.txt"]))
+    assert package.run() == 0
+    assert exists(prefix, "C:\\other\\d.txt"), "nothing is deleted through the link"
+    assert prefix.unix("C:\\T\\X\\link").is_symlink()
+    assert not exists(prefix, "C:\\T\\X\\own.txt")
