@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# How well the start-up window answers while the chainer searches: prereq.exe searches a tree of
-# 100,000 files in 10,000 folders behind "Searching for prerequisites..." on an X display of its
-# own, while a probe (pingwindow.exe) asks the window's text line for its text every 50 ms and
-# times each answer. Prints the largest wait beside the search's duration, for each run.
+# How well the chainer's windows answer while it works, on an X display of its own, while a probe
+# (pingwindow.exe) asks a window's text line for its text every 50 ms and times each answer:
+#  1. the start-up window while prereq.exe searches a tree of 100,000 files in 10,000 folders
+#     behind "Searching for prerequisites...";
+#  2. the progress window ("b") while it downloads a file of $PREREQ_BENCH_MIB MiB (default 256)
+#     from nginx on loopback, its status line showing the bytes as they come.
+# Prints the largest wait beside how long the window worked, for each run.
 # Asserts nothing. Needs the product and the test helpers (scripts/build.sh --tests).
 source "$(dirname "$0")/common.sh"
 bench_init 3
 xvfb_pid=""
-bench_stop() { [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; }
+nginx_pid=""
+bench_stop() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
+  [ -z "$nginx_pid" ] || kill "$nginx_pid" 2>/dev/null
+}
 
 # A display of its own: -displayfd writes the number once the server is ready.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -52,3 +59,39 @@ for run in $(seq "$runs"); do
 done
 echo "(target: no answer slower than 100 ms; \"search\" is how long the window showed"
 echo " \"Searching for prerequisites...\", which ends with the search)"
+
+# 2. The progress window during a download. The file is no setup: its launch fails, after the
+# part that is measured.
+big_mib=${PREREQ_BENCH_MIB:-256}
+mkdir -p "$work/www" "$work/nginx"
+head -c $((big_mib * 1048576)) /dev/urandom >"$work/www/big.bin"
+/usr/bin/python3 tests/e2e/servers/nginx.py "$work/nginx" "$work/www" &
+nginx_pid=$!
+for _ in $(seq 100); do [ -s "$work/nginx/port" ] && break; sleep 0.1; done
+to_ini "$c/bench/prereq.ini" <<INI
+[GeneralOptions]
+Options=b
+DownloadFolder=C:\dl
+[PREREQUISITES]
+App1=Big download
+[Big download]
+Url=http://127.0.0.1:$(cat "$work/nginx/port")/big.bin
+BasicUiCommandLine=/S
+SearchType1=0
+SearchString1=C:\absent.dat?2
+INI
+echo
+echo "download of $big_mib MiB in the progress window, probe every 50 ms"
+printf '%-5s %10s %12s %12s\n' run probes "max wait" "window shown"
+for run in $(seq "$runs"); do
+  rm -rf "$c/dl"
+  wine 'C:\bench\pingwindow.exe' 'Prerequisite chainer Setup' 1034 50 300000 \
+    >"$work/probe.txt" 2>/dev/null &
+  probe=$!
+  wine 'C:\bench\prereq.exe' >/dev/null 2>&1 || true
+  wait "$probe" || true
+  summary=$(tail -n 1 "$work/probe.txt" | tr -d '\r')
+  printf '%-5s %10s %12s %12s\n' "$run" "$(value probes)" "$(value max_wait_ms)" \
+    "$(value shown_ms)"
+done
+echo "(target: no answer slower than 100 ms while the bytes come)"

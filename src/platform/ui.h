@@ -53,6 +53,8 @@ class Dialog {
   virtual bool GetItemText(uint32_t id, Text* text) = 0;
   // BM_GETCHECK: checked (BST_CHECKED) or not.
   virtual bool IsItemChecked(uint32_t id) = 0;
+  // The control takes the focus as the dialog gives it (WM_NEXTDLGCTL): a push button becomes
+  // the default one, which Return presses.
   virtual void FocusItem(uint32_t id) = 0;
   // The control's rectangle in the dialog's client coordinates; empty for a missing control.
   virtual Rect ItemRect(uint32_t id) = 0;

@@ -76,12 +76,13 @@ class BasicUiWindow::Procedure final : public DialogProcedure {
       }
       case kDownloadRequest: {
         const DownloadShown& shown = *reinterpret_cast<const DownloadShown*>(value);
+        // The bar before the text: whoever reads the new text finds the bar that goes with it.
+        dialog.SetProgressPosition(IDC_PROGRESS, shown.position);
+        window_.taskbar_.ShowValue(shown.position, shown.range);
         const Text full = DownloadStatusText(shown.line, true);
         dialog.SetItemText(IDC_STATUS_LINE, dialog.ItemTextFits(IDC_STATUS_LINE, full)
                                                 ? full
                                                 : DownloadStatusText(shown.line, false));
-        dialog.SetProgressPosition(IDC_PROGRESS, shown.position);
-        window_.taskbar_.ShowValue(shown.position, shown.range);
         break;
       }
       case kFinishRequest:

@@ -3,6 +3,7 @@
 #include "resources/resource_ids.h"
 #include "text/text_format.h"
 #include "ui/center_window.h"
+#include "ui/window_icons.h"
 
 namespace prereq {
 namespace {
@@ -25,6 +26,7 @@ class CredentialsProcedure final : public DialogProcedure {
     dialog.SetCaption(FormatText(process_.LoadString(IDS_CONNECT_TO), {host_}));
     dialog.SetItemText(IDC_CREDENTIALS_PROMPT,
                        FormatText(process_.LoadString(IDS_CREDENTIALS_PROMPT), {host_, realm_}));
+    SetWindowIcons(dialog);
     CenterWindow(dialog, ui_);
     const Rect window = dialog.WindowRect();
     dialog.SetMinimumTrackSize(window.Width(), window.Height());

@@ -191,7 +191,7 @@ def test_a_download_shows_its_bytes_from_the_part_file_on(display, prefix, packa
     assert not any("KB" in m for m in package.log_messages())
 
 
-@pytest.mark.parametrize("how", ["button", "escape", "close box"])
+@pytest.mark.parametrize("how", ["button", "escape", "return", "close box"])
 def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
         display, prefix, package, fault_server, how):
     body = os.urandom(400_000)
@@ -213,9 +213,10 @@ def test_cancel_during_a_slow_download_stops_the_pass_and_keeps_the_part_file(
                "the download did not start")
     if how == "button":
         click(display, prefix, TITLE, CANCEL)
-    elif how == "escape":
+    elif how in ("escape", "return"):
+        # The keyboard alone: Escape cancels, and Return presses Cancel, where the focus starts.
         focus(display, TITLE)
-        display.xdotool("key", "Escape")
+        display.xdotool("key", "Escape" if how == "escape" else "Return")
     else:
         click(display, prefix, TITLE, "close")
     cancelled = time.monotonic()

@@ -54,6 +54,7 @@ TEST_F(CredentialsDialogTest, ShowsHostAndRealmCentredOnItsOwnerWithEmptyFields)
   ASSERT_EQ(ui.shown.size(), 1u);
   EXPECT_EQ(ui.shown[0].owner, 42u);
   EXPECT_EQ(shown->caption, u"Connect to files.test");
+  EXPECT_EQ(shown->iconId, uint32_t{IDI_PREREQ}) << "the program's own icon, as its other windows";
   EXPECT_EQ(shown->items[IDC_CREDENTIALS_PROMPT].text,
             u"The server files.test at Secure area requires a username and password. Please "
             u"enter them below.");

@@ -100,7 +100,12 @@ class Win32Dialog final : public Dialog {
   bool IsItemChecked(uint32_t id) override {
     return IsDlgButtonChecked(window_, static_cast<int>(id)) == BST_CHECKED;
   }
-  void FocusItem(uint32_t id) override { SetFocus(GetDlgItem(window_, static_cast<int>(id))); }
+  // WM_NEXTDLGCTL rather than SetFocus: the dialog keeps the focus it notes for its activation,
+  // and a push button that takes the focus becomes the one Return presses.
+  void FocusItem(uint32_t id) override {
+    HWND item = GetDlgItem(window_, static_cast<int>(id));
+    if (item != nullptr) SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+  }
   Rect ItemRect(uint32_t id) override {
     HWND item = GetDlgItem(window_, static_cast<int>(id));
     RECT r{};
@@ -135,8 +140,8 @@ class Win32Dialog final : public Dialog {
   void AddSizeGrip(uint32_t id) override {
     RECT client{};
     GetClientRect(window_, &client);
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
-    const int height = GetSystemMetrics(SM_CYHSCROLL);
+    const int width = MetricOf(window_, SM_CXVSCROLL);
+    const int height = MetricOf(window_, SM_CYHSCROLL);
     CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP,
                     client.right - width, client.bottom - height, width, height, window_,
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr),

@@ -1,5 +1,6 @@
 /* pingwindow CAPTION ITEM INTERVAL_MS TIMEOUT_MS
-   A probe of a window's responsiveness: waits for a visible dialog with that caption, then every
+   A probe of a window's responsiveness: waits for a visible dialog with that caption that holds
+   the control ITEM (the start-up and the progress window share their caption), then every
    INTERVAL_MS asks the dialog's control ITEM for its text (WM_GETTEXT by SendMessageTimeout,
    which the window's thread must answer) and times the answer, until the window is gone or
    TIMEOUT_MS have passed. Prints one line per probe, "<ms since shown> <wait ms> <text>", then
@@ -23,10 +24,12 @@ double NowMs() {
   return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-HWND WaitForWindow(const wchar_t* caption, double deadline) {
+HWND WaitForWindow(const wchar_t* caption, int item, double deadline) {
   while (NowMs() < deadline) {
-    HWND window = FindWindowW(L"#32770", caption);
-    if (window != nullptr && IsWindowVisible(window)) return window;
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", caption); window != nullptr;
+         window = FindWindowExW(nullptr, window, L"#32770", caption)) {
+      if (IsWindowVisible(window) && GetDlgItem(window, item) != nullptr) return window;
+    }
     Sleep(2);
   }
   return nullptr;
@@ -39,7 +42,7 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   const int item = _wtoi(argv[2]);
   const double interval = _wtoi(argv[3]);
   const double deadline = NowMs() + _wtoi(argv[4]);
-  HWND window = WaitForWindow(argv[1], deadline);
+  HWND window = WaitForWindow(argv[1], item, deadline);
   if (window == nullptr) {
     printf("no window\n");
     return 1;
