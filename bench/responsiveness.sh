@@ -43,17 +43,23 @@ SearchType1=0
 SearchString1=C:\tree\absent.dat?2
 INI
 
+# probe_run ITEM LIMIT_MS: one run of the chainer with the probe asking control ITEM of its window;
+# value NAME then reads a figure of the probe's summary.
+probe_run() {
+  wine 'C:\bench\pingwindow.exe' 'Prerequisite chainer Setup' "$1" 50 "$2" \
+    >"$work/probe.txt" 2>/dev/null &
+  local probe=$!
+  wine 'C:\bench\prereq.exe' >/dev/null 2>&1 || true
+  wait "$probe" || true
+  summary=$(tail -n 1 "$work/probe.txt" | tr -d '\r')
+}
+value() { echo "$summary" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+
 echo
 echo "probe every 50 ms; wall-clock milliseconds, Wine $(wine --version)"
 printf '%-5s %10s %12s %10s %18s\n' run probes "max wait" "search" "window shown"
 for run in $(seq "$runs"); do
-  wine 'C:\bench\pingwindow.exe' 'Prerequisite chainer Setup' 1001 50 120000 \
-    >"$work/probe.txt" 2>/dev/null &
-  probe=$!
-  wine 'C:\bench\prereq.exe' >/dev/null 2>&1 || true
-  wait "$probe" || true
-  summary=$(tail -n 1 "$work/probe.txt" | tr -d '\r')
-  value() { echo "$summary" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+  probe_run 1001 120000
   printf '%-5s %10s %12s %10s %18s\n' "$run" "$(value probes)" "$(value max_wait_ms)" \
     "$(value text_ms)" "$(value shown_ms)"
 done
@@ -85,12 +91,7 @@ echo "download of $big_mib MiB in the progress window, probe every 50 ms"
 printf '%-5s %10s %12s %12s\n' run probes "max wait" "window shown"
 for run in $(seq "$runs"); do
   rm -rf "$c/dl"
-  wine 'C:\bench\pingwindow.exe' 'Prerequisite chainer Setup' 1034 50 300000 \
-    >"$work/probe.txt" 2>/dev/null &
-  probe=$!
-  wine 'C:\bench\prereq.exe' >/dev/null 2>&1 || true
-  wait "$probe" || true
-  summary=$(tail -n 1 "$work/probe.txt" | tr -d '\r')
+  probe_run 1034 300000
   printf '%-5s %10s %12s %12s\n' "$run" "$(value probes)" "$(value max_wait_ms)" \
     "$(value shown_ms)"
 done
