@@ -143,6 +143,7 @@ void PinCheck(SourceEdits& edits, const DownloadCheck& check, std::vector<std::s
   }
   switch (check.md5.verdict) {
     case Verdict::Differs:
+      if (!edits.HasLine(check.md5.line)) break;  // never: the value was read from that line
       edits.Replace(check.md5.line, file.md5);
       notes.push_back("MD5 on line " + std::to_string(check.md5.line) + " set to " + file.md5 +
                       " (was " + check.md5.configured +
