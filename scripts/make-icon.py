@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes src/resources/prereq.ico: a 32x32 and a 16x16 icon (a box with a down arrow)."""
+"""Writes src/resources/prereq.ico: a 32x32 and a 16x16 icon (a box with a down arrow), in three
+opaque colours, so 16-colour images: a fifth of the bytes of true-colour ones, the same pixels."""
 import struct
 import sys
 
@@ -20,10 +21,15 @@ def image(size):
             else:
                 row.append((0xF0, 0xD8, 0xB0, 0xFF))
         pixels.append(row)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    body = b"".join(bytes(p) for row in reversed(pixels) for p in row)  # BGRA, bottom-up
-    mask = b"\0" * (((size + 31) // 32) * 4 * size)
-    return header + body + mask
+    palette = sorted({p for row in pixels for p in row})
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
+    colours = b"".join(bytes((b, g, r, 0)) for b, g, r, _ in palette).ljust(16 * 4, b"\0")
+    body = b""
+    for row in reversed(pixels):  # bottom-up, two pixels a byte, the first in the high half
+        indexes = [palette.index(p) for p in row]
+        body += bytes(hi << 4 | lo for hi, lo in zip(indexes[0::2], indexes[1::2]))
+    mask = b"\0" * (((size + 31) // 32) * 4 * size)  # every pixel opaque
+    return header + colours + body + mask
 
 
 def main(path):
@@ -32,7 +38,7 @@ def main(path):
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for s, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", s, s, 0, 0, 1, 32, len(data), offset)
+        out += struct.pack("<BBBBHHII", s, s, 16, 0, 1, 4, len(data), offset)
         offset += len(data)
     with open(path, "wb") as f:
         f.write(out + b"".join(images))
