@@ -13,7 +13,10 @@ from chainer import config, criteria
 from main_setup import user_file
 
 EXAMPLE = wine.ROOT / "examples" / "inno"
+# /LOG: each Inno Setup setup, the main one and the runtime's (its command line in the example's
+# configuration), leaves its log in the user's temporary folder, which a failure shows.
 SILENT = ("/VERYSILENT", "/SUPPRESSMSGBOXES")
+LOGGED = (*SILENT, "/LOG")
 APP_KEY = "HKCU\\Software\\Prereq Inno Example"
 RUN_ONCE_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"
 LOG_COPY = "Prereq Inno Example prerequisites.log"
@@ -67,7 +70,13 @@ def example_setup(kind):
 
 def run_setup(prefix, display, kind):
     main_setup.place(prefix, example_setup(kind))
-    return prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env)
+    return prefix.run(main_setup.TARGET, *LOGGED, timeout=180, env=display.env)
+
+
+def setup_logs(prefix):
+    """What the Inno Setup setups of the run logged: the reason of one that failed."""
+    logs = sorted((prefix.path / "drive_c" / "users").glob("*/**/Temp/Setup Log *.txt"))
+    return "\n".join(f"== {log.name}\n{log.read_text(errors='replace')}" for log in logs)
 
 
 def chainer_log(prefix):
@@ -80,7 +89,7 @@ def installed(prefix):
 
 
 def test_the_main_setup_installs_its_prerequisite_first_then_itself(prefix, display):
-    assert run_setup(prefix, display, "example") == 0
+    assert run_setup(prefix, display, "example") == 0, setup_logs(prefix)
     log = chainer_log(prefix)
     assert f"Search result:{chainer.FROM_PACKAGE}" in log
     assert f"Search result:{chainer.FOUND}" in log  # the re-check, after the runtime's setup
@@ -91,7 +100,7 @@ def test_the_main_setup_installs_its_prerequisite_first_then_itself(prefix, disp
 
 
 def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, display):
-    assert run_setup(prefix, display, "uncarried") == EXIT_PREPARE_FAILED
+    assert run_setup(prefix, display, "uncarried") == EXIT_PREPARE_FAILED, setup_logs(prefix)
     assert f"Search result:{chainer.FROM_PACKAGE}" in chainer_log(prefix)
     assert not installed(prefix)
     assert prefix.reg_query(APP_KEY, "InstallFolder") is None
@@ -99,7 +108,7 @@ def test_a_missing_mandatory_prerequisite_stops_the_main_setup(prefix, display):
 
 
 def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, display):
-    assert run_setup(prefix, display, "restarting") == EXIT_PREPARE_RESTART
+    assert run_setup(prefix, display, "restarting") == EXIT_PREPARE_RESTART, setup_logs(prefix)
     assert not installed(prefix)
     assert (prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample")
             == '"C:\\dist\\setup.exe" /VERYSILENT /SUPPRESSMSGBOXES')
@@ -107,15 +116,16 @@ def test_a_restart_under_way_ends_the_main_setup_until_the_next_logon(prefix, di
 
 def test_the_resume_command_is_registered_before_the_chainer_restarts_windows(prefix, display):
     main_setup.place(prefix, example_setup("rebooting"))
-    logs = main_setup.run_into_restart(prefix, *SILENT, log_copy=LOG_COPY, env=display.env)
-    assert any("Rebooting machine..." in log for log in logs)
+    logs = main_setup.run_into_restart(prefix, *LOGGED, log_copy=LOG_COPY, env=display.env)
+    assert any("Rebooting machine..." in log for log in logs), setup_logs(prefix)
     assert (prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample")
             == '"C:\\dist\\setup.exe" /VERYSILENT /SUPPRESSMSGBOXES')
     assert not installed(prefix)
 
     # Wine runs no RunOnce entry of the user after its restart: run the command as the next logon
     # would. The runtime's setup ran before the restart, so the main setup installs now.
-    assert prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env) == 0
+    assert prefix.run(main_setup.TARGET, *LOGGED, timeout=180, env=display.env) == 0, \
+        setup_logs(prefix)
     assert installed(prefix)
     assert prefix.reg_query(RUN_ONCE_KEY, "PrereqInnoExample") is None
 
@@ -126,15 +136,14 @@ def test_an_inno_setup_prerequisite_that_asks_for_a_restart(prefix, display, pac
     build(package.unix_folder / "runtime.exe", "--runtime-only", "--runtime-restarts")
     package.write_config(config([("Runtime", {
         "SetupFile": "runtime.exe",
-        "NoUiCommandLine": "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010",
+        "NoUiCommandLine": "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART /RESTARTEXITCODE=3010 /LOG",
         **criteria((2, f"{RUNTIME_KEY}\\DisplayVersion", {"VerMin": "2.5"})),
         "Options": "m"})], options="q", general={"ExtractionFolder": "[SETUPEXEDIR]"}))
-    assert prefix.run(package.exe, timeout=180, env=display.env) == 0
+    assert prefix.run(package.exe, timeout=180, env=display.env) == 0, setup_logs(prefix)
     messages = package.log_messages()
     assert "Return code of launched file:3010" in messages
     assert "Rebooting machine..." not in messages
     assert messages.count(f"Search result:{chainer.FOUND}") == 1
-
 
 
 def test_an_authors_own_payload_and_configuration(prefix, display, tmp_path):
@@ -150,7 +159,8 @@ def test_an_authors_own_payload_and_configuration(prefix, display, tmp_path):
                                 "SetupFile=tools\\deep\\runtime.exe\n"), encoding="utf-8")
     setup = build(tmp_path / "own.exe", "--payload", payload, "--config", own)
     main_setup.place(prefix, setup)
-    assert prefix.run(main_setup.TARGET, *SILENT, timeout=180, env=display.env) == 0
+    assert prefix.run(main_setup.TARGET, *LOGGED, timeout=180, env=display.env) == 0, \
+        setup_logs(prefix)
     assert "\\tools\\deep\\runtime.exe" in chainer_log(prefix)
     assert prefix.reg_query(RUNTIME_KEY, "DisplayVersion") == "2.5"
     assert installed(prefix)
