@@ -111,10 +111,15 @@ std::vector<Text> FixedDriveRoots(Files& files) {
 }
 
 uint32_t FileSizeOf(Files& files, TextView path) {
+  return static_cast<uint32_t>(FileSize64Of(files, path));
+}
+
+uint64_t FileSize64Of(Files& files, TextView path) {
   uint32_t error = 0;
   auto file = files.CreateFile(path, win::kGenericRead, 0, win::kOpenExisting,
                                win::kFileAttributeNormal, &error);
-  return file ? file->SizeLow() : 0;
+  uint64_t size = 0;
+  return file && file->Size(&size) ? size : 0;
 }
 
 }  // namespace prereq

@@ -31,5 +31,7 @@ std::vector<Text> FixedDriveRoots(Files& files);
 // Size in bytes (low 32 bits) of a file opened for reading without sharing; 0 when it cannot be
 // opened, also when another program holds it open.
 uint32_t FileSizeOf(Files& files, TextView path);
+// The same with every bit of the size, also past 4 GiB.
+uint64_t FileSize64Of(Files& files, TextView path);
 
 }  // namespace prereq

@@ -8,12 +8,9 @@
 namespace prereq {
 namespace {
 
-// GetFileSize reports a failure as INVALID_FILE_SIZE.
-constexpr uint32_t kInvalidFileSize = 0xFFFFFFFFu;
-
 // sizeSeenAtOpening: only the bytes of the size read when the file was opened enter the digest
-// (a file that grows meanwhile does not change it); otherwise every byte to the end of the file,
-// whatever the low 32 bits of its size say.
+// (a file that grows meanwhile does not change it), every one of them also past 4 GiB; otherwise
+// every byte to the end of the file.
 template <typename Context>
 bool FileDigestHex(Files& files, TextView path, std::string* hex, bool sizeSeenAtOpening) {
   uint32_t error = 0;
@@ -22,8 +19,8 @@ bool FileDigestHex(Files& files, TextView path, std::string* hex, bool sizeSeenA
       files.CreateFile(path, win::kGenericRead, win::kFileShareRead | win::kFileShareWrite,
                        win::kOpenExisting, win::kFileAttributeNormal, &error);
   if (file == nullptr) return false;
-  const uint32_t size = file->SizeLow();
-  if (size == kInvalidFileSize || (sizeSeenAtOpening && size == 0)) return false;
+  uint64_t size = 0;
+  if (!file->Size(&size) || (sizeSeenAtOpening && size == 0)) return false;
   Context context;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kDigestChunkBytes]);
   uint64_t total = 0;

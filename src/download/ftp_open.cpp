@@ -70,7 +70,7 @@ uint32_t ListedSize(TransferState& transfer, TextView path, uint64_t* size) {
                                          error);
       },
       &search);
-  *size = outcome == 0 ? data->SizeLow() : 0;
+  *size = outcome == 0 ? data->Size() : 0;
   transfer.async.CloseAndWait(search);
   // A listing given up on (cancel, time bound) is still filled by the client until it completes:
   // only then may its room go.
@@ -105,9 +105,9 @@ uint32_t ReplyCode(TextView reply) {
 
 // FtpRestartStep: binary mode first (servers refuse REST in ASCII mode), then "REST n". The
 // offset stays only when the server accepted it.
-uint32_t RestartAt(TransferState& transfer, uint32_t* resumeOffset) {
+uint32_t RestartAt(TransferState& transfer, uint64_t* resumeOffset) {
   uint32_t outcome = Command(transfer, u"TYPE I");
-  if (outcome == 0) outcome = Command(transfer, FormatText(u"REST %u", {*resumeOffset}));
+  if (outcome == 0) outcome = Command(transfer, FormatText(u"REST %I64u", {*resumeOffset}));
   if (outcome != 0) return outcome;
   if (ReplyCode(transfer.async.LastServerResponse()) != kRestartAccepted) *resumeOffset = 0;
   return 0;
@@ -129,7 +129,7 @@ uint32_t OpenFile(TransferState& transfer, TextView path, InternetHandle* file) 
 }  // namespace
 
 uint32_t OpenFtp(TransferState& transfer, const UrlParts& url, CredentialTries& tries,
-                 uint32_t* resumeOffset, uint64_t* expectedSize) {
+                 uint64_t* resumeOffset, uint64_t* expectedSize) {
   Internet& internet = transfer.platform.internet;
   const bool ie5 = IeAtLeast5(transfer.platform.registry);
   if (!transfer.settings.resume || !ie5) *resumeOffset = 0;

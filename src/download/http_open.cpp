@@ -38,9 +38,9 @@ bool IsCertificateError(uint32_t error) {
          error == win::kErrorInternetClientAuthCertNeeded || error == win::kErrorInternetInvalidCa;
 }
 
-Text RequestHeaders(uint32_t resumeOffset, TextView extraHeaders) {
+Text RequestHeaders(uint64_t resumeOffset, TextView extraHeaders) {
   Text headers;
-  if (resumeOffset > 0) headers = FormatText(u"Range: bytes=%u-\r\n", {resumeOffset});
+  if (resumeOffset > 0) headers = FormatText(u"Range: bytes=%I64u-\r\n", {resumeOffset});
   headers += extraHeaders;
   return headers;
 }
@@ -175,7 +175,7 @@ struct Answer {
 
 // Reads the answer to a send and applies the status table to the offsets.
 Answer JudgeAnswer(TransferState& transfer, InternetHandle request, uint32_t r,
-                   uint32_t* resumeOffset, uint64_t* expectedSize) {
+                   uint64_t* resumeOffset, uint64_t* expectedSize) {
   Internet& internet = transfer.platform.internet;
   uint32_t status = 0;
   uint32_t readError = 0;
@@ -257,7 +257,7 @@ uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView locat
 // One request to one server: 0 with the open request as the current handle, 0 with *location
 // set when the answer sends it elsewhere (request and connection closed), or the failure.
 uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
-                     CredentialTries& tries, uint32_t* resumeOffset, uint64_t* expectedSize,
+                     CredentialTries& tries, uint64_t* resumeOffset, uint64_t* expectedSize,
                      Text* location) {
   const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
   if (opened != 0) return opened;
@@ -293,7 +293,7 @@ uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
 }  // namespace
 
 uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
-                  uint32_t* resumeOffset, uint64_t* expectedSize) {
+                  uint64_t* resumeOffset, uint64_t* expectedSize) {
   UrlParts at = url;
   Text atUrl = transfer.settings.url;
   bool secureHop = secure;

@@ -8,7 +8,7 @@ StatusEffect Refuse(uint32_t code) { return {StatusVerdict::Refused, 0, 0, code}
 // A 206 is the range asked for when its Content-Range starts at the offset and its total, when
 // both are known, is the offset plus the length. Without a Content-Range that can be read there is
 // nothing to show that the bytes continue the part file.
-bool IsRangeAskedFor(const ResponseSizes& sizes, uint32_t resumeOffset) {
+bool IsRangeAskedFor(const ResponseSizes& sizes, uint64_t resumeOffset) {
   if (!sizes.contentRange) return false;
   const ContentRange& range = *sizes.contentRange;
   if (!range.hasBytes || range.first != resumeOffset) return false;
@@ -22,7 +22,7 @@ uint64_t PartialEnd(const ContentRange& range) {
   return range.total ? *range.total : range.last + 1;
 }
 
-StatusEffect Partial(const ResponseSizes& sizes, uint32_t resumeOffset) {
+StatusEffect Partial(const ResponseSizes& sizes, uint64_t resumeOffset) {
   if (!IsRangeAskedFor(sizes, resumeOffset)) {
     // Without a part file there was nothing to ignore: a part of the file is no file.
     if (resumeOffset == 0) return Refuse(kErrorHttpInvalidResponse);
@@ -33,7 +33,7 @@ StatusEffect Partial(const ResponseSizes& sizes, uint32_t resumeOffset) {
   return {StatusVerdict::GoOn, uint64_t{resumeOffset} + sizes.contentLength, resumeOffset};
 }
 
-StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint32_t resumeOffset) {
+StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint64_t resumeOffset) {
   if (resumeOffset == 0) return Refuse(kErrorHttpErrorStatus);  // no range was asked for
   const std::optional<uint64_t> total =
       sizes.contentRange ? sizes.contentRange->total : std::nullopt;
@@ -44,7 +44,7 @@ StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint32_t resumeOffs
 
 }  // namespace
 
-StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
+StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint64_t resumeOffset,
                          uint64_t expectedSize) {
   const uint64_t length = sizes.contentLength;
   if (sizes.headless || status < 200 || status > 999) return Refuse(kErrorHttpInvalidResponse);

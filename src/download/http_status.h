@@ -31,7 +31,7 @@ struct ResponseSizes {
 struct StatusEffect {
   StatusVerdict verdict;
   uint64_t expectedSize;
-  uint32_t resumeOffset;
+  uint64_t resumeOffset;
   uint32_t code = 0;  // for Refused
 };
 
@@ -46,7 +46,7 @@ constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or no HTTP 
 // file's length means the part file holds the whole file, and a smaller total a stale part file; a
 // 200 shorter than the part file starts again. Sizes are 64-bit: an offset plus a length never
 // wraps.
-StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint32_t resumeOffset,
+StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint64_t resumeOffset,
                          uint64_t expectedSize);
 
 }  // namespace prereq

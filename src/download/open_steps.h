@@ -10,8 +10,8 @@
 namespace prereq {
 
 uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, CredentialTries& tries,
-                  uint32_t* resumeOffset, uint64_t* expectedSize);
+                  uint64_t* resumeOffset, uint64_t* expectedSize);
 uint32_t OpenFtp(TransferState& transfer, const UrlParts& url, CredentialTries& tries,
-                 uint32_t* resumeOffset, uint64_t* expectedSize);
+                 uint64_t* resumeOffset, uint64_t* expectedSize);
 
 }  // namespace prereq

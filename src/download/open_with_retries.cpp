@@ -13,7 +13,7 @@ bool IsWorthRetrying(uint32_t outcome) {
          outcome == win::kErrorInternetNameNotResolved;
 }
 
-uint32_t OpenOnce(TransferState& transfer, CredentialTries& tries, uint32_t* resumeOffset,
+uint32_t OpenOnce(TransferState& transfer, CredentialTries& tries, uint64_t* resumeOffset,
                   uint64_t* expectedSize) {
   const UrlParts& url = transfer.urlParts;
   switch (url.scheme) {
@@ -40,7 +40,7 @@ bool PauseBetweenAttempts(TransferState& transfer) {
 
 }  // namespace
 
-uint32_t OpenWithRetries(TransferState& transfer, uint32_t* resumeOffset, uint64_t* expectedSize) {
+uint32_t OpenWithRetries(TransferState& transfer, uint64_t* resumeOffset, uint64_t* expectedSize) {
   int32_t retriesLeft = transfer.settings.retryCount;
   if (transfer.credentials != nullptr) transfer.credentials->BeginAuthentication();
   CredentialTries tries;

@@ -13,6 +13,6 @@ namespace prereq {
 // cancel. Reads and sets *resumeOffset, sets *expectedSize (0: unknown). Returns 0 with
 // transfer.current the open request or file and transfer.connection its connection; otherwise a
 // result code, client or system error, with what the step opened closed again.
-uint32_t OpenWithRetries(TransferState& transfer, uint32_t* resumeOffset, uint64_t* expectedSize);
+uint32_t OpenWithRetries(TransferState& transfer, uint64_t* resumeOffset, uint64_t* expectedSize);
 
 }  // namespace prereq

@@ -23,7 +23,7 @@ bool IsConnectionLoss(uint32_t error) {
 
 class Receiver {
  public:
-  Receiver(TransferState& transfer, FileHandle& part, uint32_t resumeOffset, uint64_t expectedSize,
+  Receiver(TransferState& transfer, FileHandle& part, uint64_t resumeOffset, uint64_t expectedSize,
            std::vector<uint8_t>& buffer)
       : transfer_(transfer),
         part_(part),
@@ -108,10 +108,8 @@ uint32_t Receiver::Reconnect() {
   connectionBytes_ = 0;
   transfer_.CloseCurrent();
   part_.Flush();
-  // A range line names a 32-bit offset.
-  if (length_ > UINT32_MAX) return win::kErrorInternetTimeout;
-  const auto length = static_cast<uint32_t>(length_);
-  uint32_t resumeOffset = transfer_.settings.resume ? length : 0;
+  const uint64_t length = length_;
+  uint64_t resumeOffset = transfer_.settings.resume ? length : 0;
   uint64_t size = expectedSize_;
   const uint32_t outcome = OpenWithRetries(transfer_, &resumeOffset, &size);
   // The server must go on exactly where the part file ends, with the same file.
@@ -169,7 +167,7 @@ ReceiveOutcome Receiver::Run() {
 
 }  // namespace
 
-ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t resumeOffset,
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
                                    uint64_t expectedSize, std::vector<uint8_t>& buffer) {
   return Receiver(transfer, part, resumeOffset, expectedSize, buffer).Run();
 }

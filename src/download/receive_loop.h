@@ -29,7 +29,7 @@ struct ReceiveOutcome {
 // grows past expectedSize nor past the first length with the low 32 bits of the transfer's exact
 // size (when either is known). A reconnect continues only the file of the first answer: an answer
 // that announces another size ends the loop with OtherFile, its request left open.
-ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint32_t resumeOffset,
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
                                    uint64_t expectedSize, std::vector<uint8_t>& buffer);
 
 }  // namespace prereq

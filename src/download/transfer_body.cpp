@@ -68,8 +68,8 @@ Text TargetPath(const TransferState& transfer) {
 }
 
 // 0 when the resumed length cannot be had: no file, or one that cannot be opened.
-uint32_t ResumeOffsetOf(TransferState& transfer, TextView partPath) {
-  return transfer.settings.resume ? FileSizeOf(transfer.platform.files, partPath) : 0;
+uint64_t ResumeOffsetOf(TransferState& transfer, TextView partPath) {
+  return transfer.settings.resume ? FileSize64Of(transfer.platform.files, partPath) : 0;
 }
 
 class Body {
@@ -82,12 +82,12 @@ class Body {
   // Successful end: the part file in place, or the failure to put it there.
   uint32_t Complete(std::unique_ptr<FileHandle> part);
   // The open, fetching from byte 0 when the answer does not continue the part file.
-  uint32_t Open(uint32_t* resumeOffset, uint64_t* expectedSize);
+  uint32_t Open(uint64_t* resumeOffset, uint64_t* expectedSize);
   // The part file opened and filled; started again from byte 0, once, when a reconnect finds
   // another file at the URL.
-  uint32_t Receive(uint32_t resumeOffset, uint64_t expectedSize);
+  uint32_t Receive(uint64_t resumeOffset, uint64_t expectedSize);
   // A new request from byte 0 in place of the open one: 0, or the failure, reported.
-  uint32_t StartAgain(uint32_t* resumeOffset, uint64_t* expectedSize);
+  uint32_t StartAgain(uint64_t* resumeOffset, uint64_t* expectedSize);
   void Begin(uint64_t expectedSize);
   // Bytes that are not the server's file: the part file is emptied, the transfer fails.
   uint32_t DiscardPartFile(std::unique_ptr<FileHandle> part, uint32_t code);
@@ -114,7 +114,7 @@ uint32_t Body::Run() {
     return transfer_.ReportError(transfer_.Failed(win::kErrorInvalidName));
   }
   partPath_ = PartFilePath(targetPath_);
-  uint32_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
+  uint64_t resumeOffset = ResumeOffsetOf(transfer_, partPath_);
   uint64_t expectedSize = 0;
 
   code = Open(&resumeOffset, &expectedSize);
@@ -137,7 +137,7 @@ uint32_t Body::Run() {
   return Receive(resumeOffset, expectedSize);
 }
 
-uint32_t Body::Receive(uint32_t resumeOffset, uint64_t expectedSize) {
+uint32_t Body::Receive(uint64_t resumeOffset, uint64_t expectedSize) {
   for (bool again = false;; again = true) {
     uint32_t code = 0;
     std::unique_ptr<FileHandle> part =
@@ -177,7 +177,7 @@ uint32_t Body::Receive(uint32_t resumeOffset, uint64_t expectedSize) {
   }
 }
 
-uint32_t Body::StartAgain(uint32_t* resumeOffset, uint64_t* expectedSize) {
+uint32_t Body::StartAgain(uint64_t* resumeOffset, uint64_t* expectedSize) {
   transfer_.CloseCurrent();
   *resumeOffset = 0;
   const uint32_t code = OpenWithRetries(transfer_, resumeOffset, expectedSize);
@@ -191,7 +191,7 @@ void Body::Begin(uint64_t expectedSize) {
   if (observer() != nullptr) observer()->OnTransferBegin(expectedSize, targetPath_);
 }
 
-uint32_t Body::Open(uint32_t* resumeOffset, uint64_t* expectedSize) {
+uint32_t Body::Open(uint64_t* resumeOffset, uint64_t* expectedSize) {
   const uint32_t code = OpenWithRetries(transfer_, resumeOffset, expectedSize);
   if (code != OpenRangeIgnored) return code;
   *resumeOffset = 0;  // the part file is created anew

@@ -20,10 +20,12 @@ class FileHandle {
   virtual bool Write(const void* buffer, uint32_t bytes, uint32_t* written) = 0;
   // SetFilePointer from the start of the file; false when the move failed.
   virtual bool Seek(uint32_t offset) = 0;
-  // SetFilePointer to the end of the file.
+  // SetFilePointer to the end of the file, also past 4 GiB.
   virtual bool SeekToEnd() = 0;
   virtual bool Flush() = 0;        // FlushFileBuffers
   virtual uint32_t SizeLow() = 0;  // GetFileSize, low 32 bits
+  // GetFileSize with its high part: false when the size cannot be read (*size untouched).
+  virtual bool Size(uint64_t* size) = 0;
   // GetLastError() right after the last of the calls above that failed; 0 before any failed.
   virtual uint32_t LastError() const = 0;
 };

@@ -123,7 +123,7 @@ class InternetStatusSink {
 class FtpFindData {
  public:
   virtual ~FtpFindData() = default;
-  virtual uint32_t SizeLow() const = 0;  // nFileSizeLow
+  virtual uint64_t Size() const = 0;  // nFileSizeHigh and nFileSizeLow
 };
 
 class Internet {
@@ -205,8 +205,9 @@ class Internet {
   // from the library: ERROR_PROC_NOT_FOUND).
   virtual bool FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags,
                           TextView command, InternetStatusSink* context, uint32_t* lastError) = 0;
-  // FtpGetFileSize(file): the low 32 bits of the size; 0 when the entry is missing.
-  virtual uint32_t FtpGetFileSize(InternetHandle file) = 0;
+  // FtpGetFileSize(file) with its high part: the size; 0 when the entry is missing. (Wine's is a
+  // stub that answers 0.)
+  virtual uint64_t FtpGetFileSize(InternetHandle file) = 0;
   // Whether FtpGetFileSize tells the size of an open file. False where the entry is missing or
   // is a stub that answers 0 for every file; the size is then found before the file is opened.
   virtual bool FtpSizesOpenFiles() = 0;

@@ -52,6 +52,8 @@ Text FormatText(TextView pattern, std::initializer_list<FormatArg> args) {
       ++j;
     }
     if (j < pattern.size() && pattern[j] == u'l') ++j;
+    const bool wide = pattern.substr(j, 3) == u"I64";
+    if (wide) j += 3;
     const char16_t conversion = j < pattern.size() ? pattern[j] : u'\0';
     const bool known =
         conversion == u's' || conversion == u'd' || conversion == u'u' || conversion == u'x';
@@ -71,7 +73,8 @@ Text FormatText(TextView pattern, std::initializer_list<FormatArg> args) {
                              width > 0 && v < 0 ? width - 1 : width);
         out.append(v < 0 ? u"-" + digits : digits);
       } else {
-        out.append(Digits(static_cast<uint32_t>(n), conversion == u'x' ? 16 : 10, width));
+        const uint64_t v = wide ? static_cast<uint64_t>(n) : static_cast<uint32_t>(n);
+        out.append(Digits(v, conversion == u'x' ? 16 : 10, width));
       }
     }
     i = j;

@@ -19,6 +19,7 @@ class FormatArg {
   FormatArg(const char16_t* text) : kind_(Kind::Words), text_(text ? TextView(text) : TextView()) {}
   FormatArg(int32_t n) : kind_(Kind::Signed), number_(n) {}
   FormatArg(uint32_t n) : kind_(Kind::Unsigned), number_(n) {}
+  FormatArg(uint64_t n) : kind_(Kind::Unsigned), number_(static_cast<int64_t>(n)) {}
   // NOLINTEND(google-explicit-constructor)
 
   enum class Kind { Words, Signed, Unsigned };
@@ -33,7 +34,8 @@ class FormatArg {
 };
 
 // Conversions: %s, %d, %u, %lu, %ld, %x, each with an optional width of zero-padded digits
-// ("%04d", "%02d", "%04x"); "%%" writes one percent sign. A conversion without an argument left,
+// ("%04d", "%02d", "%04x"); %I64u and %I64x take all 64 bits of the number, where the others
+// take its low 32; "%%" writes one percent sign. A conversion without an argument left,
 // or an unknown one, is copied as it stands.
 Text FormatText(TextView pattern, std::initializer_list<FormatArg> args);
 

@@ -42,6 +42,9 @@ TEST_F(FilesContract, WhatIsWrittenIsReadBackFromAnyPosition) {
   auto file = Open(path, win::kGenericRead, win::kOpenExisting, &error);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->SizeLow(), 10u);
+  uint64_t size = 0;
+  ASSERT_TRUE(file->Size(&size));
+  EXPECT_EQ(size, 10u) << "the high part is 0";
   ASSERT_TRUE(file->Seek(4));
   char buffer[16] = {};
   uint32_t read = 0;

@@ -16,6 +16,7 @@ class FakeFile final : public FileHandle {
   FakeFile(const FakeFiles::Node& node, uint32_t access, uint32_t share, FakeFiles* owner, Text key)
       : bytes_(node.bytes),
         listedSize_(node.listedSize),
+        hole_(node.hole),
         openings_(node.openings),
         handle_(openings_->next++),
         canRead_((access & win::kGenericRead) != 0),
@@ -33,9 +34,18 @@ class FakeFile final : public FileHandle {
     *read = 0;
     if (!canRead_) return Fail(win::kErrorAccessDenied);
     if (!owner_->BeforeRead(key_, *bytes_, position_, bytes)) return Fail(win::kErrorReadFault);
-    size_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
+    if (position_ < hole_) {  // the hole reads as zeros
+      const uint64_t n = std::min<uint64_t>(bytes, hole_ - position_);
+      std::memset(buffer, 0, n);
+      position_ += n;
+      *read = static_cast<uint32_t>(n);
+      owner_->reads.push_back(*read);
+      return true;
+    }
+    const uint64_t at = position_ - hole_;
+    size_t available = at < bytes_->size() ? bytes_->size() - at : 0;
     size_t n = bytes < available ? bytes : available;
-    if (n != 0) std::memcpy(buffer, bytes_->data() + position_, n);
+    if (n != 0) std::memcpy(buffer, bytes_->data() + at, n);
     position_ += n;
     *read = static_cast<uint32_t>(n);
     owner_->reads.push_back(*read);
@@ -45,9 +55,11 @@ class FakeFile final : public FileHandle {
     *written = 0;
     calls_->push_back({FileCall::Write, bytes});
     if (!canWrite_) return Fail(win::kErrorAccessDenied);
+    if (position_ < hole_) return Fail(win::kErrorInvalidParameter);  // no test writes there
     const uint32_t n = *freeBytes_ < bytes ? static_cast<uint32_t>(*freeBytes_) : bytes;
-    if (bytes_->size() < position_ + n) bytes_->resize(position_ + n);
-    std::memcpy(bytes_->data() + position_, buffer, n);
+    const uint64_t at = position_ - hole_;
+    if (bytes_->size() < at + n) bytes_->resize(at + n);
+    std::memcpy(bytes_->data() + at, buffer, n);
     position_ += n;
     *freeBytes_ -= n;
     *written = n;
@@ -58,15 +70,17 @@ class FakeFile final : public FileHandle {
     return true;
   }
   bool SeekToEnd() override {
-    position_ = bytes_->size();
+    position_ = hole_ + bytes_->size();
     return true;
   }
   bool Flush() override {
     calls_->push_back({FileCall::Flush, 0});
     return canWrite_ || Fail(win::kErrorAccessDenied);
   }
-  uint32_t SizeLow() override {
-    return static_cast<uint32_t>(listedSize_ != 0 ? listedSize_ : bytes_->size());
+  uint32_t SizeLow() override { return static_cast<uint32_t>(FullSize()); }
+  bool Size(uint64_t* size) override {
+    *size = FullSize();
+    return true;
   }
   uint32_t LastError() const override { return lastError_; }
 
@@ -75,15 +89,17 @@ class FakeFile final : public FileHandle {
     lastError_ = error;
     return false;
   }
+  uint64_t FullSize() const { return listedSize_ != 0 ? listedSize_ : hole_ + bytes_->size(); }
 
   uint32_t lastError_ = 0;
   std::shared_ptr<std::string> bytes_;
   uint64_t listedSize_;
+  uint64_t hole_;
   std::shared_ptr<Openings> openings_;
   int handle_;
   bool canRead_;
   bool canWrite_;
-  size_t position_ = 0;
+  uint64_t position_ = 0;
   std::vector<FileCall>* calls_;
   uint64_t* freeBytes_;
   FakeFiles* owner_;
@@ -211,7 +227,7 @@ FindEntry EntryOf(const FakeFiles::Node& node, TextView name) {
   if (node.reparsePoint) entry.attributes |= win::kFileAttributeReparsePoint;
   const uint64_t size = node.folder            ? 0
                         : node.listedSize != 0 ? node.listedSize
-                                               : node.bytes->size();
+                                               : node.hole + node.bytes->size();
   entry.sizeLow = static_cast<uint32_t>(size);
   entry.sizeHigh = static_cast<uint32_t>(size >> 32);
   entry.name = Text(name);
@@ -274,6 +290,11 @@ void FakeFiles::SetReparsePoint(TextView given) {
   const Text path = SystemForm(given);
   AddFolder(path);
   nodes_[Key(path)].reparsePoint = true;
+}
+
+void FakeFiles::AddSparseFile(TextView path, uint64_t hole, std::string bytes) {
+  AddFile(path, std::move(bytes));
+  nodes_[Key(SystemForm(path))].hole = hole;
 }
 
 void FakeFiles::SetListedSize(TextView given, uint64_t size) {
@@ -397,6 +418,11 @@ std::string FakeFiles::Contents(TextView relative) const {
   return node == nullptr ? std::string() : *node->bytes;
 }
 
+uint64_t FakeFiles::HoleOf(TextView relative) const {
+  const Node* node = Find(Absolute(relative));
+  return node == nullptr ? 0 : node->hole;
+}
+
 std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t access,
                                                   uint32_t share, uint32_t disposition,
                                                   uint32_t attributes, uint32_t* lastError) {
@@ -417,7 +443,10 @@ std::unique_ptr<FileHandle> FakeFiles::CreateFile(TextView relative, uint32_t ac
       *lastError = win::kErrorSharingViolation;
       return nullptr;
     }
-    if (disposition == win::kCreateAlways) existing->bytes->clear();
+    if (disposition == win::kCreateAlways) {
+      existing->bytes->clear();
+      nodes_[Key(path)].hole = 0;
+    }
     *lastError = disposition == win::kOpenExisting ? win::kErrorSuccess : win::kErrorAlreadyExists;
     return std::make_unique<FakeFile>(*existing, access, share, this, Key(path));
   }

@@ -58,6 +58,7 @@ class FakeFiles final : public Files {
     uint64_t listedSize = 0;  // when not 0, the size a listing reports in place of the bytes'
     uint32_t index = 0;       // the file index of its identity: kept by a move, new for a new node
     bool reparsePoint = false;
+    uint64_t hole = 0;  // zeros before the bytes that no test holds (a sparse file)
   };
 
   FakeFiles();
@@ -66,6 +67,11 @@ class FakeFiles final : public Files {
   // ("\\server") always exist.
   void AddFolder(TextView path);
   void AddFile(TextView path, std::string bytes);
+  // A sparse file: hole bytes of zeros that take no memory, then the bytes, which are all that
+  // Contents shows. Reads, sizes and appends see the whole file; a write into the hole fails.
+  void AddSparseFile(TextView path, uint64_t hole, std::string bytes);
+  // The zeros before the bytes of a sparse file (0 for any other).
+  uint64_t HoleOf(TextView path) const;
   // Replaces the drive list; roots are given as "C:\".
   void SetDrives(std::vector<std::pair<Text, uint32_t>> rootsAndTypes);
   // The short form of an existing path, which also stands for it in the paths below it.

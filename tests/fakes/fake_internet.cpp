@@ -64,7 +64,7 @@ void SplitAuthority(TextView authority, uint16_t defaultPort, UrlParts* parts) {
 }
 
 // The start of a "Range: bytes=N-" line among the headers.
-std::optional<uint32_t> RangeStart(TextView headers) {
+std::optional<uint64_t> RangeStart(TextView headers) {
   constexpr TextView kRange = u"Range: bytes=";
   const size_t at = headers.find(kRange);
   if (at == TextView::npos) return std::nullopt;
@@ -73,14 +73,20 @@ std::optional<uint32_t> RangeStart(TextView headers) {
     if (headers[i] < u'0' || headers[i] > u'9') return std::nullopt;
     start = start * 10 + (headers[i] - u'0');
   }
-  return static_cast<uint32_t>(start);
+  return start;
 }
 
 class FakeFtpFindData final : public FtpFindData {
  public:
-  uint32_t SizeLow() const override { return size; }
-  uint32_t size = 0;
+  uint64_t Size() const override { return size; }
+  uint64_t size = 0;
 };
+
+// The bytes of a sparse file from an offset past its hole.
+std::string From(const std::string& bytes, uint64_t hole, uint64_t offset) {
+  const uint64_t at = offset > hole ? offset - hole : 0;
+  return at < bytes.size() ? bytes.substr(at) : std::string();
+}
 
 }  // namespace
 
@@ -375,22 +381,23 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
     request.url = reply.redirectTo;
     return Serve(request, headers, redirects + 1);
   }
-  const std::optional<uint32_t> start = RangeStart(headers);
+  const std::optional<uint64_t> start = RangeStart(headers);
   const bool ranged = start.has_value() && !reply.ignoreRange;
-  const uint32_t size = static_cast<uint32_t>(r.bytes.size());
+  const uint64_t size = r.hole + r.bytes.size();
   uint32_t status = reply.status;
   if (status == 0) status = !ranged ? 200 : *start >= size ? 416 : 206;
   std::string body = reply.body      ? *reply.body
-                     : status == 206 ? r.bytes.substr(std::min(*start, size))
+                     : status == 206 ? From(r.bytes, r.hole, *start)
                      : status == 416 ? std::string()
                                      : r.bytes;
   if (status == 206 && reply.sendContentRange) {
-    const uint32_t first = start.value_or(0);
-    request.headers[win::kHttpQueryContentRange] = FormatText(
-        u"bytes %u-%u/%u", {first, first + static_cast<uint32_t>(body.size()) - 1, size});
+    const uint64_t first = start.value_or(0);
+    request.headers[win::kHttpQueryContentRange] = u"bytes " + UnsignedDecimal(first) + u"-" +
+                                                   UnsignedDecimal(first + body.size() - 1) + u"/" +
+                                                   UnsignedDecimal(size);
   }
   if (status == 416)
-    request.headers[win::kHttpQueryContentRange] = FormatText(u"bytes */%u", {size});
+    request.headers[win::kHttpQueryContentRange] = u"bytes */" + UnsignedDecimal(size);
   if (reply.sendContentLength) {
     request.headers[win::kHttpQueryContentLength] =
         UnsignedDecimal(static_cast<uint32_t>(body.size()));
@@ -551,10 +558,10 @@ InternetHandle FakeInternet::FtpOpenFile(InternetHandle connection, TextView pat
   opened.root = parent->root;
   opened.parent = connection;
   opened.sink = context;
-  const size_t from =
-      server.restartIgnored ? 0 : std::min<size_t>(parent->restartAt, file->second.size());
-  opened.data = file->second.substr(from);
-  opened.size = static_cast<uint32_t>(file->second.size());
+  const auto hole = server.holes.find(Text(path));
+  const uint64_t holeBytes = hole != server.holes.end() ? hole->second : 0;
+  opened.data = From(file->second, holeBytes, server.restartIgnored ? 0 : parent->restartAt);
+  opened.size = holeBytes + file->second.size();
   parent->restartAt = 0;
   const Text cutKey = Key(parent->host, parent->port) + Text(path);
   if (server.cutAt != std::string::npos && ftpCutDone_.insert(cutKey).second) {
@@ -582,7 +589,8 @@ InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextVie
     return AnswerHandle(connection, context, 0, win::kErrorNoMoreFiles, lastError);
   }
   // The client fills the room when the listing arrives, whatever became of the handles meanwhile.
-  const auto size = static_cast<uint32_t>(file->second.size());
+  const auto hole = server.holes.find(Text(path));
+  const uint64_t size = (hole != server.holes.end() ? hole->second : 0) + file->second.size();
   auto& room = static_cast<FakeFtpFindData&>(data);
   if (answerLater && clock_ != nullptr) {
     clock_->Schedule(completionDelay, [&room, size] { room.size = size; });
@@ -613,10 +621,10 @@ bool FakeInternet::FtpCommand(InternetHandle connection, bool expectResponse, ui
     } else if (!h->binary) {
       reply = u"501 Can't REST in ASCII mode.";
     } else {
-      uint32_t offset = 0;
+      uint64_t offset = 0;
       for (char16_t c : command.substr(5)) offset = offset * 10 + (c - u'0');
       h->restartAt = offset;
-      reply = FormatText(u"350 Restarting at position %u.", {offset});
+      reply = u"350 Restarting at position " + UnsignedDecimal(offset) + u".";
     }
   }
   (void)expectResponse;
@@ -624,7 +632,7 @@ bool FakeInternet::FtpCommand(InternetHandle connection, bool expectResponse, ui
   return Answer(connection, context, 1, 0, lastError, [this, reply] { lastResponse_ = reply; });
 }
 
-uint32_t FakeInternet::FtpGetFileSize(InternetHandle file) {
+uint64_t FakeInternet::FtpGetFileSize(InternetHandle file) {
   Handle* h = Find(file);
   if (h == nullptr || ftpGetFileSizeIsStub) return 0;
   return h->size;

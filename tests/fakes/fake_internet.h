@@ -46,6 +46,9 @@ struct HttpReply {
 
 struct HttpResource {
   std::string bytes;
+  // The resource is a sparse file: this many bytes that no test holds come before the bytes.
+  // Tests ask only for ranges past them.
+  uint64_t hole = 0;
   // When set, requests without this server user name and password get 401 with this header.
   Text user;
   Text password;
@@ -66,6 +69,7 @@ struct FakeFtpServer {
   Text user;  // empty: anonymous logins
   Text password;
   std::map<Text, std::string> files;
+  std::map<Text, uint64_t> holes;    // as HttpResource::hole, by path
   bool restartSupported = true;      // REST accepted (only in binary mode)
   size_t cutAt = std::string::npos;  // the first retrieval ends after this many bytes
   uint32_t cutError = 0;
@@ -175,7 +179,7 @@ class FakeInternet final : public Internet {
                                   uint32_t* lastError) override;
   bool FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags, TextView command,
                   InternetStatusSink* context, uint32_t* lastError) override;
-  uint32_t FtpGetFileSize(InternetHandle file) override;
+  uint64_t FtpGetFileSize(InternetHandle file) override;
   bool FtpSizesOpenFiles() override { return !ftpGetFileSizeIsStub; }
   Text LastResponseInfo() override { return lastResponse_; }
 
@@ -208,9 +212,9 @@ class FakeInternet final : public Internet {
     bool pending = false;
     // FTP connections.
     bool binary = false;
-    uint32_t restartAt = 0;
+    uint64_t restartAt = 0;
     // FTP files: the whole size, whatever the restart left out of the data.
-    uint32_t size = 0;
+    uint64_t size = 0;
   };
 
   static Text Key(TextView host, uint16_t port);

@@ -176,15 +176,19 @@ TEST_F(FileDigestTest, OnlyTheSizeSeenAtTheOpeningIsDigested) {
   EXPECT_EQ(hex, "fca925b05befa85cfc9ed8c970696050") << "the digest of the first 100 bytes";
 }
 
-// A file of 4 GiB and 34 bytes has 34 as the low 32 bits of its size: its SHA-256 digest still
-// covers every byte (here the 100 bytes that stand for it), never only the first 34.
-TEST_F(FileDigestTest, Sha256TakesTheWholeFilePast4GiB) {
-  world.files.AddFile(path, Pattern(100));
-  world.files.SetListedSize(path, (uint64_t{1} << 32) + 34);
-  std::string hex;
-  ASSERT_TRUE(FileSha256Hex(world.files, path, &hex));
-  EXPECT_EQ(hex, "b493defffa04821dbe4b757ed039293591680fd3f05a08182b145193205fcba0")
-      << "not the digest of the first 34 bytes";
+// A file of 4 GiB and 34 bytes has 34 as the low 32 bits of its size, one of 8 GiB - 1 bytes
+// 0xFFFFFFFF (what GetFileSize without its high part reports for a failure): both digests still
+// cover every byte (here the 100 bytes that stand for the file), never only the first 34.
+TEST_F(FileDigestTest, BothDigestsTakeTheWholeFilePast4GiB) {
+  for (const uint64_t size : {(uint64_t{1} << 32) + 34, (uint64_t{1} << 33) - 1}) {
+    world.files.AddFile(path, Pattern(100));
+    world.files.SetListedSize(path, size);
+    std::string md5, sha256;
+    ASSERT_TRUE(FileMd5Hex(world.files, path, &md5)) << size;
+    EXPECT_EQ(md5, "fca925b05befa85cfc9ed8c970696050") << size;
+    ASSERT_TRUE(FileSha256Hex(world.files, path, &sha256)) << size;
+    EXPECT_EQ(sha256, "b493defffa04821dbe4b757ed039293591680fd3f05a08182b145193205fcba0") << size;
+  }
 }
 
 TEST_F(FileDigestTest, AReadFailingPartWayEndsTheDigestThere) {

@@ -14,6 +14,9 @@ TEST(FormatTextTest, ConversionsMatchTheCLibrary) {
   EXPECT_EQ(FormatText(u"%d|%u", {INT32_MIN, 0u}), u"-2147483648|0");
   EXPECT_EQ(FormatText(u"%04x%04x", {1033u, 1200u}), u"040904b0");
   EXPECT_EQ(FormatText(u"%03d", {-5}), u"-05");
+  // %u takes the low 32 bits, %I64u all 64.
+  EXPECT_EQ(FormatText(u"%u|%I64u|%I64u", {uint64_t{4294968296}, uint64_t{4294968296}, UINT64_MAX}),
+            u"1000|4294968296|18446744073709551615");
 }
 
 TEST(FormatTextTest, OddPatternsAreCopied) {

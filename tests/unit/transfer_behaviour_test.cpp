@@ -63,6 +63,49 @@ TEST(TransferRequest, WithoutResumeThePartFileStartsAgain) {
             (std::vector<std::string>{"begin 300000", "at 0", "+300000", "end"}));
 }
 
+// A part file of 4 GiB + 1,000 bytes (sparse: its first 4 GiB are a hole no test holds) is
+// continued at its real end by HTTP, by FTP sized on the open file, and by FTP sized by its
+// listing; ExactSize names the low 32 bits of the size and lets the whole file come.
+TEST(TransferPast4GiB, APartFileIsContinuedAtItsRealEnd) {
+  constexpr uint64_t k4GiB = uint64_t{1} << 32;
+  constexpr uint64_t kSize = k4GiB + TransferWorld::kSize;
+  const struct {
+    const char* name;
+    const char16_t* url;
+    bool listingOnly;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"http", kUrl, false, {"GET /f.bin | Range: bytes=4294968296-"}},
+      {"ftp", u"ftp://dl.example.test/f.bin", false, {"TYPE I", "REST 4294968296", "RETR /f.bin"}},
+      {"ftp listing",
+       u"ftp://dl.example.test/f.bin",
+       true,
+       {"LIST /f.bin", "TYPE I", "REST 4294968296", "RETR /f.bin"}},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world;
+    const std::string tail = Pattern(TransferWorld::kSize, 7);
+    fake::HttpResource& http = world.File();
+    http.bytes = tail;
+    http.hole = k4GiB;
+    fake::FakeFtpServer& ftpServer = world.FtpFile();
+    ftpServer.files[u"/f.bin"] = tail;
+    ftpServer.holes[u"/f.bin"] = k4GiB;
+    world.platform.internet.ftpGetFileSizeIsStub = c.listingOnly;
+    world.platform.files.AddSparseFile(TransferWorld::kPart, k4GiB, tail.substr(0, 1000));
+    world.exactSize = static_cast<uint32_t>(kSize);
+    ASSERT_EQ(world.Run(c.url), 0u) << c.name;
+    const bool ftp = c.url != kUrl;
+    EXPECT_EQ(ftp ? world.FtpCommands() : world.Requests(), c.asked) << c.name;
+    EXPECT_EQ(world.observer.events, (std::vector<std::string>{"begin " + std::to_string(kSize),
+                                                               "at 4294968296", "+299000", "end"}))
+        << c.name;
+    fake::FakeFiles& files = world.platform.files;
+    EXPECT_EQ(files.HoleOf(TransferWorld::kTarget), k4GiB) << c.name;
+    EXPECT_TRUE(files.Contents(TransferWorld::kTarget) == tail) << c.name << ": the tail differs";
+  }
+}
+
 TEST(TransferRequest, ReadsNeverAskForMoreThanTheBufferOrWhatIsAvailable) {
   TransferWorld world;
   world.File();

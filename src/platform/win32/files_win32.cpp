@@ -27,12 +27,23 @@ class Win32File final : public FileHandle {
     return Kept(!(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR));
   }
   bool SeekToEnd() override {
+    // Without the high part a move to a position past 4 GiB fails and leaves the pointer.
+    LONG high = 0;
     SetLastError(0);
-    DWORD pos = SetFilePointer(handle_.Get(), 0, nullptr, FILE_END);
+    DWORD pos = SetFilePointer(handle_.Get(), 0, &high, FILE_END);
     return Kept(!(pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR));
   }
   bool Flush() override { return Kept(FlushFileBuffers(handle_.Get()) != FALSE); }
   uint32_t SizeLow() override { return GetFileSize(handle_.Get(), nullptr); }
+  bool Size(uint64_t* size) override {
+    // With the high part asked for, INVALID_FILE_SIZE is a failure only with a last error.
+    DWORD high = 0;
+    SetLastError(0);
+    const DWORD low = GetFileSize(handle_.Get(), &high);
+    if (!Kept(!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR))) return false;
+    *size = (uint64_t{high} << 32) | low;
+    return true;
+  }
   uint32_t LastError() const override { return lastError_; }
 
  private:

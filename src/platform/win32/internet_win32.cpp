@@ -78,7 +78,9 @@ DWORD* AsDword(uint32_t* value) { return reinterpret_cast<DWORD*>(value); }
 
 class Win32FtpFindData final : public FtpFindData {
  public:
-  uint32_t SizeLow() const override { return data.nFileSizeLow; }
+  uint64_t Size() const override {
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  }
   WIN32_FIND_DATAW data = {};
 };
 
@@ -318,10 +320,12 @@ bool Win32Internet::FtpCommand(InternetHandle connection, bool expectResponse, u
   return false;
 }
 
-uint32_t Win32Internet::FtpGetFileSize(InternetHandle file) {
+uint64_t Win32Internet::FtpGetFileSize(InternetHandle file) {
   auto function = kFtpGetFileSize.Get();
+  if (function == nullptr) return 0;
   DWORD high = 0;
-  return function != nullptr ? function(H(file), &high) : 0;
+  const DWORD low = function(H(file), &high);
+  return (uint64_t{high} << 32) | low;
 }
 
 bool Win32Internet::FtpSizesOpenFiles() {

@@ -40,7 +40,7 @@ class Win32Internet final : public Internet {
                                   uint32_t* lastError) override;
   bool FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags, TextView command,
                   InternetStatusSink* context, uint32_t* lastError) override;
-  uint32_t FtpGetFileSize(InternetHandle file) override;
+  uint64_t FtpGetFileSize(InternetHandle file) override;
   bool FtpSizesOpenFiles() override;
   Text LastResponseInfo() override;
 };

@@ -106,15 +106,22 @@ struct JobOptions {
   std::wstring folder;
   uint32_t size = 0;
   std::wstring md5;
-  uint32_t cancelAfterBytes = kNever;
+  uint64_t cancelAfterBytes = UINT64_MAX;  // counts past 4 GiB too
   uint32_t cancelAfterMs = kNever;
-  uint32_t pauseAfterBytes = kNever;
+  uint64_t pauseAfterBytes = UINT64_MAX;
 };
 
-bool ParseNumber(const wchar_t* text, uint32_t* value) {
+bool ParseNumber(const wchar_t* text, uint64_t* value) {
   wchar_t* end = nullptr;
   const unsigned long long n = wcstoull(text, &end, 10);
-  if (end == text || *end != L'\0' || n > 0xFFFFFFFFull) return false;
+  if (end == text || *end != L'\0') return false;
+  *value = n;
+  return true;
+}
+
+bool ParseNumber(const wchar_t* text, uint32_t* value) {
+  uint64_t n = 0;
+  if (!ParseNumber(text, &n) || n > 0xFFFFFFFFull) return false;
   *value = static_cast<uint32_t>(n);
   return true;
 }
