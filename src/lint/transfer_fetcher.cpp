@@ -61,6 +61,8 @@ std::string TransferFailureText(SystemInfo& system, uint32_t code, uint32_t stat
       return "the server answers not modified" + StatusText(status);
     case TransferIncomplete:
       return "the transfer ended before the whole file came";
+    case TransferTooLong:
+      return "the server sent more than the length it announced";
     case TransferNoTarget:
       return "no temporary file could be named";
     default:

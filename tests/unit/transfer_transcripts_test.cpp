@@ -153,6 +153,8 @@ const Lines kWholeEvents = {"begin 300000", "at 0", "+300000", "end"};
 const Lines kResumedEvents = {"begin 300000", "at 1000", "+299000", "end"};
 const Lines kGet = {"GET /f.bin"};
 const Lines kGetFrom1000 = {"GET /f.bin | Range: bytes=1000-"};
+// 70,000 bytes came, then the connection broke and the reconnect found no way to go on.
+const Lines kFailsAfter70000 = {"begin 300000", "at 0", "+70000", "error 12002"};
 const Lines kGetThenFrom70000 = {"GET /f.bin", "GET /f.bin | Range: bytes=70000-"};
 
 const Transcript kHttp[] = {
@@ -216,7 +218,7 @@ const Transcript kHttp[] = {
      kUrl,
      12002,
      kGetThenFrom70000,
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     {"PartialNotAskedForFails",
@@ -296,7 +298,7 @@ const Transcript kHttp[] = {
      kUrl,
      12002,
      kGetThenFrom70000,
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     // Read in 32 bits its length would be 100: the body would look complete.
@@ -373,7 +375,7 @@ const Transcript kHttp[] = {
      kUrl,
      12002,
      kGetThenFrom70000,
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     {"ReconnectAnsweredWithoutLength", Replies({Cut(70000, 12030), WithoutLength()}), kUrl, 0,
@@ -404,7 +406,7 @@ const Transcript kHttp[] = {
      {"GET /f.bin", "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
       "GET /f.bin | Range: bytes=70000-", "GET /f.bin | Range: bytes=70000-",
       "GET /f.bin | Range: bytes=70000-"},
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     {"DropsEachAfterNewDataComplete", Replies(Each(6, [](size_t) { return Cut(10000, 12030); })),
@@ -440,7 +442,7 @@ const Transcript kHttp[] = {
      kUrl,
      12002,
      kGetThenFrom70000,
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     {"SilentOnReconnectFails",
@@ -448,7 +450,7 @@ const Transcript kHttp[] = {
      kUrl,
      12002,
      kGetThenFrom70000,
-     {"begin 300000", "at 0", "+70000", "error 12002"},
+     kFailsAfter70000,
      std::nullopt,
      70000},
     {"RedirectFollowed",
