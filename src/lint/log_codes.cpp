@@ -28,10 +28,9 @@ const LogCode kLogCodes[] = {
      kAny,
      "TransferIncomplete",
      {nullptr, nullptr},
-     "an FTP transfer ended before the whole file arrived, or a transfer brought more than the "
-     "server announced or than ExactSize",
+     "an FTP transfer ended before the whole file arrived",
      "\"Download failed. Error:-536870897\" (0xE000000F)",
-     "check the server and ExactSize; the next run fetches the file again"},
+     "check the server; the next run resumes from the .part file"},
     {0xE0000010u,
      kAny,
      "TransferNothingToFetch",
@@ -67,6 +66,13 @@ const LogCode kLogCodes[] = {
      "the server answered HTTP 404 or 410: there is no such file",
      "\"Download failed. Error:-536870888\" (0xE0000018)",
      "correct Url: the file must be where it says"},
+    {0xE0000019u,
+     kAny,
+     "TransferTooLong",
+     {nullptr, nullptr},
+     "the server sent more than the length it announced (a broken server or proxy)",
+     "\"Download failed. Error:-536870887\" (0xE0000019)",
+     "check the server; the next run fetches the file again"},
     // The internet client's codes: Windows has no system text for them, so the log holds the
     // number.
     {12002,
