@@ -89,6 +89,47 @@ TEST_F(UiThreadsContract, RequestsOfAWorkerAreHandledOnTheDialogsThreadWhileItDi
   }
 }
 
+// As a download reports to the progress window: the passes' worker waits for the transfer's
+// own thread, which sends its updates meanwhile; the modal loop answers both.
+TEST_F(UiThreadsContract, AWorkersOwnThreadSendsWhileTheWorkerWaitsForIt) {
+  Serving serving(sync);
+  std::unique_ptr<Thread> worker;
+  std::atomic<int> answered{0};
+  serving.onInit = [&](Dialog& dialog) {
+    const WindowHandle window = dialog.Window();
+    uint32_t error = 0;
+    worker = sync.CreateThread(
+        [&, window] {
+          answered += ui.SendRequest(window, kRecord, 1) ? 1 : 0;
+          uint32_t innerError = 0;
+          std::unique_ptr<Thread> transfer = sync.CreateThread(
+              [&, window] {
+                for (uintptr_t i = 2; i <= 41; ++i) {
+                  answered += ui.SendRequest(window, kRecord, i) ? 1 : 0;
+                }
+                return 0u;
+              },
+              &innerError);
+          if (!transfer || transfer->Wait(60000) != win::kWaitObject0) return 1u;
+          answered += ui.SendRequest(window, kRecord, 42) ? 1 : 0;
+          return ui.SendRequest(window, kEnd, 3) ? 0u : 1u;
+        },
+        &error);
+  };
+  EXPECT_EQ(ui.RunModalDialog(CONTRACT_DIALOG, 0, serving), 3);
+  ASSERT_TRUE(worker);
+  ui.DispatchMessagesUntilEnded(*worker);
+  uint32_t code = 7;
+  EXPECT_TRUE(worker->ExitCode(&code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(answered, 42);
+  ASSERT_EQ(serving.values.size(), 42u);
+  for (size_t i = 0; i < serving.values.size(); ++i) {
+    EXPECT_EQ(serving.values[i], i + 1) << "in the order sent";
+    EXPECT_EQ(serving.threads[i], sync.CurrentThreadId()) << "on the dialog's thread";
+  }
+}
+
 TEST_F(UiThreadsContract, AWorkerEndsAModalDialogThatShowsProgress) {
   Serving serving(sync);
   std::unique_ptr<Thread> worker;
