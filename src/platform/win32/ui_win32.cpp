@@ -36,6 +36,10 @@ using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 LateBound<GetDpiForWindowFunction> g_dpiForWindow{L"user32.dll", "GetDpiForWindow"};
 LateBound<GetSystemMetricsForDpiFunction> g_metricsForDpi{L"user32.dll", "GetSystemMetricsForDpi"};
 
+// The measuring of a text: gdi32 is no import of the program (user32 loads it for its own use).
+LateBound<decltype(&SelectObject)> g_selectObject{L"gdi32.dll", "SelectObject"};
+LateBound<decltype(&GetTextExtentPoint32W)> g_textExtent{L"gdi32.dll", "GetTextExtentPoint32W"};
+
 // A system metric at the DPI of the window's monitor.
 int MetricOf(HWND window, int index) {
   auto dpiOf = g_dpiForWindow.Get();
@@ -176,16 +180,18 @@ class Win32Dialog final : public Dialog {
     HWND item = GetDlgItem(window_, static_cast<int>(id));
     RECT client{};
     if (item == nullptr || !GetClientRect(item, &client)) return false;
+    auto select = g_selectObject.Get();
+    auto measure = g_textExtent.Get();
+    if (select == nullptr || measure == nullptr) return false;
     HDC dc = GetDC(item);
     if (dc == nullptr) return false;
     // The control's own font; without one it draws with the system font the DC starts with.
     auto font = reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0));
-    HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    HGDIOBJ previous = font != nullptr ? select(dc, font) : nullptr;
     const std::wstring wide = Wide(text);
     SIZE size{};
-    const BOOL measured =
-        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    if (previous != nullptr) SelectObject(dc, previous);
+    const BOOL measured = measure(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    if (previous != nullptr) select(dc, previous);
     ReleaseDC(item, dc);
     return measured != FALSE && size.cx <= client.right - client.left;
   }
