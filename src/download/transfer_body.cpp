@@ -4,6 +4,7 @@
 
 #include "base/file_system.h"
 #include "base/paths.h"
+#include "base/resolved_path.h"
 #include "download/open_with_retries.h"
 #include "download/part_file.h"
 #include "download/receive_loop.h"
@@ -126,6 +127,11 @@ uint32_t Body::Run() {
   if (transfer_.IsCancelled()) {
     transfer_.lastSystemError = 0;
     return TransferCancelled;
+  }
+  // A junction or symbolic link made inside the download folder while the request was out would
+  // take the file elsewhere: judged again right before anything is written.
+  if (ReparsePointOnTheWay(transfer_.platform.files, transfer_.downloadFolder, partPath_)) {
+    return transfer_.ReportError(transfer_.Failed(win::kErrorBadPathname));
   }
   if (code == OpenPartComplete) {
     if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);

@@ -266,6 +266,39 @@ TEST(TransferCancel, RightAfterTheBeginEndsCancelledBeforeThePartFile) {
   EXPECT_EQ(platform.internet.OpenHandles(), 0);
 }
 
+// Makes a link of a folder inside the download folder once the transfer has begun: another
+// program that does it while the request is out.
+class LinkOnBegin final : public TransferObserver {
+ public:
+  LinkOnBegin(fake::FakeFiles& files, Text folder) : files_(files), folder_(std::move(folder)) {}
+  void OnTransferBegin(uint64_t, TextView) override { files_.SetReparsePoint(folder_); }
+  void OnTransferEnd(bool) override {}
+  void OnBytesReceived(uint64_t) override {}
+  bool IsCancelled() override { return false; }
+  bool IsPaused() override { return false; }
+  void OnTransferError(uint32_t, uint32_t) override {}
+
+ private:
+  fake::FakeFiles& files_;
+  Text folder_;
+};
+
+TEST(TransferTarget, ALinkMadeInsideTheDownloadFolderDuringTheRequestStopsItBeforeAnyWrite) {
+  fake::FakePlatform platform;
+  platform.files.AddFolder(u"C:\\dl\\sub");
+  platform.internet.AddResource(TransferWorld::kHost, 80, u"/f.bin", Pattern(1000));
+  for (const char16_t* target : {u"C:\\dl\\sub\\f.bin", u"C:\\dl\\sub\\deeper\\f.bin"}) {
+    LinkOnBegin observer(platform.files, u"C:\\dl\\sub");
+    InternetTransfer transfer(platform.Get(), &observer, u"C:\\dl", nullptr);
+    ASSERT_EQ(transfer.Start(kUrl, target, 0, true, u"", false), 0u);
+    EXPECT_NE(transfer.Wait(), 0u) << Narrow(target);
+    EXPECT_EQ(transfer.GetLastSystemError(), win::kErrorBadPathname) << Narrow(target);
+    EXPECT_TRUE(platform.files.calls.empty()) << "nothing written: " << Narrow(target);
+    EXPECT_FALSE(platform.files.Exists(u"C:\\dl\\sub\\deeper")) << Narrow(target);
+    EXPECT_EQ(platform.internet.OpenHandles(), 0);
+  }
+}
+
 // The client fills the room of an FTP listing when the listing arrives, even after a cancel:
 // the room stays until then, and the search handle that comes late is closed as it arrives.
 // When the listing comes within the wait the connection's close allows, nothing is left open;
