@@ -236,7 +236,8 @@ bool RedirectTarget(Internet& internet, InternetHandle request, Text* location) 
 // name and password of the transfer's URL go along only to that URL's own scheme, host and port.
 uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView location, UrlParts* at,
                  Text* atUrl) {
-  const Text next = ResolveLocation(*atUrl, location);
+  Text next = ResolveLocation(*atUrl, location);
+  const WipedOnExit wipedNext(next);  // it may carry the URL's password
   UrlParts parts;
   if (transfer.platform.internet.CrackUrl(next, &parts) != 0) return win::kErrorHttpRedirectFailed;
   if (parts.scheme != win::kInternetSchemeHttp && parts.scheme != win::kInternetSchemeHttps) {
@@ -249,7 +250,10 @@ uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView locat
     parts.user = origin.user;
     parts.password = origin.password;
   }
+  // The texts they replace may hold the password: wiped before they go.
+  WipeText(&at->password);
   *at = std::move(parts);
+  WipeText(atUrl);
   *atUrl = next;
   return 0;
 }
@@ -296,9 +300,11 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
                   uint64_t* resumeOffset, uint64_t* expectedSize) {
   UrlParts at = url;
   Text atUrl = transfer.settings.url;
+  const WipedOnExit wipedAtUrl(atUrl);  // the URL's password, and a Location's
   bool secureHop = secure;
   for (int redirects = 0;; ++redirects) {
     Text location;
+    const WipedOnExit wipedLocation(location);
     const uint32_t outcome =
         RequestOnce(transfer, at, secureHop, tries, resumeOffset, expectedSize, &location);
     if (outcome != 0 || location.empty()) return outcome;

@@ -6,6 +6,16 @@ namespace prereq {
 namespace {
 
 // "scheme:" before any '/', '?' or '#'.
+// The parts in one text, made without intermediate copies: the request URL may carry a password.
+Text Joined(std::initializer_list<TextView> parts) {
+  size_t length = 0;
+  for (TextView part : parts) length += part.size();
+  Text joined;
+  joined.reserve(length);
+  for (TextView part : parts) joined.append(part);
+  return joined;
+}
+
 bool HasScheme(TextView url) {
   const size_t colon = url.find(u':');
   return colon != TextView::npos && colon > 0 &&
@@ -19,19 +29,19 @@ Text ResolveLocation(TextView requestUrl, TextView location) {
   const size_t separator = requestUrl.find(u"://");
   if (separator == TextView::npos) return Text(location);
   const TextView scheme = requestUrl.substr(0, separator + 1);  // "http:"
-  if (location.substr(0, 2) == u"//") return Text(scheme) + Text(location);
+  if (location.substr(0, 2) == u"//") return Joined({scheme, location});
   const size_t pathStart =
       std::min(requestUrl.find_first_of(u"/?#", separator + 3), requestUrl.size());
   const TextView origin = requestUrl.substr(0, pathStart);
   if (location.empty()) return Text(requestUrl);
-  if (location[0] == u'/') return Text(origin) + Text(location);
+  if (location[0] == u'/') return Joined({origin, location});
   const TextView rest = requestUrl.substr(pathStart);
   const TextView path = rest.substr(0, rest.find_first_of(u"?#"));
-  if (location[0] == u'?') return Text(origin) + Text(path) + Text(location);
+  if (location[0] == u'?') return Joined({origin, path, location});
   const size_t lastSlash = path.rfind(u'/');
   const TextView folder =
       lastSlash == TextView::npos ? TextView(u"/") : path.substr(0, lastSlash + 1);
-  return Text(origin) + Text(folder) + Text(location);
+  return Joined({origin, folder, location});
 }
 
 bool SameOrigin(const UrlParts& a, const UrlParts& b) {

@@ -13,7 +13,9 @@ Text UrlWithoutPassword(TextView url) {
   const size_t at = authority.rfind(u'@');
   if (at == TextView::npos) return Text(url);
   const size_t colon = authority.substr(0, at).find(u':');
-  if (colon == TextView::npos) return Text(url);
+  // A user part without a password is often a token that grants access on its own.
+  if (colon == TextView::npos)
+    return Text(url.substr(0, start)) + u"***" + Text(url.substr(start + at));
   return Text(url.substr(0, start + colon + 1)) + u"***" + Text(url.substr(start + at));
 }
 

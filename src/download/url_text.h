@@ -6,7 +6,8 @@
 namespace prereq {
 
 // The URL with the password of its "user:password@" replaced by "***": "http://alice:***@host/";
-// a URL without a password is returned as it is.
+// a user part without a password is replaced whole ("https://***@host/": it may be a token); a
+// URL without either is returned as it is.
 Text UrlWithoutPassword(TextView url);
 
 }  // namespace prereq

@@ -24,12 +24,17 @@ void OpenUrlInBrowser(Platform& platform, TextView url) {
                                         win::kFileAttributeNormal, &error);
   if (!file) return;
   bool exact = false;
-  const std::string text =
-      "[InternetShortcut]\r\nURL=" + platform.systemInfo.ToAnsi(url, &exact) + "\r\n";
+  std::string ansiUrl = platform.systemInfo.ToAnsi(url, &exact);
+  std::string text;
+  text.reserve(ansiUrl.size() + 32);
+  text.append("[InternetShortcut]\r\nURL=").append(ansiUrl).append("\r\n");
+  // Both may carry the URL's password; the file holds it only until the browser has read it.
+  WipeText(&ansiUrl);
   uint32_t written = 0;
   const bool ok = file->Write(text.data(), static_cast<uint32_t>(text.size()), &written) &&
                   written == text.size();
   file.reset();
+  WipeText(&text);
   if (ok) {
     ShellExecuteInfo open;
     open.mask = win::kSeeMaskNoCloseProcess;

@@ -14,10 +14,12 @@ using WindowHandle = uintptr_t;
 
 // Overwrites every character a secret's storage holds with zeros, as SecureZeroMemory does (the
 // writes are volatile, so they are never left out), then empties it; the storage stays allocated.
-inline void WipeText(Text* secret) {
+// For UTF-16 and for ANSI text alike.
+template <typename Char>
+inline void WipeText(std::basic_string<Char>* secret) {
   secret->resize(secret->capacity());  // the spare room too, where an earlier value may linger
-  volatile char16_t* const chars = secret->data();
-  for (size_t i = 0; i < secret->size(); ++i) chars[i] = u'\0';
+  volatile Char* const chars = secret->data();
+  for (size_t i = 0; i < secret->size(); ++i) chars[i] = Char();
   secret->clear();
 }
 

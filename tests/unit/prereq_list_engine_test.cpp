@@ -649,13 +649,15 @@ TEST_F(PassTest, OpenSitesPassOpensEachPageOfAManualPrerequisite) {
   Add(PrereqState::StateFound, u"", PrereqKind::KindOpenSite, u"http://example.test/found");
   Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite,
       u"https://alice:s3cret@example.test/private");
+  Add(PrereqState::StateOpenSite, u"", PrereqKind::KindOpenSite, u"https://TOKEN@example.test/t");
   PrereqListEngine engine = Build();
   engine.RunOpenSitesPass(nullptr);
-  // A password is never logged.
+  // A password is never logged, nor a user part without one (a token).
   EXPECT_EQ(Lines({"Launching URL:"}),
             (std::vector<std::string>{"Launching URL:http://example.test/page",
-                                      "Launching URL:https://alice:***@example.test/private"}));
-  ASSERT_EQ(world.shell.executed.size(), 2u);
+                                      "Launching URL:https://alice:***@example.test/private",
+                                      "Launching URL:https://***@example.test/t"}));
+  ASSERT_EQ(world.shell.executed.size(), 3u);
   EXPECT_NE(world.shell.executed[0].contents.find("URL=http://example.test/page"),
             std::string::npos);
   // The browser needs the password; the shortcut that held it is gone.

@@ -93,7 +93,12 @@ Text PartOf(const wchar_t* text, DWORD length) {
 }  // namespace
 
 uint32_t Win32Internet::CrackUrl(TextView url, UrlParts* parts) {
-  const std::wstring text = Wide(url);
+  std::wstring text = Wide(url);
+  // The URL may carry a password: its wide copy is wiped on every way out.
+  struct Wiped {
+    std::wstring& text;
+    ~Wiped() { SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t)); }
+  } wiped{text};
   URL_COMPONENTSW c = {};
   c.dwStructSize = sizeof(c);
   c.dwSchemeLength = 1;
