@@ -318,6 +318,14 @@ void CheckSignedFile(const ListedPrerequisite& p, Findings& out) {
                   "setup is never launched (sign a program that runs it, or check it by SHA256)");
 }
 
+// Given but naming nobody (blanks are trimmed away when it is read): nothing is checked at all.
+void CheckSignedBy(const IniEntry& entry, Findings& out) {
+  if (!entry.value.empty()) return;
+  out.Warning(entry.line, "empty-signed-by",
+              "SignedBy is empty: the setup is run without any signature check (name its "
+              "signers, separated by '|')");
+}
+
 // The first present location key decides; the others are never used.
 void CheckLocations(const ListedPrerequisite& p, Findings& out) {
   const IniEntry* chosen = nullptr;
@@ -356,6 +364,7 @@ void CheckDefinition(const ListedPrerequisite& p, Findings& out) {
   // MD5 compares its first 32 characters only; SHA256 must be the digest exactly.
   each(u"MD5", [&](const IniEntry& e) { CheckDigest(e, 32, true, out); });
   each(u"SHA256", [&](const IniEntry& e) { CheckDigest(e, 64, false, out); });
+  each(u"SignedBy", [&](const IniEntry& e) { CheckSignedBy(e, out); });
   each(u"LanguageList", [&](const IniEntry& e) { CheckLanguageList(e, out); });
   each(u"Win9xVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKind9x, out); });
   each(u"WinNTVersions", [&](const IniEntry& e) { CheckSystemList(e, kOsKindNt32, out); });

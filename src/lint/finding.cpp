@@ -60,6 +60,7 @@ const std::vector<FindingKind> kFindingKinds = {
     {"setup-in-temp", "a relative SetupFile looked for in the temporary folder"},
     {"unchecked-download", "an http or ftp download nothing checks"},
     {"size-only-check", "an http or ftp download checked by its size alone"},
+    {"empty-signed-by", "a SignedBy that names no signer: nothing is checked"},
     {"reboot-before-downloads", "a restart that deletes later downloads"},
 };
 

@@ -251,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "[F]\nUrl=http://f/x.exe\nSignedBy=Example Vendor\n",
                      {"9:warning:unchecked-download", "11:warning:unchecked-download",
                       "15:warning:size-only-check"}},
+        FindingsCase{"a SignedBy that names nobody, empty or blank",
+                     "[PREREQUISITES]\nApp1=A\nApp2=B\n[A]\nSetupFile=a.exe\nSignedBy=\n"
+                     "[B]\nUrl=https://b/x.exe\nSignedBy=  \t\n",
+                     {"6:warning:empty-signed-by", "9:warning:empty-signed-by"}},
         FindingsCase{
             "a location key after the first present one",
             "[PREREQUISITES]\nApp1=A\n[A]\nUrl=https://a\nSetupFile=a\nOpenSite=https://s\n",
