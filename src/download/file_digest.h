@@ -18,5 +18,9 @@ bool FileMd5Hex(Files& files, TextView path, std::string* hex);
 // The 64 characters of the file's SHA-256 digest, under the same rules except that every byte to
 // the end of the file enters it.
 bool FileSha256Hex(Files& files, TextView path, std::string* hex);
+// The same digests of a file already open for reading, read through its handle from the first
+// byte on.
+bool FileMd5Hex(FileHandle& file, std::string* hex);
+bool FileSha256Hex(FileHandle& file, std::string* hex);
 
 }  // namespace prereq

@@ -1,9 +1,9 @@
 #include "download/validate_download.h"
 
+#include <memory>
 #include <string>
 
 #include "base/file_signature.h"
-#include "base/file_system.h"
 #include "download/file_digest.h"
 #include "log/chainer_log.h"
 #include "text/text_compare.h"
@@ -13,7 +13,7 @@ namespace {
 
 // How one digest is configured: its characters and whether the text may go on after them.
 struct DigestRule {
-  bool (*digestOf)(Files& files, TextView path, std::string* hex);
+  bool (*digestOf)(FileHandle& file, std::string* hex);
   size_t characters;
   bool moreAllowed;
 };
@@ -34,12 +34,12 @@ bool TextMatches(TextView expected, const std::string& digest, const DigestRule&
          EqualIgnoringCase(expected.substr(0, rule.characters), Text(digest.begin(), digest.end()));
 }
 
-// The configured text against the file's digest. A text of the wrong length is refused before
-// the file is read.
-bool DigestMatches(Files& files, TextView path, TextView expected, const DigestRule& rule) {
+// The configured text against the digest of the open file. A text of the wrong length is
+// refused before the file is read.
+bool DigestMatches(FileHandle& file, TextView expected, const DigestRule& rule) {
   if (!LengthFits(expected, rule)) return false;
   std::string digest;
-  if (!rule.digestOf(files, path, &digest)) return false;
+  if (!rule.digestOf(file, &digest)) return false;
   return TextMatches(expected, digest, rule);
 }
 
@@ -53,21 +53,25 @@ bool Sha256TextMatches(TextView expected, const std::string& digest) {
   return TextMatches(expected, digest, kSha256Rule);
 }
 
-DownloadChecks ChecksOf(const PrereqRecord& record) {
-  return {static_cast<uint32_t>(record.exactSize), record.md5, record.sha256, record.signedBy};
+uint32_t CheckOpenedFile(Trust& trust, FileHandle& file, TextView path, const FileChecks& checks) {
+  if (checks.exactSize != 0 && file.SizeLow() != checks.exactSize) return win::kErrorInvalidData;
+  if (!checks.md5.empty() && !DigestMatches(file, checks.md5, kMd5Rule)) {
+    return win::kCryptEHashValue;
+  }
+  if (!checks.sha256.empty() && !DigestMatches(file, checks.sha256, kSha256Rule)) {
+    return win::kCryptEHashValue;
+  }
+  if (!checks.signedBy.empty()) return CheckSigner(trust, file, path, checks.signedBy);
+  return 0;
 }
 
-bool ValidateDownload(Platform& platform, TextView path, const DownloadChecks& checks) {
-  Files& files = platform.files;
-  if (checks.exactSize != 0 && FileSizeOf(files, path) != checks.exactSize) return false;
-  if (!checks.md5.empty() && !DigestMatches(files, path, checks.md5, kMd5Rule)) return false;
-  if (!checks.sha256.empty() && !DigestMatches(files, path, checks.sha256, kSha256Rule)) {
-    return false;
-  }
-  if (!checks.signedBy.empty() && CheckSigner(platform.trust, path, checks.signedBy) != 0) {
-    return false;
-  }
-  return true;
+bool ValidateDownload(Platform& platform, TextView path, const FileChecks& checks) {
+  if (!checks.Any()) return true;
+  uint32_t error = 0;
+  const std::unique_ptr<FileHandle> file =
+      platform.files.CreateFile(path, win::kGenericRead, win::kFileShareRead, win::kOpenExisting,
+                                win::kFileAttributeNormal, &error);
+  return file != nullptr && CheckOpenedFile(platform.trust, *file, path, checks) == 0;
 }
 
 void LogDownloadVerdict(ChainerLog& log, bool accepted) {

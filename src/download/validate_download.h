@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/prereq_list.h"
+#include "config/file_checks.h"
 #include "platform/platform.h"
 #include "platform/types.h"
 
@@ -15,20 +15,15 @@ class ChainerLog;
 constexpr char16_t kLogDownloadAccepted[] = u"Downloaded file was accepted.";
 constexpr char16_t kLogDownloadRejected[] = u"Downloaded file was rejected.(Invalid size or MD5).";
 
-// What a downloaded file must match; a value of 0 or an empty text is not checked.
-struct DownloadChecks {
-  uint32_t exactSize = 0;
-  Text md5;
-  Text sha256;
-  Text signedBy;  // the signers' names, separated by '|'
-};
+// 0 when the file open in `file` (at path) passes every check that is asked for, each read
+// through that handle: the low 32 bits of its size (ERROR_INVALID_DATA otherwise), then its MD5
+// digest, then its SHA-256 digest (CRYPT_E_HASH_VALUE for either), then its Authenticode
+// signature by one of the signers (the result of CheckSigner).
+uint32_t CheckOpenedFile(Trust& trust, FileHandle& file, TextView path, const FileChecks& checks);
 
-DownloadChecks ChecksOf(const PrereqRecord& record);
-
-// True (accept) when the file passes every check that is asked for: the low 32 bits of its size
-// (a file that cannot be opened has size 0), then its MD5 digest, then its SHA-256 digest, then
-// its Authenticode signature by one of the signers.
-bool ValidateDownload(Platform& platform, TextView path, const DownloadChecks& checks);
+// True (accept) when no check is asked for, or when the file, opened for reading with read
+// sharing only, passes CheckOpenedFile. A file that cannot be opened fails every check.
+bool ValidateDownload(Platform& platform, TextView path, const FileChecks& checks);
 
 // Whether a configured MD5 or SHA256 text accepts a file of that digest (lower-case hexadecimal,
 // empty when the file has none): either case; an MD5 text's characters after the 32nd are not

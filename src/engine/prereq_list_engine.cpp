@@ -24,8 +24,10 @@ PrereqListEngine::PrereqListEngine(const EngineSetup& setup)
     : setup_(setup),
       carriedOut_(setup.list.Count(), false),
       ownFiles_(setup.platform.files, setup.ownFiles),
-      launchHooks_(setup.resumeContext, RebootServices{setup.platform.process, setup.os,
-                                                       setup.formatter, setup.rebootQuestion}) {
+      launchHooks_(
+          setup.resumeContext,
+          RebootServices{setup.platform.process, setup.os, setup.formatter, setup.rebootQuestion},
+          setup.platform.trust) {
   queue_.downloadFolder = setup.downloadFolder;
   queue_.credentials = setup.credentials;
   PrereqList& list = setup_.list;
@@ -73,7 +75,7 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) {
   if (record.exactSize != 0 && static_cast<uint32_t>(record.exactSize) != found.sizeLow) {
     return false;
   }
-  const DownloadChecks checks = ChecksOf(record);
+  const FileChecks checks = ChecksOf(record);
   if (checks.md5.empty() && checks.sha256.empty() && checks.signedBy.empty()) return true;
   // A file put there by someone else, or left damaged, is not run on its size alone.
   if (ValidateDownload(setup_.platform, path, checks)) return true;
@@ -217,7 +219,11 @@ void PrereqListEngine::BuildLaunchList() {
       item.commandLine = field;
     } else if (action == PrereqState::StateDownloaded) {
       item.path = FileUrlPath(record.location);
-      if (item.path.empty()) item.path = LocalPathOf(i);
+      // A download is checked once more as the download pass checked it.
+      if (item.path.empty()) {
+        item.path = LocalPathOf(i);
+        item.checks = ChecksOf(record);
+      }
       item.commandLine = setup_.formatter.FormatValue(field);
     } else {
       continue;
@@ -226,8 +232,8 @@ void PrereqListEngine::BuildLaunchList() {
     item.index = i;
     item.retValPropName = record.retValPropName;
     item.rebootAfter = record.HasOption(kRebootLetter);
-    // Downloads too: a file: URL and a file found already downloaded were never validated.
-    item.signedBy = record.signedBy;
+    // Any setup: one from the package or a file: URL was never validated.
+    item.checks.signedBy = record.signedBy;
     launchList_.items.push_back(item);
   }
   RegisterResume();
@@ -235,9 +241,9 @@ void PrereqListEngine::BuildLaunchList() {
 
 void PrereqListEngine::RunInstallPass(ProgressSink* sink) {
   BuildLaunchList();
-  const LaunchServices services{
-      setup_.platform.shell, setup_.platform.sync,  setup_.log, setup_.formatter,
-      launchHooks_,          setup_.platform.trust, &ownFiles_};
+  const LaunchServices services{setup_.platform.shell, setup_.platform.sync, setup_.log,
+                                setup_.formatter,      launchHooks_,         setup_.platform.files,
+                                &ownFiles_};
   for (size_t k = 0; k < launchList_.items.size(); ++k) {
     if (sessionEnding_) return;
     if (!StepOrStop(sink, IDS_INSTALLING, launchList_.items[k].name)) return;

@@ -1,9 +1,11 @@
-// What a launch hands on to the rest of the run; the engine wires them to the resume store and
-// the restart of Windows.
+// What a launch hands on to the rest of the run; the engine wires them to the resume store, the
+// restart of Windows and the checks of a download.
 #pragma once
 
 #include <cstdint>
 
+#include "config/file_checks.h"
+#include "platform/files.h"
 #include "platform/types.h"
 
 namespace prereq {
@@ -17,6 +19,9 @@ class LaunchHooks {
   // Restarts Windows, asking the user first unless silent. True when the user did not consent,
   // and nothing was restarted.
   virtual bool RequestReboot(bool silent) = 0;
+  // 0 when the file open in `file` (at path) passes the checks, read through that handle;
+  // otherwise why it must not start.
+  virtual uint32_t CheckFile(FileHandle& file, TextView path, const FileChecks& checks) = 0;
 };
 
 }  // namespace prereq

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/file_checks.h"
 #include "platform/types.h"
 
 namespace prereq {
@@ -15,7 +16,8 @@ struct LaunchItem {
   bool rebootAfter = false;
   size_t index = 0;  // of the prerequisite in the list
   Text retValPropName;
-  Text signedBy;  // when not empty, the signers one of whom must have signed the file
+  // What the file must match when it starts: a download's every check, any setup's SignedBy.
+  FileChecks checks;
 };
 
 struct LaunchList {

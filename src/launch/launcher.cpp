@@ -1,6 +1,7 @@
 #include "launch/launcher.h"
 
-#include "base/file_signature.h"
+#include <memory>
+
 #include "launch/shell_launch.h"
 #include "log/log_line.h"
 
@@ -19,6 +20,20 @@ bool IsOwnFile(const LaunchServices& services, TextView path) {
     if (services.ownFiles->Holds(candidate)) return true;
   }
   return false;
+}
+
+// Opens the item's file so that others may only read it until *held goes, and checks it through
+// that handle. 0 with *held set, or why the file must not start.
+uint32_t HoldChecked(const LaunchServices& services, const LaunchItem& item,
+                     std::unique_ptr<FileHandle>* held) {
+  uint32_t error = 0;
+  std::unique_ptr<FileHandle> file =
+      services.files.CreateFile(item.path, win::kGenericRead, win::kFileShareRead,
+                                win::kOpenExisting, win::kFileAttributeNormal, &error);
+  if (file == nullptr) return error != 0 ? error : win::kErrorAccessDenied;
+  error = services.hooks.CheckFile(*file, item.path, item.checks);
+  if (error == 0) *held = std::move(file);
+  return error;
 }
 
 }  // namespace
@@ -41,15 +56,17 @@ bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t
   const Text commandLine = services.formatter.FormatValue(item.commandLine);
   bool started = false;
   // Checked right before the start, after anything earlier in the pass could have changed it.
+  std::unique_ptr<FileHandle> held;
   if (IsOwnFile(services, item.path)) {
     lastError = win::kErrorAccessDenied;
-  } else if (!item.signedBy.empty()) {
-    lastError = CheckSigner(services.trust, item.path, item.signedBy);
+  } else if (item.checks.Any()) {
+    lastError = HoldChecked(services, item, &held);
   }
   if (lastError == 0) {
     started = ShellLaunchAndWait(services.shell, item.path, commandLine, /*hidden=*/false,
                                  &exitCode, &lastError);
   }
+  held.reset();  // the process has ended: the file may be deleted again
   if (!started) {
     list.lastLaunchError = lastError;
     services.log.WriteEntry(

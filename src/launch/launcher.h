@@ -10,9 +10,9 @@
 #include "launch/launch_list.h"
 #include "log/chainer_log.h"
 #include "machine/value_formatter.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/sync.h"
-#include "platform/trust.h"
 
 namespace prereq {
 
@@ -33,7 +33,7 @@ struct LaunchServices {
   ChainerLog& log;
   ValueFormatter& formatter;
   LaunchHooks& hooks;
-  Trust& trust;
+  Files& files;
   // Files never started, under any name the shell completes to them: the chainer and its
   // configuration. None when null.
   const FileSet* ownFiles = nullptr;
@@ -46,9 +46,11 @@ LaunchOutcome LaunchNext(const LaunchServices& services, LaunchList& list, size_
 // Starts item k with its command line resolved, waits for its end, logs and records its exit
 // code (0 when it could not start, with the list's lastLaunchError set) and pauses after 3010
 // and after codes with both top bits set. One of the own files does not start, with
-// ERROR_ACCESS_DENIED. An item that names its signers is started only when its signature is
-// theirs; otherwise it counts as a setup that could not start, with the verification's result
-// as its error. True when the setup was started.
+// ERROR_ACCESS_DENIED. An item with checks is opened right before the start for reading, with
+// read sharing only (nobody writes, deletes or renames it meanwhile), checked through that handle
+// (LaunchHooks::CheckFile), and held so until the started process has ended: what runs is what
+// was checked. A file that cannot be opened so, or fails, counts as a setup that could not
+// start, with that error. True when the setup was started.
 bool LaunchPrerequisite(const LaunchServices& services, LaunchList& list, size_t k);
 
 }  // namespace prereq

@@ -40,7 +40,8 @@ class ChainerBesideConfig final : public Process {
 
 void CheckSignature(Platform& platform, TextView signedBy, SetupPlace& place) {
   place.signatureChecked = true;
-  place.signature = CheckSigner(platform.trust, place.path, signedBy, &place.signer);
+  place.signature =
+      CheckSigner(platform.files, platform.trust, place.path, signedBy, &place.signer);
   if (place.signature != 0) place.signatureText = ErrorText(platform.systemInfo, place.signature);
 }
 

@@ -62,6 +62,7 @@ const std::vector<FindingKind> kFindingKinds = {
     {"size-only-check", "an http or ftp download checked by its size alone"},
     {"empty-signed-by", "a SignedBy that names no signer: nothing is checked"},
     {"reboot-before-downloads", "a restart that deletes later downloads"},
+    {"download-collision", "two downloads that land on one file"},
 };
 
 bool IsFindingCode(const std::string& code) {

@@ -1,9 +1,13 @@
 #include "lint/run_check.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/paths.h"
 #include "config/config_keys.h"
+#include "download/download_names.h"
 #include "lint/utf8.h"
 
 namespace prereq::lint {
@@ -103,6 +107,35 @@ void CheckRebootOrder(const LintInput& in, Findings& out) {
   }
 }
 
+// Two downloads that land on one path: the later replaces the earlier's file, which then fails its
+// checks at its start (or, unchecked, runs the other's bytes).
+void CheckDownloadCollisions(const LintInput& in, Findings& out) {
+  // Every download shares the one download folder: any folder stands for it.
+  constexpr char16_t kFolder[] = u"C:\\downloads\\";
+  std::vector<std::pair<Text, size_t>> targets;  // the path and the first record landing there
+  std::set<const IniSection*> seen;
+  for (size_t i = 0; i < in.list.Count(); ++i) {
+    const PrereqRecord& r = in.list.Record(i);
+    if (r.kind != PrereqKind::KindUrl || !FileUrlPath(r.location).empty()) continue;
+    if (!seen.insert(in.listed[i].section).second) continue;  // one definition listed twice
+    const Text path = LocalDownloadPath(kFolder, r.location, r.folder);
+    if (path.empty() || path.back() == u'\\') continue;
+    const auto earlier = std::find_if(targets.begin(), targets.end(),
+                                      [&](const auto& t) { return SamePathText(t.first, path); });
+    if (earlier == targets.end()) {
+      targets.emplace_back(path, i);
+      continue;
+    }
+    out.Error(LineOf(*in.listed[i].section, kUrlKey), "download-collision",
+              SectionText(in.listed[i]) + " is downloaded to the same file as " +
+                  SectionText(in.listed[earlier->second]) + " (" +
+                  Utf8(TextView(path).substr(TextView(kFolder).size())) +
+                  " in the download folder): the later download replaces the earlier one's "
+                  "file, which then does not pass its checks at its start, or runs the other's "
+                  "bytes when it has none (give each its own name with Folder)");
+  }
+}
+
 }  // namespace
 
 void CheckRun(const LintInput& in, Findings& out) {
@@ -118,6 +151,7 @@ void CheckRun(const LintInput& in, Findings& out) {
   }
   CheckMode(in, out);
   CheckRebootOrder(in, out);
+  CheckDownloadCollisions(in, out);
 }
 
 }  // namespace prereq::lint

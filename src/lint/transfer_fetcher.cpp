@@ -102,7 +102,7 @@ Fetched TransferFetcher::Fetch(const std::string& url, TextView signedBy, FetchP
   if (!signedBy.empty()) {
     Text signer;
     out.signatureChecked = true;
-    out.signature = CheckSigner(platform_.trust, target, signedBy, &signer);
+    out.signature = CheckSigner(files, platform_.trust, target, signedBy, &signer);
     out.signatureText =
         out.signature == 0 ? "passes" : SystemText(platform_.systemInfo, out.signature);
     out.signer = Utf8(signer);

@@ -28,6 +28,9 @@ class FileHandle {
   virtual bool Size(uint64_t* size) = 0;
   // GetLastError() right after the last of the calls above that failed; 0 before any failed.
   virtual uint32_t LastError() const = 0;
+  // The system's handle (HANDLE), for a call of another family that reads the file through it
+  // (WinVerifyTrust). The object still owns it.
+  virtual uintptr_t SystemHandle() const = 0;
 };
 
 // What tells one file or folder from every other: the same for every spelling of its path (case,

@@ -43,6 +43,7 @@ constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorInvalidData = 13;
 constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorReadFault = 30;
 constexpr uint32_t kErrorSharingViolation = 32;
@@ -174,6 +175,8 @@ constexpr uint32_t kCertEExpired = 0x800B0101u;
 constexpr uint32_t kCertEUntrustedRoot = 0x800B0109u;
 // "The certificate's CN name does not match the passed value."
 constexpr uint32_t kCertECnNoMatch = 0x800B010Fu;
+constexpr uint32_t kCertEWrongUsage = 0x800B0110u;
+constexpr uint32_t kCryptEHashValue = 0x80091007u;
 
 // ExitWindowsEx flags and shutdown reasons.
 constexpr uint32_t kEwxReboot = 0x2;

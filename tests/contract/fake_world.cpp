@@ -188,14 +188,19 @@ class FakeWorld final : public World {
     return true;
   }
   bool SignedFiles(SignedSamples* samples) override {
-    *samples = {u"C:\\scratch\\signed.exe", u"Contract Signer", u"C:\\scratch\\changed.exe",
-                u"C:\\scratch\\unsigned.exe"};
+    *samples = {u"C:\\scratch\\signed.exe",  u"Contract Signer",
+                u"C:\\scratch\\changed.exe", u"C:\\scratch\\unsigned.exe",
+                u"C:\\scratch\\no-cn.exe",   u"C:\\scratch\\two-cn.exe"};
     platform_.files.AddFile(samples->signedFile, "MZ signed");
     platform_.files.AddFile(samples->changedFile, "MZ signeD");
     platform_.files.AddFile(samples->unsignedFile, "MZ");
     // As Wine answers: a root in no store is not looked at.
     platform_.trust.AddSigned("MZ signed", samples->signer);
     platform_.trust.AddSigned("MZ signeD", samples->signer, win::kTrustEBadDigest);
+    platform_.files.AddFile(samples->noCnFile, "MZ no CN");
+    platform_.files.AddFile(samples->twoCnFile, "MZ two CNs");
+    platform_.trust.AddSignedWithNames("MZ no CN", {});
+    platform_.trust.AddSignedWithNames("MZ two CNs", {u"Other", samples->signer});
     return true;
   }
   bool WithoutTrustLibrary() override {

@@ -121,7 +121,9 @@ class RealWorld final : public World {
     return Url(L"PREREQ_SIGNED_FILE", &samples->signedFile) &&
            Url(L"PREREQ_SIGNER", &samples->signer) &&
            Url(L"PREREQ_CHANGED_FILE", &samples->changedFile) &&
-           Url(L"PREREQ_UNSIGNED_FILE", &samples->unsignedFile);
+           Url(L"PREREQ_UNSIGNED_FILE", &samples->unsignedFile) &&
+           Url(L"PREREQ_NO_CN_FILE", &samples->noCnFile) &&
+           Url(L"PREREQ_TWO_CN_FILE", &samples->twoCnFile);
   }
   bool WithoutTrustLibrary() override { return !Variable(L"PREREQ_WINTRUST_DISABLED").empty(); }
   // The variable's value; false when it is not set.

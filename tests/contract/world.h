@@ -20,9 +20,11 @@ struct InstalledMsi {
 // Files whose Authenticode signatures the trust cases verify, all in one folder.
 struct SignedSamples {
   Text signedFile;    // signed by a certificate whose root is in no store
-  Text signer;        // the simple display name of that certificate
+  Text signer;        // the CN of that certificate, its only one
   Text changedFile;   // a copy of it with one byte changed after signing
   Text unsignedFile;  // a program without a signature
+  Text noCnFile;      // signed by a certificate whose subject has an O and an OU, both the signer
+  Text twoCnFile;     // signed by one whose subject has two CNs: "Other", then the signer
 };
 
 class World {

@@ -6,6 +6,7 @@ Also a command for scripts: `signing.py FOLDER SIGNER IN OUT` signs IN as SIGNER
 the CA of FOLDER, made there on first use; `signing.py FOLDER SIGNER` prints the paths of SIGNER's
 certificate chain and key, one a line."""
 import shutil
+import struct
 import subprocess
 import sys
 from pathlib import Path
@@ -36,13 +37,15 @@ class SigningCa:
                 "keyUsage=critical,digitalSignature\n"
                 "extendedKeyUsage=codeSigning\n")
 
-    def _signer(self, name):
-        """The certificate (with the CA after it) and key of `name`, issued on first use."""
-        stem = "signer-" + "".join(c if c.isalnum() else "_" for c in name)
+    def _signer(self, name, subject=None):
+        """The certificate (with the CA after it) and key of `name`, issued on first use; its
+        subject is /CN=name unless another one is given."""
+        subject = subject or f"/CN={name}"
+        stem = "signer-" + "".join(c if c.isalnum() else "_" for c in subject)
         chain, key = self.folder / f"{stem}.chain.pem", self.folder / f"{stem}.key"
         if not chain.exists():
             _run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key.name,
-                 "-out", f"{stem}.csr", "-subj", f"/CN={name}", cwd=self.folder)
+                 "-out", f"{stem}.csr", "-subj", subject, cwd=self.folder)
             _run("openssl", "x509", "-req", "-in", f"{stem}.csr", "-CA", "ca.pem",
                  "-CAkey", "ca.key", "-CAcreateserial", "-days", str(DAYS),
                  "-extfile", "signer.ext", "-out", f"{stem}.pem", cwd=self.folder)
@@ -50,9 +53,10 @@ class SigningCa:
                               (self.folder / "ca.pem").read_bytes())
         return chain, key
 
-    def sign(self, source, target, name):
-        """Writes `source` signed by `name` to `target`; returns target."""
-        chain, key = self._signer(name)
+    def sign(self, source, target, name, subject=None):
+        """Writes `source` signed by `name` (or by a certificate with that subject) to `target`;
+        returns target."""
+        chain, key = self._signer(name, subject)
         target = Path(target).resolve()
         target.unlink(missing_ok=True)
         _run("osslsigncode", "sign", "-certs", str(chain), "-key", str(key), "-h", "sha256",
@@ -64,6 +68,22 @@ def tampered(source, target):
     """A copy of `source` with one byte near its start changed (the signature stays)."""
     data = bytearray(Path(source).read_bytes())
     data[0x200] ^= 0x01
+    Path(target).write_bytes(bytes(data))
+    return Path(target)
+
+
+def padded_table(source, target, extra=4096):
+    """A copy of signed `source` with `extra` bytes (a multiple of 8) appended inside its
+    certificate table: the table's directory entry and its WIN_CERTIFICATE grow by as much."""
+    data = bytearray(Path(source).read_bytes())
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    magic = struct.unpack_from("<H", data, pe + 24)[0]
+    entry = pe + 24 + (96 if magic == 0x10B else 112) + 4 * 8
+    offset, size = struct.unpack_from("<II", data, entry)
+    assert offset + size == len(data), "the certificate table ends the file"
+    struct.pack_into("<I", data, entry + 4, size + extra)
+    struct.pack_into("<I", data, offset, struct.unpack_from("<I", data, offset)[0] + extra)
+    data += b"\x90" * extra
     Path(target).write_bytes(bytes(data))
     return Path(target)
 

@@ -13,9 +13,12 @@ import wine
 from chainer import GENERAL, config, criteria
 from contract_suite import run_contract
 from nsis_setup import HKCU_KEY
-from signing import SigningCa, tampered
+from signing import SigningCa, padded_table, tampered
 
 VENDOR = "Example Vendor Ltd"
+# Subjects that name the vendor other than by one CN: in its O and OU only, or in a second CN.
+NO_CN = f"/O={VENDOR}/OU={VENDOR}"
+TWO_CN = f"/CN=Other/CN={VENDOR}"
 REJECTED = "Downloaded file was rejected.(Invalid size or MD5)."
 
 
@@ -29,9 +32,13 @@ def variant(ca, folder, kind, value):
     setup = nsis_setup.test_setup(value=value)
     if kind == "unsigned":
         return setup.read_bytes()
-    signed = ca.sign(setup, folder / f"{value}.exe", "Other Vendor" if kind == "other" else VENDOR)
+    subject = {"no CN": NO_CN, "two CNs": TWO_CN}.get(kind)
+    signed = ca.sign(setup, folder / f"{value}.exe", "Other Vendor" if kind == "other" else VENDOR,
+                     subject=subject)
     if kind == "tampered":
         signed = tampered(signed, folder / f"{value}-changed.exe")
+    if kind == "padded":
+        signed = padded_table(signed, folder / f"{value}-padded.exe")
     return signed.read_bytes()
 
 
@@ -41,7 +48,10 @@ def run(package, prerequisites):
     return code, package.log_messages()
 
 
-CASES = [("right", True), ("other", False), ("tampered", False), ("unsigned", False)]
+# "padded": a payload appended inside the certificate table, which Windows' own check ignores;
+# "no CN": the vendor in the subject's O and OU, which a display name would take for the CN.
+CASES = [("right", True), ("other", False), ("tampered", False), ("unsigned", False),
+         ("padded", False), ("no CN", False)]
 
 
 @pytest.mark.parametrize("kind,installs", CASES)
@@ -92,15 +102,21 @@ def signed_samples(prefix, ca, tmp_path):
     ca.sign(program, folder / "signed.exe", VENDOR)
     tampered(folder / "signed.exe", folder / "changed.exe")
     shutil.copy2(program, folder / "unsigned.exe")
+    ca.sign(program, folder / "no-cn.exe", VENDOR, subject=NO_CN)
+    ca.sign(program, folder / "two-cn.exe", VENDOR, subject=TWO_CN)
     return {"PREREQ_SIGNED_FILE": "C:\\signed\\signed.exe", "PREREQ_SIGNER": VENDOR,
             "PREREQ_CHANGED_FILE": "C:\\signed\\changed.exe",
-            "PREREQ_UNSIGNED_FILE": "C:\\signed\\unsigned.exe"}
+            "PREREQ_UNSIGNED_FILE": "C:\\signed\\unsigned.exe",
+            "PREREQ_NO_CN_FILE": "C:\\signed\\no-cn.exe",
+            "PREREQ_TWO_CN_FILE": "C:\\signed\\two-cn.exe"}
 
 
 def test_trust_contract_passes_against_wintrust(prefix, ca, tmp_path):
     cases = run_contract(prefix, "TrustContract.*", signed_samples(prefix, ca, tmp_path))
-    props = cases["TrustContract.AnIntactSignatureGivesItsSignersName"][1]
+    props = cases["TrustContract.AnIntactSignatureGivesItsSignersCommonName"][1]
     assert props["Signer"] == VENDOR
+    assert "TrustContract.TheBytesVerifiedAreTheHandlesNotTheNamesOnes" in cases
+    assert "TrustContract.OnlyCommonNamesAreCountedAndNoOtherPartOfTheSubjectStandsForOne" in cases
 
 
 def test_without_wintrust_dll_every_check_fails(prefix, ca, tmp_path):
@@ -111,9 +127,10 @@ def test_without_wintrust_dll_every_check_fails(prefix, ca, tmp_path):
 
 
 def test_lint_detect_tells_whether_each_carried_setup_passes(prefix, package, ca, tmp_path):
-    kinds = ["right", "other", "tampered", "unsigned"]
+    kinds = ["right", "other", "tampered", "unsigned", "padded", "no CN", "two CNs"]
     for kind in kinds:
-        (package.unix_folder / f"{kind}.exe").write_bytes(variant(ca, tmp_path, kind, kind))
+        (package.unix_folder / f"{kind}.exe").write_bytes(
+            variant(ca, tmp_path, kind, kind.replace(" ", "")))
     package.write_config(config([(kind, {"SetupFile": f"{kind}.exe", "SignedBy": VENDOR})
                                  for kind in kinds], general=GENERAL))
     shutil.copy2(wine.LINT, prefix.unix("C:\\tools\\prereq-lint.exe"))
@@ -126,4 +143,7 @@ def test_lint_detect_tells_whether_each_carried_setup_passes(prefix, package, ca
         "other": (False, 0x800B010F, "Other Vendor"),  # CERT_E_CN_NO_MATCH
         "tampered": (False, 0x80096010, ""),          # TRUST_E_BAD_DIGEST
         "unsigned": (False, 0x800B0100, ""),          # TRUST_E_NOSIGNATURE
+        "padded": (False, 0x80096010, ""),            # TRUST_E_BAD_DIGEST
+        "no CN": (False, 0x800B010F, ""),             # CERT_E_CN_NO_MATCH
+        "two CNs": (False, 0x800B010F, "Other"),
     }

@@ -83,6 +83,8 @@ class FakeFile final : public FileHandle {
     return true;
   }
   uint32_t LastError() const override { return lastError_; }
+  // A number of its own for every handle of the fake's.
+  uintptr_t SystemHandle() const override { return reinterpret_cast<uintptr_t>(this); }
 
  private:
   bool Fail(uint32_t error) {

@@ -29,7 +29,7 @@ class FakePlatform {
   FakeInternet internet{&sync.clock};
   FakeInstaller installer;
   FakeUserInterface ui;
-  FakeTrust trust{files};
+  FakeTrust trust;
   Platform& Get() { return bundle_; }
 
  private:

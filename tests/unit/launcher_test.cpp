@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "download/file_digest.h"
+#include "download/validate_download.h"
 #include "engine/launch_wiring.h"
 #include "fakes/fake_platform.h"
 #include "launch/shell_launch.h"
@@ -98,7 +100,7 @@ TEST(ShellLaunchAndWaitTest, TheExitCodeComesFromTheProcessOrStaysAsTheCallerSet
 // asked for.
 class RecordingHooks final : public LaunchHooks {
  public:
-  explicit RecordingHooks(const LaunchList& list) : list_(list) {}
+  RecordingHooks(const LaunchList& list, Trust& trust) : list_(list), trust_(trust) {}
   std::vector<std::pair<Text, uint32_t>> recorded;
   std::vector<bool> rebootRequests;  // the silent flag of each
   bool initiatedWhenAsked = false;
@@ -112,9 +114,13 @@ class RecordingHooks final : public LaunchHooks {
     initiatedWhenAsked = list_.rebootInitiated;
     return refuse;
   }
+  uint32_t CheckFile(FileHandle& file, TextView path, const FileChecks& checks) override {
+    return CheckOpenedFile(trust_, file, path, checks);
+  }
 
  private:
   const LaunchList& list_;
+  Trust& trust_;
 };
 
 class LauncherTest : public ::testing::Test {
@@ -144,8 +150,8 @@ class LauncherTest : public ::testing::Test {
   ChainerLog log{world.files, world.systemInfo, world.sync};
   ValueFormatter formatter{world.Get()};
   LaunchList list;
-  RecordingHooks hooks{list};
-  LaunchServices services{world.shell, world.sync, log, formatter, hooks, world.trust};
+  RecordingHooks hooks{list, world.trust};
+  LaunchServices services{world.shell, world.sync, log, formatter, hooks, world.files};
 };
 
 TEST_F(LauncherTest, AStartedSetupIsLoggedRecordedAndPausedAfterByItsExitCode) {
@@ -271,7 +277,7 @@ TEST_F(LauncherTest, ANamedSignerIsCheckedBeforeTheStartAndAnotherOneCannotStart
     world.shell.launched.clear();
     const Text path = u"C:\\pkg\\setup.exe";
     const size_t k = AddItem(path, 7);
-    list.items[k].signedBy = c.signedBy;
+    list.items[k].checks.signedBy = c.signedBy;
     world.files.AddFile(path, c.what);  // other bytes for every case: another file
     if (c.signedFile) world.trust.AddSigned(c.what, u"Example Vendor");
     const size_t before = Messages().size();
@@ -293,6 +299,112 @@ TEST_F(LauncherTest, ANamedSignerIsCheckedBeforeTheStartAndAnotherOneCannotStart
               (std::vector<std::pair<Text, uint32_t>>{{u"RetA", c.started ? 7u : 0u}}))
         << c.what;
   }
+}
+
+TEST_F(LauncherTest, AnAnswerOnlyWindowsGivesIsTheReasonTheSetupDoesNotStart) {
+  const struct {
+    const char* what;
+    uint32_t verification;
+  } cases[] = {
+      {"a root nobody installed, or a self-signed leaf", win::kCertEUntrustedRoot},
+      {"expired and without a time stamp", win::kCertEExpired},
+      {"for server authentication only", win::kCertEWrongUsage},
+  };
+  world.systemInfo.AddMessage(win::kCertEWrongUsage,
+                              u"The certificate is not valid for the requested usage.\r\n");
+  for (const auto& c : cases) {
+    list = LaunchList();
+    world.shell.launched.clear();
+    const size_t k = AddItem(u"C:\\pkg\\setup.exe", 0);
+    list.items[k].checks.signedBy = u"Example Vendor";
+    world.files.AddFile(u"C:\\pkg\\setup.exe", c.what);
+    world.trust.AddSigned(c.what, u"Example Vendor", c.verification);
+
+    EXPECT_EQ(LaunchNext(services, list, k, true), LaunchOutcome::NotStarted) << c.what;
+    EXPECT_TRUE(world.shell.launched.empty()) << c.what;
+    EXPECT_EQ(list.lastLaunchError, c.verification) << c.what;
+  }
+  EXPECT_EQ(Messages()[Messages().size() - 2],
+            u"Launch failed. Error:The certificate is not valid for the requested usage.");
+}
+
+// What runs is what was checked: the file is checked through a handle that lets others only
+// read it, and that handle stays until the setup has ended.
+TEST_F(LauncherTest, ACheckedFileIsHeldFromItsCheckUntilItsSetupHasEnded) {
+  const Text path = u"C:\\dl\\setup.cmd";
+  const std::string bytes = "@echo off\r\n";
+  struct Seen {
+    uint32_t write = 0, remove = 0, read = 0;
+  } seen;
+  AddItem(path, 0);
+  world.files.AddFile(path, bytes);
+  list.items[0].checks.exactSize = static_cast<uint32_t>(bytes.size());
+  world.shell.SetProgram(path, [&](const ShellExecuteInfo&) {
+    uint32_t error = 0;
+    auto writer = world.files.CreateFile(path, win::kGenericWrite, win::kFileShareRead,
+                                         win::kOpenAlways, win::kFileAttributeNormal, &error);
+    seen.write = writer ? 0 : error;
+    seen.remove = world.files.DeleteFile(path) ? 0 : 1;
+    auto reader =
+        world.files.CreateFile(path, win::kGenericRead, win::kFileShareRead | win::kFileShareWrite,
+                               win::kOpenExisting, win::kFileAttributeNormal, &error);
+    seen.read = reader ? 0 : error;
+    return 0u;
+  });
+
+  EXPECT_EQ(LaunchNext(services, list, 0, true), LaunchOutcome::GoOn);
+  EXPECT_EQ(seen.write, win::kErrorSharingViolation) << "the setup cannot change its own file";
+  EXPECT_EQ(seen.remove, 1u) << "nor delete it";
+  EXPECT_EQ(seen.read, 0u) << "but reads it";
+  EXPECT_EQ(world.files.Contents(path), bytes);
+  EXPECT_TRUE(world.files.DeleteFile(path)) << "closed once the setup ended: the cleanup deletes";
+}
+
+TEST_F(LauncherTest, AFileThatIsNoLongerWhatWasCheckedOrThatOthersMayWriteDoesNotStart) {
+  const Text path = u"C:\\dl\\setup.exe";
+  const std::string good = "MZ the checked setup";
+  world.files.AddFile(path, good);
+  std::string md5;
+  ASSERT_TRUE(FileMd5Hex(world.files, path, &md5));
+  const struct {
+    const char* what;
+    const char* onDisk;  // null: the checked bytes
+    uint32_t exactSize;
+    bool md5;
+    bool heldForWriting;  // by another program, right before the start
+    uint32_t error;       // 0: started
+  } cases[] = {
+      {"unchanged, by size and MD5", nullptr, 20, true, false, 0},
+      {"replaced by other bytes of its size", "MZ another setup!!!!", 20, true, false,
+       win::kCryptEHashValue},
+      {"replaced, only its size was given", "MZ", 20, false, false, win::kErrorInvalidData},
+      {"someone may still write it", nullptr, 20, true, true, win::kErrorSharingViolation},
+      {"no check: started as it is, written or not", "MZ", 0, false, true, 0},
+  };
+  world.systemInfo.AddMessage(win::kErrorSharingViolation, u"Sharing violation.\r\n");
+  for (const auto& c : cases) {
+    list = LaunchList();
+    world.shell.launched.clear();
+    AddItem(path, 0);
+    world.files.AddFile(path, c.onDisk != nullptr ? c.onDisk : good);
+    list.items[0].checks.exactSize = c.exactSize;
+    if (c.md5) list.items[0].checks.md5 = Text(md5.begin(), md5.end());
+    uint32_t error = 0;
+    std::unique_ptr<FileHandle> writer;
+    if (c.heldForWriting) {
+      writer = world.files.CreateFile(path, win::kGenericWrite,
+                                      win::kFileShareRead | win::kFileShareWrite,
+                                      win::kOpenExisting, win::kFileAttributeNormal, &error);
+      ASSERT_NE(writer, nullptr);
+    }
+
+    EXPECT_EQ(LaunchNext(services, list, 0, true) == LaunchOutcome::GoOn, c.error == 0) << c.what;
+    EXPECT_EQ(world.shell.launched.size(), c.error == 0 ? 1u : 0u) << c.what;
+    EXPECT_EQ(list.lastLaunchError, c.error) << c.what;
+  }
+  const std::vector<Text> lines = Messages();
+  EXPECT_EQ(lines[lines.size() - 4], u"Launch failed. Error:Sharing violation.")
+      << "the system's text of the reason";
 }
 
 TEST_F(LauncherTest, TheCommandLineIsResolvedWhenLaunched) {
@@ -338,8 +450,8 @@ class WiredLauncherTest : public LauncherTest {
   InterbootContextStore store{world.registry, world.systemInfo, kInterbootContextKey};
   OsFacts os{world.systemInfo};
   fake::FakeProcess& process = world.process;
-  RunLaunchHooks wired{store, RebootServices{world.process, os, formatter, nullptr}};
-  LaunchServices wiredServices{world.shell, world.sync, log, formatter, wired, world.trust};
+  RunLaunchHooks wired{store, RebootServices{world.process, os, formatter, nullptr}, world.trust};
+  LaunchServices wiredServices{world.shell, world.sync, log, formatter, wired, world.files};
 
   std::string Stored(TextView name) {
     std::string text;

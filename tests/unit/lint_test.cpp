@@ -245,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"4:warning:folder-token"}},
         FindingsCase{"downloads that nobody checks",
                      "[PREREQUISITES]\nApp1=A\nApp2=B\nApp3=C\nApp4=D\nApp5=E\nApp6=F\n"
-                     "[A]\nUrl=HTTP://a/x.exe\n[B]\nUrl=ftp://b/x.exe\n[C]\nUrl=https://c/x.exe\n"
-                     "[D]\nUrl=http://d/x.exe\nExactSize=1000\n[E]\nUrl=http://e/x.exe\n"
+                     "[A]\nUrl=HTTP://a/a.exe\n[B]\nUrl=ftp://b/b.exe\n[C]\nUrl=https://c/c.exe\n"
+                     "[D]\nUrl=http://d/d.exe\nExactSize=1000\n[E]\nUrl=http://e/e.exe\n"
                      "SHA256=0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n"
-                     "[F]\nUrl=http://f/x.exe\nSignedBy=Example Vendor\n",
+                     "[F]\nUrl=http://f/f.exe\nSignedBy=Example Vendor\n",
                      {"9:warning:unchecked-download", "11:warning:unchecked-download",
                       "15:warning:size-only-check"}},
         FindingsCase{"a SignedBy that names nobody, empty or blank",

@@ -173,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "[GeneralOptions]\nOptions=q\nExtractionFolder=[SETUPEXEDIR]\nKeepFiles=prereqs\n"
                  "[PREREQUISITES]\nApp1=A\nApp2=B\n" SECTION_A "Options=mr\n" CRITERION
                  "[B]\nUrl=https://example.invalid/b.exe\nNoUiCommandLine=/S\n" CRITERION},
+        TrapCase{
+            "two downloads that land on one file, whatever the case of its name",
+            GENERAL
+            "[PREREQUISITES]\nApp1=A\nApp2=B\n"
+            "[A]\nUrl=https://example.invalid/a/setup.cmd\nNoUiCommandLine=/S\n"
+            "SHA256=0000000000000000000000000000000000000000000000000000000000000000\n" CRITERION
+            "[B]\nUrl=https://example.invalid/b/SETUP.cmd\nNoUiCommandLine=/S\n"
+            "SHA256=0000000000000000000000000000000000000000000000000000000000000000\n" CRITERION,
+            {"14:error:download-collision [B] Url"},
+            GENERAL
+            "[PREREQUISITES]\nApp1=A\nApp2=B\n"
+            "[A]\nUrl=https://example.invalid/a/setup.cmd\nNoUiCommandLine=/S\n"
+            "SHA256=0000000000000000000000000000000000000000000000000000000000000000\n" CRITERION
+            "[B]\nUrl=https://example.invalid/b/SETUP.cmd\nNoUiCommandLine=/S\n"
+            "SHA256=0000000000000000000000000000000000000000000000000000000000000000\n"
+            "Folder=b?\n" CRITERION},
         TrapCase{"a relative SetupFile without ExtractionFolder",
                  "[GeneralOptions]\nOptions=q\n" LIST SECTION_A CRITERION,
                  {"6:warning:setup-in-temp [A] SetupFile"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "download/file_digest.h"
 #include "fakes/fake_platform.h"
 #include "log/chainer_log.h"
 #include "reboot/interboot_context_store.h"
@@ -535,21 +536,71 @@ TEST_F(PassTest, ADownloadByAnotherSignerIsRejectedAsAWrongDigestAndACarriedOneI
   EXPECT_EQ(engine.Launches().lastLaunchError, win::kCertECnNoMatch);
 }
 
-TEST_F(PassTest, EverySetupThatNamesItsSignersIsCheckedAtItsStart) {
+// A download validated in the download pass may be changed before its turn comes: by an earlier
+// setup, or by a later download that lands on the same path. It is checked again at its start.
+TEST_F(PassTest, ADownloadChangedAfterItsValidationIsNotStarted) {
+  const std::string pinned = "@echo pinned\r\n";
+  world.files.AddFile(u"C:\\scratch.cmd", pinned);
+  std::string sha;
+  ASSERT_TRUE(FileSha256Hex(world.files, u"C:\\scratch.cmd", &sha));
+  const struct {
+    const char* what;
+    bool earlierSetupWrites;  // else a second, unchecked download of the same name follows
+  } cases[] = {
+      {"an earlier setup overwrites it", true},
+      {"another download lands on its path", false},
+  };
+  for (const auto& c : cases) {
+    list = PrereqList();
+    world.shell.launched.clear();
+    world.files.DeleteFile(u"C:\\dl\\setup.cmd");
+    world.internet.AddResource(u"h", 80, u"/pinned/setup.cmd", pinned);
+    world.internet.AddResource(u"h", 80, u"/other/setup.cmd", "@echo other\r\n");
+    if (c.earlierSetupWrites) {
+      world.files.AddFile(u"C:\\pkg\\earlier.exe", "MZ");
+      world.shell.SetProgram(u"C:\\pkg\\earlier.exe", [&](const ShellExecuteInfo&) {
+        world.files.AddFile(u"C:\\dl\\setup.cmd", "@echo swapped\r\n");
+        return 0u;
+      });
+    }
+    const size_t pinnedOne = AddUrl(u"Pinned", u"http://h/pinned/setup.cmd");
+    list.Record(pinnedOne).sha256 = Text(sha.begin(), sha.end());
+    if (c.earlierSetupWrites) {
+      AddSetup(u"Earlier", u"earlier.exe");
+      // The setups run in list order: the earlier one first.
+      std::swap(list.Record(0), list.Record(1));
+    } else {
+      AddUrl(u"Other", u"http://h/other/setup.cmd");
+    }
+    PrereqListEngine engine = Build();
+    EXPECT_EQ(engine.RunDownloadPass(nullptr), 0) << c.what;
+    engine.RunInstallPass(nullptr);
+    EXPECT_EQ(Launched(), c.earlierSetupWrites ? std::vector<std::string>{"C:\\pkg\\earlier.exe"}
+                                               : std::vector<std::string>{})
+        << c.what;
+    EXPECT_EQ(engine.Launches().lastLaunchError, win::kCryptEHashValue) << c.what;
+  }
+}
+
+TEST_F(PassTest, EverySetupThatNamesItsSignersIsCheckedAtItsStartADownloadByEveryCheck) {
   const size_t carried = AddSetup(u"Carried", u"carried.exe");
   const size_t local = AddUrl(u"Local", u"file://E:\\pkg\\f.exe");
   const size_t downloaded = AddUrl(u"Done", u"http://h/d.exe");
   world.files.AddFile(u"C:\\dl\\d.exe", "d");
   world.trust.AddSigned("d", u"Example Vendor");  // found already downloaded, and it passes
-  for (size_t i : {carried, local, downloaded}) list.Record(i).signedBy = u"Example Vendor";
+  for (size_t i : {carried, local, downloaded}) {
+    list.Record(i).signedBy = u"Example Vendor";
+    list.Record(i).exactSize = 1;
+  }
   PrereqListEngine engine = Build();
   engine.BuildLaunchList();
   std::vector<std::string> checked;
   for (const LaunchItem& item : engine.Launches().items) {
-    checked.push_back(Narrow(item.name + u"|" + item.signedBy));
+    checked.push_back(Narrow(item.name + u"|" + item.checks.signedBy) + "|" +
+                      std::to_string(item.checks.exactSize));
   }
-  EXPECT_EQ(checked, (std::vector<std::string>{"Carried|Example Vendor", "Local|Example Vendor",
-                                               "Done|Example Vendor"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"Carried|Example Vendor|0", "Local|Example Vendor|0",
+                                               "Done|Example Vendor|1"}));
 }
 
 TEST_F(PassTest, TheCommandLineFieldIsChosenOnceByTheModeLetters) {

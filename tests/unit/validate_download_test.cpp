@@ -59,7 +59,7 @@ TEST(ValidateDownloadTest, SizeAndDigestRules) {
     fake::FakePlatform world;
     const Text path = u"C:\\dl\\pkg\\setup.exe";
     if (c.body != nullptr) world.files.AddFile(path, c.body);
-    DownloadChecks checks{c.exactSize, U(c.md5), U(c.sha256), u""};
+    FileChecks checks{c.exactSize, U(c.md5), U(c.sha256), u""};
     EXPECT_EQ(ValidateDownload(world.Get(), path, checks), c.accepted) << c.what;
   }
 }
@@ -90,7 +90,7 @@ TEST(ValidateDownloadTest, TheSignerIsCheckedAfterTheDigestsAndOnlyWhenNamed) {
     const Text path = u"C:\\dl\\setup.exe";
     world.files.AddFile(path, kBody);
     if (c.signer != nullptr) world.trust.AddSigned(kBody, U(c.signer));
-    DownloadChecks checks{c.exactSize, U(c.md5), u"", U(c.signedBy)};
+    FileChecks checks{c.exactSize, U(c.md5), u"", U(c.signedBy)};
     EXPECT_EQ(ValidateDownload(world.Get(), path, checks), c.accepted) << c.what;
     EXPECT_EQ(!world.trust.verified.empty(), c.verified) << c.what;
   }
@@ -102,7 +102,7 @@ TEST(ValidateDownloadTest, ChecksComeFromThePrerequisite) {
   record.md5 = u"abc";
   record.sha256 = u"def";
   record.signedBy = u"A|B";
-  const DownloadChecks checks = ChecksOf(record);
+  const FileChecks checks = ChecksOf(record);
   EXPECT_EQ(checks.exactSize, 0xFFFFFFFFu);
   EXPECT_EQ(checks.md5, u"abc");
   EXPECT_EQ(checks.sha256, u"def");

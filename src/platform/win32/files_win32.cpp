@@ -45,6 +45,7 @@ class Win32File final : public FileHandle {
     return true;
   }
   uint32_t LastError() const override { return lastError_; }
+  uintptr_t SystemHandle() const override { return reinterpret_cast<uintptr_t>(handle_.Get()); }
 
  private:
   // Keeps the error of a failed call, read right after it.

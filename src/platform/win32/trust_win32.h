@@ -8,7 +8,7 @@ namespace prereq::win32 {
 // no signature, and the program starts where they are missing.
 class Win32Trust final : public Trust {
  public:
-  uint32_t VerifyFileSignature(TextView path, Text* signer) override;
+  uint32_t VerifyFileSignature(FileHandle& file, TextView path, SignerNames* signer) override;
 };
 
 }  // namespace prereq::win32

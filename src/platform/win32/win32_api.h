@@ -106,6 +106,7 @@ class OwnedHandle {
 static_assert(prereq::win::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(prereq::win::kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
 static_assert(prereq::win::kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(prereq::win::kErrorInvalidData == ERROR_INVALID_DATA);
 static_assert(prereq::win::kErrorBadPathname == ERROR_BAD_PATHNAME);
 static_assert(prereq::win::kErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE);
 static_assert(prereq::win::kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
@@ -219,6 +220,8 @@ static_assert(prereq::win::kTrustEBadDigest == static_cast<uint32_t>(TRUST_E_BAD
 static_assert(prereq::win::kCertEExpired == static_cast<uint32_t>(CERT_E_EXPIRED));
 static_assert(prereq::win::kCertEUntrustedRoot == static_cast<uint32_t>(CERT_E_UNTRUSTEDROOT));
 static_assert(prereq::win::kCertECnNoMatch == static_cast<uint32_t>(CERT_E_CN_NO_MATCH));
+static_assert(prereq::win::kCertEWrongUsage == static_cast<uint32_t>(CERT_E_WRONG_USAGE));
+static_assert(prereq::win::kCryptEHashValue == static_cast<uint32_t>(CRYPT_E_HASH_VALUE));
 static_assert(prereq::win::kEwxReboot == EWX_REBOOT);
 static_assert(prereq::win::kEwxForce == EWX_FORCE);
 static_assert(prereq::win::kShtdnReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);

@@ -230,7 +230,7 @@ int RunJob(prereq::Platform& platform, prereq::CredentialsProvider& credentials,
   report.Line("path", Utf8(prereq::win32::Wide(path)));
   int code = kExitFailed;
   if (result == prereq::kDownloadDone) {
-    prereq::DownloadChecks checks;
+    prereq::FileChecks checks;
     checks.exactSize = job.size;
     checks.md5 = TextOf(job.md5);
     const bool accepted = prereq::ValidateDownload(platform, path, checks);
