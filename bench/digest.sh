@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Digest speed under Wine beside the native tools: FileMd5Hex and FileSha256Hex over a 512 MiB
 # file (through md5file.exe, timed inside the process and as a whole run) against md5sum and
-# sha256sum on the same file, with the start-up of an empty exe in the same prefix for scale.
+# sha256sum on the same file, with the start-up of an empty exe in the same prefix for scale; and
+# what a launch adds for a download pinned by ExactSize and MD5: its re-check through the handle
+# it then holds (md5file.exe --launch-check).
 # Prints figures; asserts nothing. Builds the test helpers it needs (preset win32-tests).
 source "$(dirname "$0")/common.sh"
 bench_init 5
@@ -34,6 +36,7 @@ sha=$(sha256sum "$c/bench/big.bin" | cut -d' ' -f1)
 md5_inside=$(best_inside "$md5")
 md5_run=$(best wine 'C:\bench\md5file.exe' 'C:\bench\big.bin')
 md5sum_ms=$(best md5sum "$c/bench/big.bin")
+check_inside=$(best_inside 0 --launch-check "$md5")
 sha_inside=$(best_inside "$sha" --sha256)
 sha_run=$(best wine 'C:\bench\md5file.exe' --sha256 'C:\bench\big.bin')
 sha256sum_ms=$(best sha256sum "$c/bench/big.bin")
@@ -48,6 +51,8 @@ row "md5file.exe, whole run under Wine" "$md5_run"
 row "md5sum (native, x86-64)" "$md5sum_ms"
 printf '%-56s %7s  (target >= 1.00)\n' "speed FileMd5Hex / md5sum" "$(ratio "$md5sum_ms" "$md5_inside")"
 printf '%-56s %7s\n' "speed whole md5file.exe run / md5sum" "$(ratio "$md5sum_ms" "$md5_run")"
+row "launch re-check (open, ExactSize, MD5 through the handle)" "$check_inside"
+printf '%-56s %7s\n' "speed launch re-check / md5sum" "$(ratio "$md5sum_ms" "$check_inside")"
 echo
 row "FileSha256Hex, timed inside md5file.exe" "$sha_inside"
 row "md5file.exe --sha256, whole run under Wine" "$sha_run"
