@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/certificate_table.h"
 #include "fakes/fake_platform.h"
 #include "unit/signed_pe.h"
@@ -127,6 +129,13 @@ TEST(FileSignatureTest, TheFileIsOpenedForReadingWithReadSharingOnly) {
             win::kErrorFileNotFound);
 }
 
+// Opened as a launch opens a setup it checks.
+std::unique_ptr<FileHandle> OpenForCheck(fake::FakePlatform& world) {
+  uint32_t error = 0;
+  return world.files.CreateFile(kPath, win::kGenericRead, win::kFileShareRead, win::kOpenExisting,
+                                win::kFileAttributeNormal, &error);
+}
+
 // The table's length against the signature's own, through the PE headers.
 TEST(CertificateTableTest, TheTableMayHoldTheSignatureAndItsPaddingToEightBytesOnly) {
   auto shape = [](uint32_t content, uint32_t padding) {
@@ -168,9 +177,7 @@ TEST(CertificateTableTest, TheTableMayHoldTheSignatureAndItsPaddingToEightBytesO
   for (const auto& c : cases) {
     fake::FakePlatform world;
     world.files.AddFile(kPath, SignedPe(c.shape));
-    uint32_t error = 0;
-    auto file = world.files.CreateFile(kPath, win::kGenericRead, win::kFileShareRead,
-                                       win::kOpenExisting, win::kFileAttributeNormal, &error);
+    std::unique_ptr<FileHandle> file = OpenForCheck(world);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(CheckCertificateTable(*file), c.result) << c.what;
   }
@@ -197,9 +204,7 @@ TEST(CertificateTableTest, FilesWithoutACertificateTableHaveNothingToCheck) {
   for (const auto& c : cases) {
     fake::FakePlatform world;
     world.files.AddFile(kPath, c.bytes);
-    uint32_t error = 0;
-    auto file = world.files.CreateFile(kPath, win::kGenericRead, win::kFileShareRead,
-                                       win::kOpenExisting, win::kFileAttributeNormal, &error);
+    std::unique_ptr<FileHandle> file = OpenForCheck(world);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(CheckCertificateTable(*file), 0u) << c.what;
   }
@@ -209,9 +214,7 @@ TEST(CertificateTableTest, AReadThatFailsGivesItsError) {
   fake::FakePlatform world;
   world.files.AddFile(kPath, SignedPe(SignedPeShape()));
   world.files.FailReadsFrom(kPath, 0x400);
-  uint32_t error = 0;
-  auto file = world.files.CreateFile(kPath, win::kGenericRead, win::kFileShareRead,
-                                     win::kOpenExisting, win::kFileAttributeNormal, &error);
+  std::unique_ptr<FileHandle> file = OpenForCheck(world);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(CheckCertificateTable(*file), win::kErrorReadFault);
 }
