@@ -9,6 +9,7 @@
 #include "config/config_keys.h"
 #include "download/download_names.h"
 #include "lint/utf8.h"
+#include "text/text_compare.h"
 
 namespace prereq::lint {
 namespace {
@@ -118,10 +119,12 @@ void CheckDownloadCollisions(const LintInput& in, Findings& out) {
     const PrereqRecord& r = in.list.Record(i);
     if (r.kind != PrereqKind::KindUrl || !FileUrlPath(r.location).empty()) continue;
     if (!seen.insert(in.listed[i].section).second) continue;  // one definition listed twice
-    const Text path = LocalDownloadPath(kFolder, r.location, r.folder);
-    if (path.empty() || path.back() == u'\\') continue;
-    const auto earlier = std::find_if(targets.begin(), targets.end(),
-                                      [&](const auto& t) { return SamePathText(t.first, path); });
+    const Text target = LocalDownloadPath(kFolder, r.location, r.folder);
+    if (target.empty() || target.back() == u'\\') continue;  // no name: the download fails
+    const Text path = NormalizePath(target);
+    const auto earlier = std::find_if(targets.begin(), targets.end(), [&](const auto& t) {
+      return EqualIgnoringCase(t.first, path);
+    });
     if (earlier == targets.end()) {
       targets.emplace_back(path, i);
       continue;
