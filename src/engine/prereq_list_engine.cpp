@@ -77,10 +77,9 @@ bool PrereqListEngine::IsAlreadyDownloaded(size_t i) {
   }
   const FileChecks checks = ChecksOf(record);
   if (checks.md5.empty() && checks.sha256.empty() && checks.signedBy.empty()) return true;
-  // A file put there by someone else, or left damaged, is not run on its size alone.
-  if (ValidateDownload(setup_.platform, path, checks)) return true;
-  DeleteDownload(path);
-  return false;
+  // A file put there by someone else, or left damaged, is not run on its size alone; it stays
+  // until the download pass fetches the file again (a run that downloads nothing deletes nothing).
+  return ValidateDownload(setup_.platform, path, checks);
 }
 
 uint32_t PrereqListEngine::RefusedTarget(size_t i) const {
@@ -138,6 +137,9 @@ bool PrereqListEngine::DownloadOne(size_t k) {
   Log(u"Starting download of:", record.name);
   const uint32_t refused = RefusedTarget(i);
   if (refused != 0) queue_.lastDownloadError = refused;
+  // What lies at the path failed its checks (or it would not be queued): it goes, whether or not
+  // the fresh download then succeeds.
+  if (refused == 0) setup_.platform.files.DeleteFile(LocalPathOf(i));
   const uint32_t job =
       refused != 0 ? kDownloadJobFailed : RunDownloadJob(setup_.platform, queue_, k);
   if (job == kDownloadJobFailed) {

@@ -53,8 +53,8 @@ class PrereqListEngine final : private TransferObserver {
   // state.
   PrereqState ActionOf(size_t i) const;
   // A Url prerequisite's file is a file:// path, or lies in the download folder with the
-  // expected size and, when a digest is given, passes the checks of a fresh download; a file
-  // there that fails them is deleted, to be downloaded again.
+  // expected size and, when a digest is given, passes the checks of a fresh download. A file
+  // there that fails them is left for the download pass, which deletes it before fetching again.
   bool IsAlreadyDownloaded(size_t i);
   Text LocalPathOf(size_t i) const;
 

@@ -368,6 +368,24 @@ TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
   }
 }
 
+// A file at the download path that fails its MD5 is deleted by the download pass that fetches it
+// again, even when that download fails; a run that only searches, or whose passes never run,
+// deletes nothing.
+TEST_F(PassTest, AFileThatFailsItsChecksGoesOnlyWithTheDownloadPass) {
+  world.internet.unresolvableHosts.insert(u"nowhere");
+  world.files.AddFile(u"C:\\dl\\a.exe", std::string(7000, 'b'));
+  const size_t a = AddUrl(u"A", u"http://nowhere/a.exe");
+  list.Record(a).md5 = u"3f6e8137edac32111f8ed79616c11057";
+  PrereqListEngine engine = Build();
+  EXPECT_EQ(engine.ActionOf(a), PrereqState::StateMustDownload);
+  engine.Recheck();
+  EXPECT_TRUE(world.files.Exists(u"C:\\dl\\a.exe")) << "judged, never deleted, before the pass";
+  engine.RunDownloadPass(nullptr);
+  EXPECT_EQ(Lines({"Download failed. Error:"}).size(), 1u);
+  EXPECT_FALSE(world.files.Exists(u"C:\\dl\\a.exe"));
+  EXPECT_TRUE(world.shell.launched.empty());
+}
+
 TEST_F(PassTest, KeepFilesKeepsTheDownloads) {
   for (int32_t keep : {kKeepFilesComplete, kKeepFilesPrereqs}) {
     world.internet.AddResource(u"h", 80, u"/a.exe", kSetupA);
