@@ -1,5 +1,7 @@
 #include "download/async_calls.h"
 
+#include <algorithm>
+
 namespace prereq {
 namespace {
 
@@ -8,7 +10,7 @@ constexpr uint32_t kCloseWaitMilliseconds = 1000;
 
 // How long a call may stay outstanding. A slow link still moves within these; a server that
 // accepted the connection and then says nothing costs no more than one of them.
-constexpr uint32_t kConnectBound = 30000;       // connect, FTP login and commands
+constexpr uint32_t kConnectBound = 30000;       // connect, FTP login, listing and commands
 constexpr uint32_t kFirstByteBound = 30000;     // the answer to a request, an FTP file opened
 constexpr uint32_t kBetweenBytesBound = 30000;  // the next bytes of a body
 
@@ -31,83 +33,150 @@ bool YieldsHandle(uint32_t operation) {
          operation == PendingFtpFind || operation == PendingOpenRequest;
 }
 
+// Generations retired with a call still outstanding: the client may still report to them and
+// write into what they hold, so they stay for the life of the process.
+struct Retired {
+  std::unique_ptr<CallGeneration> generation;
+  Retired* next;
+};
+std::atomic<Retired*> retiredGenerations{nullptr};
+
+void KeepForLife(std::unique_ptr<CallGeneration> generation) {
+  generation->Retire();
+  auto* node = new Retired{std::move(generation), retiredGenerations.load()};
+  while (!retiredGenerations.compare_exchange_weak(node->next, node)) {
+  }
+}
+
 }  // namespace
 
-uint32_t AsyncCalls::CreateEvents() {
-  uint32_t error = 0;
-  requestComplete_ = sync_.CreateEvent(true, false, &error);
-  if (requestComplete_ == nullptr) return error;
-  handleClosed_ = sync_.CreateEvent(true, false, &error);
-  if (handleClosed_ == nullptr) return error;
-  return 0;
-}
-
-void AsyncCalls::Begin(PendingOperation operation) {
-  pendingOperation_.store(operation);
-  completed_.store(false);
-  callState_.store(Waiting);
+void CallGeneration::Begin(PendingOperation pending) {
+  operation = pending;
   requestComplete_->Reset();
+  phase_.store(Waiting);
 }
 
-uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
-  outstanding_ = true;
-  const uint32_t bound = BoundOf(pendingOperation_.load());
-  uint32_t since = sync_.TickCount();
-  while (!completed_.load(std::memory_order_acquire)) {
-    if (holdWhilePaused && HoldWhilePaused()) since = sync_.TickCount();
-    // Given up on, by a cancel or by the bound, the call may still complete later.
-    if (IsCancelled()) {
-      Abandon();
-      return TransferCancelled;
-    }
-    if (sync_.TickCount() - since >= bound) {
-      Abandon();
-      return win::kErrorInternetTimeout;
-    }
-    requestComplete_->Wait(kPollMilliseconds);
+void CallGeneration::OnRequestComplete(uintptr_t result, uint32_t error) {
+  int expected = Waiting;
+  if (phase_.compare_exchange_strong(expected, Claimed)) {
+    asyncResult = result;
+    asyncError = error;
+    if (operation == PendingFtpCommand) lastServerResponse = internet_.LastResponseInfo();
+    phase_.store(Completed, std::memory_order_release);
+  } else if (expected == Abandoned) {
+    // The late completion of a call given up on: what it yields goes at once.
+    if (result != 0) CloseLateHandle(result);
+    phase_.store(Idle);
+  } else {
+    return;  // no call of this generation waits for it
   }
-  outstanding_ = false;
-  return 0;
+  if (!retired_.load()) requestComplete_->Set();
 }
 
-void AsyncCalls::Abandon() {
-  int state = Waiting;
-  if (callState_.compare_exchange_strong(state, Abandoned)) return;
+void CallGeneration::OnHandleClosing() {
+  if (!retired_.load()) handleClosed_->Set();
+}
+
+void CallGeneration::Abandon() {
+  int expected = Waiting;
+  if (phase_.compare_exchange_strong(expected, Abandoned)) return;
   // The completion won the race: its values are written right after; nobody else takes a
   // handle it brought.
-  while (!completed_.load(std::memory_order_acquire)) requestComplete_->Wait(kPollMilliseconds);
-  outstanding_ = false;
-  if (asyncResult_ != 0) CloseLateHandle(asyncResult_);
+  while (phase_.load(std::memory_order_acquire) == Claimed) {
+    requestComplete_->Wait(kPollMilliseconds);
+  }
+  if (asyncResult != 0) CloseLateHandle(asyncResult);
+  phase_.store(Idle);
 }
 
-void AsyncCalls::CloseLateHandle(uintptr_t result) {
-  if (!YieldsHandle(pendingOperation_.load())) return;
+void CallGeneration::CloseLateHandle(uintptr_t result) {
+  if (!YieldsHandle(operation)) return;
   internet_.SetStatusCallback(result, false);
   internet_.CloseHandle(result);
 }
 
-bool AsyncCalls::AwaitAbandonedCall() {
-  if (outstanding_ && callState_.load() == Abandoned) {
-    requestComplete_->Wait(kCloseWaitMilliseconds);
+AsyncCalls::~AsyncCalls() {
+  if (current_ != nullptr && current_->Phase() == CallGeneration::Abandoned) {
+    KeepForLife(std::move(current_));
   }
-  outstanding_ = callState_.load() == Abandoned;
-  return !outstanding_;
+}
+
+uint32_t AsyncCalls::CreateEvents() {
+  uint32_t error = 0;
+  std::shared_ptr<Event> requestComplete = sync_.CreateEvent(true, false, &error);
+  if (requestComplete == nullptr) return error;
+  std::shared_ptr<Event> handleClosed = sync_.CreateEvent(true, false, &error);
+  if (handleClosed == nullptr) return error;
+  requestComplete_ = std::move(requestComplete);
+  handleClosed_ = std::move(handleClosed);
+  if (current_ != nullptr && current_->Phase() == CallGeneration::Abandoned) {
+    KeepForLife(std::move(current_));
+  }
+  current_ = std::make_unique<CallGeneration>(internet_, requestComplete_, handleClosed_);
+  return 0;
+}
+
+void AsyncCalls::RetireCurrent() {
+  KeepForLife(std::move(current_));
+  current_ = std::make_unique<CallGeneration>(internet_, requestComplete_, handleClosed_);
+}
+
+CallGeneration& AsyncCalls::Begin(PendingOperation operation) {
+  if (current_->Phase() == CallGeneration::Abandoned) RetireCurrent();
+  current_->Begin(operation);
+  return *current_;
+}
+
+uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
+  const uint32_t bound = BoundOf(current_->operation);
+  uint32_t waited = 0;  // not counting the time paused
+  uint32_t last = sync_.TickCount();
+  while (current_->Phase() != CallGeneration::Completed) {
+    if (holdWhilePaused && HoldWhilePaused()) last = sync_.TickCount();
+    // Given up on, by a cancel or by the bound, the call may still complete later.
+    if (IsCancelled()) {
+      current_->Abandon();
+      return TransferCancelled;
+    }
+    const uint32_t now = sync_.TickCount();
+    if (!IsPaused()) waited += now - last;
+    last = now;
+    if (waited >= bound) {
+      current_->Abandon();
+      return win::kErrorInternetTimeout;
+    }
+    requestComplete_->Wait(kPollMilliseconds);
+  }
+  return 0;
+}
+
+void AsyncCalls::AwaitLateCompletion(uint32_t milliseconds) {
+  const uint32_t since = sync_.TickCount();
+  while (current_->Phase() == CallGeneration::Abandoned) {
+    const uint32_t passed = sync_.TickCount() - since;
+    if (passed >= milliseconds) return;
+    requestComplete_->Wait(std::min(kPollMilliseconds, milliseconds - passed));
+  }
 }
 
 uint32_t AsyncCalls::Run(PendingOperation operation, const Call& call) {
-  Begin(operation);
+  CallGeneration& generation = Begin(operation);
   uint32_t error = 0;
-  if (call(&error)) return 0;
-  if (error != win::kErrorIoPending) return error;
+  const bool done = call(&error);
+  if (done || error != win::kErrorIoPending) {
+    generation.Settle();
+    return done ? 0 : error;
+  }
   const uint32_t waited = AwaitCompletion(false);
   return waited != 0 ? waited : CompletionOutcome();
 }
 
 uint32_t AsyncCalls::RunForHandle(PendingOperation operation, const HandleCall& call,
                                   InternetHandle* handle) {
-  Begin(operation);
+  CallGeneration& generation = Begin(operation);
   uint32_t error = 0;
   const InternetHandle made = call(&error);
+  if (made != 0 || error != win::kErrorIoPending) generation.Settle();
   if (made != 0) {
     *handle = made;
     return 0;
@@ -116,33 +185,44 @@ uint32_t AsyncCalls::RunForHandle(PendingOperation operation, const HandleCall& 
   if (error != win::kErrorIoPending) return error;
   const uint32_t waited = AwaitCompletion(false);
   if (waited != 0) return waited;
-  if (asyncResult_ == 0) return asyncError_;
-  *handle = asyncResult_;
+  if (generation.asyncResult == 0) return generation.asyncError;
+  *handle = generation.asyncResult;
   return 0;
 }
 
 uint32_t AsyncCalls::RunForCount(PendingOperation operation, const CountCall& call,
                                  uint32_t* count) {
-  Begin(operation);
-  pendingCount_ = 0;
+  CallGeneration& generation = Begin(operation);
+  generation.count = 0;
   uint32_t error = 0;
-  if (call(&pendingCount_, &error)) {
-    *count = pendingCount_;
+  const bool done = call(&generation.count, &error);
+  if (done || error != win::kErrorIoPending) generation.Settle();
+  if (done) {
+    *count = generation.count;
     return 0;
   }
   if (error != win::kErrorIoPending) return error;
   const uint32_t waited = AwaitCompletion(true);
   if (waited != 0) return waited;
-  if (asyncResult_ == 0) return asyncError_;
+  if (generation.asyncResult == 0) return generation.asyncError;
   // Some clients report the count as the completion's error value, others only in the number.
-  *count = asyncError_ > 0 ? asyncError_ : pendingCount_;
+  *count = generation.asyncError > 0 ? generation.asyncError : generation.count;
   return 0;
+}
+
+std::vector<uint8_t>& AsyncCalls::ReadBuffer(size_t bytes) {
+  if (current_->buffer.size() != bytes) current_->buffer.assign(bytes, 0);
+  return current_->buffer;
+}
+
+FtpFindData& AsyncCalls::ListingRoom() {
+  current_->listing = internet_.NewFtpFindData();
+  return *current_->listing;
 }
 
 bool AsyncCalls::HoldWhilePaused() {
   bool held = false;
-  while (observer_ != nullptr && observer_->IsPaused() &&
-         !completed_.load(std::memory_order_acquire)) {
+  while (IsPaused() && current_->Phase() != CallGeneration::Completed) {
     if (observer_->IsCancelled()) return true;
     sync_.Sleep(kPollMilliseconds);
     held = true;
@@ -154,32 +234,14 @@ void AsyncCalls::CloseAndWait(InternetHandle handle) {
   if (handle == 0) return;
   handleClosed_->Reset();
   internet_.CloseHandle(handle);
-  // Only a call left outstanding by a cancel still has a completion to come.
-  if (outstanding_) requestComplete_->Wait(kCloseWaitMilliseconds);
-  outstanding_ = false;
+  // Only a call given up on still has a completion to come.
+  AwaitLateCompletion(kCloseWaitMilliseconds);
   handleClosed_->Wait(kCloseWaitMilliseconds);
 }
 
-void AsyncCalls::OnRequestComplete(uintptr_t result, uint32_t error) {
-  int state = Waiting;
-  if (!callState_.compare_exchange_strong(state, Done)) {
-    // The worker gave up on this call: what it yields goes at once.
-    if (state == Abandoned) {
-      if (result != 0) CloseLateHandle(result);
-      callState_.store(Done);
-      requestComplete_->Set();
-    }
-    return;
-  }
-  asyncResult_ = result;
-  asyncError_ = error;
-  if (pendingOperation_.load() == PendingFtpCommand) {
-    lastServerResponse_ = internet_.LastResponseInfo();
-  }
-  completed_.store(true, std::memory_order_release);
-  requestComplete_->Set();
+bool AsyncCalls::AwaitAbandonedCall() {
+  AwaitLateCompletion(kCloseWaitMilliseconds);
+  return current_->Phase() != CallGeneration::Abandoned;
 }
-
-void AsyncCalls::OnHandleClosing() { handleClosed_->Set(); }
 
 }  // namespace prereq

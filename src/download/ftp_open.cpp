@@ -1,7 +1,4 @@
 // The FTP half of an open: login (asking for credentials when it fails), size, restart, file.
-#include <atomic>
-#include <memory>
-
 #include "download/open_steps.h"
 #include "machine/ie_version.h"
 #include "text/text_format.h"
@@ -31,7 +28,7 @@ uint32_t Login(TransferState& transfer, const UrlParts& url, CredentialTries& tr
         [&](uint32_t* error) {
           return internet.Connect(transfer.root.Get(), url.host, url.port, user, password,
                                   win::kInternetServiceFtp, win::kInternetFlagPassive,
-                                  &transfer.async, error);
+                                  transfer.async.Context(), error);
         },
         connection);
     if (outcome == 0) return 0;
@@ -44,38 +41,27 @@ uint32_t Login(TransferState& transfer, const UrlParts& url, CredentialTries& tr
   }
 }
 
-// Rooms of listings a cancel left outstanding whose completion never came: the client may still
-// fill them, so they stay for the life of the process.
-struct ParkedListing {
-  std::unique_ptr<FtpFindData> data;
-  ParkedListing* next;
-};
-std::atomic<ParkedListing*> parkedListings{nullptr};
-
-void Park(std::unique_ptr<FtpFindData> data) {
-  auto* node = new ParkedListing{std::move(data), parkedListings.load()};
-  while (!parkedListings.compare_exchange_weak(node->next, node)) {
-  }
-}
-
-// The size the server lists for the path; 0 when nothing is found.
+// The size the server lists for the path; 0 when nothing is found. A listing given up on (a
+// cancel, or its bound) is still outstanding on the connection: the open ends with it, before any
+// other command is sent there.
 uint32_t ListedSize(TransferState& transfer, TextView path, uint64_t* size) {
   Internet& internet = transfer.platform.internet;
-  std::unique_ptr<FtpFindData> data = internet.NewFtpFindData();
+  FtpFindData* room = nullptr;
   InternetHandle search = 0;
   const uint32_t outcome = transfer.async.RunForHandle(
       PendingFtpFind,
       [&](uint32_t* error) {
-        return internet.FtpFindFirstFile(transfer.connection.Get(), path, *data, 0, &transfer.async,
-                                         error);
+        room = &transfer.async.ListingRoom();
+        return internet.FtpFindFirstFile(transfer.connection.Get(), path, *room, 0,
+                                         transfer.async.Context(), error);
       },
       &search);
-  *size = outcome == 0 ? data->Size() : 0;
+  *size = outcome == 0 ? room->Size() : 0;
   transfer.async.CloseAndWait(search);
-  // A listing given up on (cancel, time bound) is still filled by the client until it completes:
-  // only then may its room go.
-  if (!transfer.async.AwaitAbandonedCall()) Park(std::move(data));
-  return outcome == TransferCancelled ? outcome : 0;
+  if (outcome == TransferCancelled || outcome == win::kErrorInternetTimeout) {
+    return transfer.Failed(outcome);
+  }
+  return 0;
 }
 
 uint32_t Command(TransferState& transfer, TextView command) {
@@ -83,7 +69,7 @@ uint32_t Command(TransferState& transfer, TextView command) {
   transfer.async.SetLastServerResponse(Text());
   const uint32_t outcome = transfer.async.Run(PendingFtpCommand, [&](uint32_t* error) {
     return internet.FtpCommand(transfer.connection.Get(), false, win::kFtpTransferTypeBinary,
-                               command, &transfer.async, error);
+                               command, transfer.async.Context(), error);
   });
   // A command done at once leaves its reply on this thread; a later one, with the completion.
   if (outcome == 0 && transfer.async.LastServerResponse().empty()) {
@@ -120,7 +106,7 @@ uint32_t OpenFile(TransferState& transfer, TextView path, InternetHandle* file) 
       [&](uint32_t* error) {
         return internet.FtpOpenFile(transfer.connection.Get(), path, win::kGenericRead,
                                     win::kInternetFlagReload | win::kFtpTransferTypeBinary,
-                                    &transfer.async, error);
+                                    transfer.async.Context(), error);
       },
       file);
   return transfer.Failed(outcome);

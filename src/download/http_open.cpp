@@ -141,7 +141,7 @@ uint32_t ConnectAndOpenRequest(TransferState& transfer, const UrlParts& url, boo
       PendingConnect,
       [&](uint32_t* error) {
         return internet.Connect(transfer.root.Get(), url.host, url.port, url.user, url.password,
-                                win::kInternetServiceHttp, 0, &async, error);
+                                win::kInternetServiceHttp, 0, async.Context(), error);
       },
       &connection);
   if (outcome != 0) return transfer.Failed(outcome);
@@ -155,7 +155,7 @@ uint32_t ConnectAndOpenRequest(TransferState& transfer, const UrlParts& url, boo
       PendingOpenRequest,
       [&](uint32_t* error) {
         return internet.HttpOpenRequest(connection, u"GET", object, u"HTTP/1.0", u"", u"*/*", flags,
-                                        &async, error);
+                                        async.Context(), error);
       },
       &request);
   if (outcome != 0) {

@@ -36,8 +36,7 @@ uint32_t InternetTransfer::Start(TextView url, TextView targetName, WindowHandle
   state_.finalUrl = state_.settings.url;
   state_.httpStatus = 0;
   uint32_t error = 0;
-  worker_ = state_.platform.sync.CreateThread([this] { return RunTransferBody(state_, buffer_); },
-                                              &error);
+  worker_ = state_.platform.sync.CreateThread([this] { return RunTransferBody(state_); }, &error);
   return worker_ != nullptr ? 0 : error;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "download/credentials_provider.h"
 #include "download/transfer_codes.h"
@@ -62,7 +61,6 @@ class InternetTransfer {
 
  private:
   TransferState state_;
-  std::vector<uint8_t> buffer_;
   std::unique_ptr<Thread> worker_;
 };
 

@@ -15,6 +15,8 @@ constexpr int kReconnectsWithoutData = 5;
 constexpr int kShortConnections = 20;
 // What Reconnect returns for an answer about a file of another size than the first answer's.
 constexpr uint32_t kOtherFile = 0xE0000200u;
+// The one read buffer; no read asks for more.
+constexpr size_t kBufferBytes = 51200;
 
 bool IsConnectionLoss(uint32_t error) {
   return error == win::kErrorInternetTimeout || error == win::kErrorInternetConnectionAborted ||
@@ -23,15 +25,13 @@ bool IsConnectionLoss(uint32_t error) {
 
 class Receiver {
  public:
-  Receiver(TransferState& transfer, FileHandle& part, uint64_t resumeOffset, uint64_t expectedSize,
-           std::vector<uint8_t>& buffer)
+  Receiver(TransferState& transfer, FileHandle& part, uint64_t resumeOffset, uint64_t expectedSize)
       : transfer_(transfer),
         part_(part),
         start_(resumeOffset),
         length_(resumeOffset),
         firstSize_(expectedSize),
-        expectedSize_(expectedSize),
-        buffer_(buffer) {}
+        expectedSize_(expectedSize) {}
 
   ReceiveOutcome Run();
 
@@ -63,7 +63,6 @@ class Receiver {
   uint64_t length_;       // of the part file
   uint64_t firstSize_;    // announced by the first answer that announced one; 0: none yet
   uint64_t expectedSize_;
-  std::vector<uint8_t>& buffer_;
   int reconnectsWithoutData_ = 0;
   int shortConnections_ = 0;
   uint64_t connectionBytes_ = 0;  // written since the current connection was opened
@@ -90,11 +89,13 @@ uint32_t Receiver::ReadChunk(uint32_t* got) {
       &available);
   *got = 0;
   if (outcome != 0 || available == 0) return transfer_.Failed(outcome);
-  const uint32_t wanted = std::min<uint32_t>(available, static_cast<uint32_t>(buffer_.size()));
+  const uint32_t wanted = std::min<uint32_t>(available, kBufferBytes);
   outcome = transfer_.async.RunForCount(
       PendingRead,
       [&](uint32_t* count, uint32_t* error) {
-        return internet.ReadFile(file, buffer_.data(), wanted, count, error);
+        // The buffer of the read's own generation: a read given up on keeps its buffer.
+        return internet.ReadFile(file, transfer_.async.ReadBuffer(kBufferBytes).data(), wanted,
+                                 count, error);
       },
       got);
   return transfer_.Failed(outcome);
@@ -102,7 +103,7 @@ uint32_t Receiver::ReadChunk(uint32_t* got) {
 
 uint32_t Receiver::Reconnect() {
   if (++reconnectsWithoutData_ > kReconnectsWithoutData) return win::kErrorInternetTimeout;
-  if (connectionBytes_ < buffer_.size() && ++shortConnections_ > kShortConnections) {
+  if (connectionBytes_ < kBufferBytes && ++shortConnections_ > kShortConnections) {
     return win::kErrorInternetTimeout;
   }
   connectionBytes_ = 0;
@@ -131,7 +132,7 @@ ReceiveOutcome Receiver::Run() {
     uint32_t outcome = ReadChunk(&got);
     if (outcome == 0 && got > 0) {
       uint32_t written = 0;
-      if (!part_.Write(buffer_.data(), got, &written)) {
+      if (!part_.Write(transfer_.async.ReadBuffer(kBufferBytes).data(), got, &written)) {
         return Fail(transfer_.Failed(part_.LastError()));
       }
       length_ += written;
@@ -168,8 +169,8 @@ ReceiveOutcome Receiver::Run() {
 }  // namespace
 
 ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
-                                   uint64_t expectedSize, std::vector<uint8_t>& buffer) {
-  return Receiver(transfer, part, resumeOffset, expectedSize, buffer).Run();
+                                   uint64_t expectedSize) {
+  return Receiver(transfer, part, resumeOffset, expectedSize).Run();
 }
 
 }  // namespace prereq

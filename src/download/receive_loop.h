@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "download/transfer_state.h"
 #include "platform/files.h"
@@ -23,13 +22,13 @@ struct ReceiveOutcome {
   uint32_t code;
 };
 
-// buffer is the one buffer of the run; the part file holds resumeOffset bytes when the loop
-// begins. A body shorter than expectedSize is never complete: HTTP and HTTPS reconnect with a
-// "Range" line for the part file's length, FTP fails with TransferIncomplete. The part file never
-// grows past expectedSize nor past the first length with the low 32 bits of the transfer's exact
-// size (when either is known). A reconnect continues only the file of the first answer: an answer
-// that announces another size ends the loop with OtherFile, its request left open.
+// The part file holds resumeOffset bytes when the loop begins. A body shorter than expectedSize is
+// never complete: HTTP and HTTPS reconnect with a "Range" line for the part file's length, FTP
+// fails with TransferIncomplete. The part file never grows past expectedSize nor past the first
+// length with the low 32 bits of the transfer's exact size (when either is known). A reconnect
+// continues only the file of the first answer: an answer that announces another size ends the loop
+// with OtherFile, its request left open.
 ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
-                                   uint64_t expectedSize, std::vector<uint8_t>& buffer);
+                                   uint64_t expectedSize);
 
 }  // namespace prereq

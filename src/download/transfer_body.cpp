@@ -13,7 +13,6 @@ namespace prereq {
 namespace {
 
 constexpr TextView kAgent = u"Quillon";
-constexpr size_t kBufferBytes = 51200;
 
 // Closes the request or file, the connection and the root handle on every way out of the body.
 class HandleCloser {
@@ -75,8 +74,7 @@ uint64_t ResumeOffsetOf(TransferState& transfer, TextView partPath) {
 
 class Body {
  public:
-  Body(TransferState& transfer, std::vector<uint8_t>& buffer)
-      : transfer_(transfer), buffer_(buffer) {}
+  explicit Body(TransferState& transfer) : transfer_(transfer) {}
   uint32_t Run();
 
  private:
@@ -95,7 +93,6 @@ class Body {
   TransferObserver* observer() { return transfer_.observer; }
 
   TransferState& transfer_;
-  std::vector<uint8_t>& buffer_;
   Text targetPath_;
   Text partPath_;
 };
@@ -156,7 +153,7 @@ uint32_t Body::Receive(uint64_t resumeOffset, uint64_t expectedSize) {
     if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
 
     const ReceiveOutcome received =
-        ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize, buffer_);
+        ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize);
     switch (received.how) {
       case Received::Complete:
         return Complete(std::move(part));
@@ -222,9 +219,8 @@ uint32_t Body::Complete(std::unique_ptr<FileHandle> part) {
 
 }  // namespace
 
-uint32_t RunTransferBody(TransferState& transfer, std::vector<uint8_t>& buffer) {
-  buffer.assign(kBufferBytes, 0);
-  const uint32_t result = Body(transfer, buffer).Run();
+uint32_t RunTransferBody(TransferState& transfer) {
+  const uint32_t result = Body(transfer).Run();
   // The URL may hold a password; nothing needs it after the run.
   WipeText(&transfer.settings.url);
   WipeText(&transfer.urlParts.password);

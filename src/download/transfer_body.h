@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "download/transfer_state.h"
 
@@ -10,7 +9,7 @@ namespace prereq {
 
 // The whole transfer: root handle, URL check, target, open, part file, receiving, completion.
 // Its result is the worker's exit code. Whatever the outcome, every handle it opened is closed
-// before it returns. buffer becomes the run's one read buffer.
-uint32_t RunTransferBody(TransferState& transfer, std::vector<uint8_t>& buffer);
+// before it returns.
+uint32_t RunTransferBody(TransferState& transfer);
 
 }  // namespace prereq

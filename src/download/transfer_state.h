@@ -69,7 +69,7 @@ class TransferState {
   }
 
   // Closing: the current handle with the waits of AsyncCalls::CloseAndWait; a connection or the
-  // root handle, once a call a cancel left outstanding has completed (AwaitAbandonedCall), with
+  // root handle, once a call given up on has completed (AwaitAbandonedCall), with
   // its status callback removed first.
   void CloseCurrent();
   void CloseConnection();

@@ -153,13 +153,16 @@ bool FakeInternet::Answer(InternetHandle on, InternetStatusSink* sink, uintptr_t
     return false;
   }
   handle->pending = true;
-  clock_->Schedule(completionDelay, [this, on, sink, result, error, deliver] {
-    Handle* still = Find(on);
-    if (still == nullptr || !still->pending) return;  // closed meanwhile
-    still->pending = false;
-    if (deliver) deliver();
-    if (sink != nullptr && CallbacksOn(*still)) sink->OnRequestComplete(result, error);
-  });
+  const auto delay = delayOf.find(call_);
+  clock_->Schedule(delay != delayOf.end() ? delay->second : completionDelay,
+                   [this, on, sink, result, error, deliver] {
+                     Handle* still = Find(on);
+                     if (still == nullptr || !still->pending) return;  // closed meanwhile
+                     still->pending = false;
+                     if (deliver) deliver();
+                     if (sink != nullptr && CallbacksOn(*still))
+                       sink->OnRequestComplete(result, error);
+                   });
   *lastError = win::kErrorIoPending;
   return false;
 }
@@ -239,6 +242,7 @@ InternetHandle FakeInternet::Connect(InternetHandle root, TextView host, uint16_
                                      TextView user, TextView password, uint32_t service,
                                      uint32_t flags, InternetStatusSink* context,
                                      uint32_t* lastError) {
+  Calling("connect");
   connectTimes.push_back(clock_ != nullptr ? clock_->Now() : 0);
   Handle connection;
   connection.kind =
@@ -277,6 +281,7 @@ InternetHandle FakeInternet::HttpOpenRequest(InternetHandle connection, TextView
                                              TextView object, TextView version, TextView referrer,
                                              TextView acceptType, uint32_t flags,
                                              InternetStatusSink* context, uint32_t* lastError) {
+  Calling("open request");
   Handle* parent = Find(connection);
   Handle request;
   request.kind = Kind::Request;
@@ -299,6 +304,7 @@ InternetHandle FakeInternet::HttpOpenRequest(InternetHandle connection, TextView
 }
 
 bool FakeInternet::HttpSendRequest(InternetHandle request, TextView headers, uint32_t* lastError) {
+  Calling("send");
   Handle* h = Find(request);
   // Lines given to a send stay attached to the request for later sends.
   if (!headers.empty() && h->request.headers.find(headers) == Text::npos) {
@@ -483,7 +489,9 @@ bool FakeInternet::NeverAnswer(Handle& handle, uint32_t* lastError) {
 
 bool FakeInternet::QueryDataAvailable(InternetHandle file, uint32_t* available,
                                       uint32_t* lastError) {
+  Calling("query");
   Handle* h = Find(file);
+  h->fillOnClose = [available] { *available = 0; };
   if (h->position >= h->stallAt) return NeverAnswer(*h, lastError);
   const uint32_t error = DataError(*h);
   if (error != 0) return Answer(file, h->sink, 0, error, lastError);
@@ -496,7 +504,12 @@ bool FakeInternet::QueryDataAvailable(InternetHandle file, uint32_t* available,
 
 bool FakeInternet::ReadFile(InternetHandle file, void* buffer, uint32_t bytes, uint32_t* read,
                             uint32_t* lastError) {
+  Calling("read");
   Handle* h = Find(file);
+  h->fillOnClose = [buffer, bytes, read] {
+    std::fill_n(static_cast<char*>(buffer), bytes, 'x');
+    *read = 0;
+  };
   if (bytes > h->lastAvailable) readBeyondAvailable = true;
   largestRead = std::max(largestRead, bytes);
   const uint32_t error = DataError(*h);
@@ -519,6 +532,7 @@ bool FakeInternet::CloseHandle(InternetHandle handle) {
   const bool callbacks = CallbacksOn(*h);
   InternetStatusSink* sink = h->sink;
   const bool wasPending = h->pending;
+  const std::function<void()> fill = h->fillOnClose;
   for (auto it = handles_.begin(); it != handles_.end();) {
     if (it->second.parent == handle) {
       ++closedWithParent;
@@ -530,12 +544,15 @@ bool FakeInternet::CloseHandle(InternetHandle handle) {
   handles_.erase(handle);
   if (!callbacks || sink == nullptr) return true;
   // A call still outstanding completes as cancelled, then the handle reports its closing.
-  auto report = [sink, wasPending] {
-    if (wasPending) sink->OnRequestComplete(0, kOperationCancelled);
+  auto report = [sink, wasPending, fill] {
+    if (wasPending) {
+      if (fill) fill();
+      sink->OnRequestComplete(0, kOperationCancelled);
+    }
     sink->OnHandleClosing();
   };
   if (clock_ != nullptr) {
-    clock_->Schedule(1, report);
+    clock_->Schedule(wasPending ? closeCompletionDelay : 1, report);
   } else {
     report();
   }
@@ -545,6 +562,7 @@ bool FakeInternet::CloseHandle(InternetHandle handle) {
 InternetHandle FakeInternet::FtpOpenFile(InternetHandle connection, TextView path, uint32_t access,
                                          uint32_t flags, InternetStatusSink* context,
                                          uint32_t* lastError) {
+  Calling("ftp open");
   Handle* parent = Find(connection);
   FakeFtpServer& server = ftp_[Key(parent->host, parent->port)];
   auto file = server.files.find(Text(path));
@@ -581,6 +599,7 @@ std::unique_ptr<FtpFindData> FakeInternet::NewFtpFindData() {
 InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextView path,
                                               FtpFindData& data, uint32_t flags,
                                               InternetStatusSink* context, uint32_t* lastError) {
+  Calling("ftp find");
   Handle* parent = Find(connection);
   const FakeFtpServer& server = ftp_[Key(parent->host, parent->port)];
   auto file = server.files.find(Text(path));
@@ -593,7 +612,9 @@ InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextVie
   const uint64_t size = (hole != server.holes.end() ? hole->second : 0) + file->second.size();
   auto& room = static_cast<FakeFtpFindData&>(data);
   if (answerLater && clock_ != nullptr) {
-    clock_->Schedule(completionDelay, [&room, size] { room.size = size; });
+    const auto delay = delayOf.find(call_);
+    clock_->Schedule(delay != delayOf.end() ? delay->second : completionDelay,
+                     [&room, size] { room.size = size; });
   } else {
     room.size = size;
   }
@@ -608,6 +629,7 @@ InternetHandle FakeInternet::FtpFindFirstFile(InternetHandle connection, TextVie
 
 bool FakeInternet::FtpCommand(InternetHandle connection, bool expectResponse, uint32_t flags,
                               TextView command, InternetStatusSink* context, uint32_t* lastError) {
+  Calling("ftp command");
   Handle* h = Find(connection);
   const FakeFtpServer& server = ftp_[Key(h->host, h->port)];
   ftpCommands.emplace_back(command);

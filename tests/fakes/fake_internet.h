@@ -118,6 +118,12 @@ class FakeInternet final : public Internet {
   // value too (as Wine does), not only in the caller's number.
   bool answerLater = false;
   uint32_t completionDelay = 30;
+  // The completion delay of one kind of call in place of completionDelay: "connect", "open
+  // request", "send", "query", "read", "ftp open", "ftp find", "ftp command".
+  std::map<std::string, uint32_t> delayOf;
+  // A call still outstanding when its handle is closed completes, cancelled, this long after the
+  // close; a pending query or read fills its count (and the read its buffer) as it does.
+  uint32_t closeCompletionDelay = 1;
   bool countInCompletion = true;
   // The most a query reports as available at once.
   uint32_t chunkSize = 8192;
@@ -210,6 +216,7 @@ class FakeInternet final : public Internet {
     size_t stallAt = std::string::npos;
     uint32_t lastAvailable = 0;
     bool pending = false;
+    std::function<void()> fillOnClose;  // what a pending query or read writes when cancelled
     // FTP connections.
     bool binary = false;
     uint64_t restartAt = 0;
@@ -224,6 +231,8 @@ class FakeInternet final : public Internet {
   // Completes a call: at once (true, with the result in place), or later through the sink.
   bool Answer(InternetHandle handle, InternetStatusSink* sink, uintptr_t result, uint32_t error,
               uint32_t* lastError, std::function<void()> deliver = nullptr);
+  // The delay of the completions of the call being made.
+  void Calling(const char* call) { call_ = call; }
   InternetHandle AnswerHandle(InternetHandle parent, InternetStatusSink* sink, InternetHandle made,
                               uint32_t error, uint32_t* lastError);
   // The server's answer to a send: 0, or the error the send fails with.
@@ -240,6 +249,7 @@ class FakeInternet final : public Internet {
   std::map<InternetHandle, Handle> handles_;
   InternetHandle nextHandle_ = 0x100;
   Text lastResponse_;
+  std::string call_;
 };
 
 }  // namespace prereq::fake

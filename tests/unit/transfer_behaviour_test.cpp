@@ -328,6 +328,107 @@ TEST(TransferCancel, DuringAnFtpListingKeepsItsRoomUntilTheListingCame) {
   }
 }
 
+// A query that never answers is given up on by its bound; the reconnect's calls then run while
+// the cancelled completion of that query is still to come, later than the close waits for it.
+// It must land where it belongs, never in the reconnect's own calls.
+TEST(TransferGenerations, ALateCompletionIsNeverTakenForTheNextCall) {
+  for (AnswerMode mode : {AnswerMode::LaterCountInError, AnswerMode::LaterCountInNumber}) {
+    TransferWorld world(mode);
+    fake::HttpReply stalls;
+    stalls.stallAt = 100000;
+    world.File().replies.push_back(stalls);
+    // The close waits up to 1000 ms for the completion, then up to 1000 ms for the closing.
+    world.platform.internet.closeCompletionDelay = 2500;
+    EXPECT_EQ(world.Run(kUrl), 0u) << testing::ModeName(mode);
+    EXPECT_TRUE(world.platform.files.Contents(TransferWorld::kTarget) ==
+                Pattern(TransferWorld::kSize));
+    EXPECT_EQ(world.Requests(), (std::vector<std::string>{"GET /f.bin",
+                                                          "GET /f.bin | Range: "
+                                                          "bytes=100000-"}));
+    // The late completion came while the reconnect was still receiving.
+    EXPECT_GT(world.platform.sync.clock.Now(), 30000u + 2500);
+  }
+}
+
+// What the client writes when a call given up on completes after the transfer has ended (the
+// count of a query, the buffer and count of a read) lands in memory that is still there. Run
+// under the address sanitizer, memory freed too early shows as a write after free.
+TEST(TransferGenerations, WhatALateCompletionWritesStaysAlive) {
+  const struct {
+    const char* name;
+    bool stallQuery;  // else a read that takes a minute
+    uint64_t cancelAt;
+    uint32_t result;
+  } cases[] = {
+      {"query, cancel", true, 1000, TransferCancelled},
+      {"read, cancel", false, 1000, TransferCancelled},
+      {"read, bound", false, UINT64_MAX, 12002},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world(AnswerMode::LaterCountInNumber);
+    fake::HttpReply reply;
+    if (c.stallQuery) reply.stallAt = 0;
+    world.File().replies.push_back(reply);
+    if (!c.stallQuery) world.platform.internet.delayOf["read"] = 60000;
+    world.platform.internet.closeCompletionDelay = 5000;
+    world.observer.cancelAt = c.cancelAt;
+    world.observer.stuckAfter = UINT64_MAX;
+    EXPECT_EQ(world.Run(kUrl), c.result) << c.name;
+    world.platform.sync.clock.Pass(10000, [] { return false; });
+    EXPECT_EQ(world.platform.internet.OpenHandles(), 0) << c.name;
+    EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kTarget)) << c.name;
+  }
+}
+
+// A listing that has not come within its bound is still outstanding on the connection: nothing
+// else is sent there, and the open fails.
+TEST(TransferBounds, AnFtpListingThatTimesOutEndsTheOpen) {
+  TransferWorld world(AnswerMode::LaterCountInError);
+  world.FtpFile();
+  world.platform.internet.ftpGetFileSizeIsStub = true;  // the size comes from the listing
+  world.platform.internet.delayOf["ftp find"] = 40000;
+  EXPECT_EQ(world.Run(u"ftp://dl.example.test/f.bin"), 12002u);
+  EXPECT_EQ(world.FtpCommands(), (std::vector<std::string>{"LIST /f.bin"}));
+  EXPECT_EQ(world.observer.events, (std::vector<std::string>{"error 12002"}));
+  EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kPart));
+  world.platform.sync.clock.Pass(60000, [] { return false; });
+  EXPECT_EQ(world.platform.internet.OpenHandles(), 0);
+}
+
+// Time paused counts in no bound: a server that says nothing while the user has paused for two
+// minutes costs the bound after the pause ends, and an answer that comes during the pause, later
+// than the bound, is taken.
+TEST(TransferPause, PausedTimeCountsInNoBound) {
+  const struct {
+    const char* name;
+    const char* slowCall;  // empty: the send never answers
+    const char16_t* url;
+    uint32_t result;
+    uint64_t endsAfter;
+  } cases[] = {
+      {"silent send", "", kUrl, 12002, 120000 + 30000 - 100},  // within a poll
+      {"connect", "connect", kUrl, 0, 0},
+      {"answer", "send", kUrl, 0, 0},
+      {"ftp open", "ftp open", u"ftp://dl.example.test/f.bin", 0, 0},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world(AnswerMode::LaterCountInError);
+    fake::HttpReply reply;
+    reply.silent = *c.slowCall == 0;
+    world.File().replies.push_back(reply);
+    world.FtpFile();
+    if (*c.slowCall != 0) world.platform.internet.delayOf[c.slowCall] = 100000;
+    world.observer.pausedUntil = 120000;
+    EXPECT_EQ(world.Run(c.url), c.result) << c.name;
+    EXPECT_GE(world.platform.sync.clock.Now(), c.endsAfter) << c.name;
+    if (c.result == 0) {
+      EXPECT_TRUE(world.platform.files.Contents(TransferWorld::kTarget) ==
+                  Pattern(TransferWorld::kSize))
+          << c.name;
+    }
+  }
+}
+
 // A hold lasts while the observer pauses and the last call has not completed: after a read
 // that completed at once the transfer waits for the pause to end.
 TEST(TransferPause, HoldsAfterAWriteUntilResumed) {
