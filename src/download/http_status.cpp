@@ -1,5 +1,8 @@
 #include "download/http_status.h"
 
+#include "download/redirect.h"
+#include "platform/internet.h"
+
 namespace prereq {
 namespace {
 
@@ -33,13 +36,26 @@ StatusEffect Partial(const ResponseSizes& sizes, uint64_t resumeOffset) {
   return {StatusVerdict::GoOn, uint64_t{resumeOffset} + sizes.contentLength, resumeOffset};
 }
 
+// Only a total that is the part file's length says the part file is whole. Without one (no
+// Content-Range, or one without a total) nothing says where the file ends: the part file is no
+// start, and the file is fetched from byte 0, as for a total smaller or larger than it.
 StatusEffect RangeNotSatisfiable(const ResponseSizes& sizes, uint64_t resumeOffset) {
   if (resumeOffset == 0) return Refuse(kErrorHttpErrorStatus);  // no range was asked for
   const std::optional<uint64_t> total =
       sizes.contentRange ? sizes.contentRange->total : std::nullopt;
   if (total && *total == resumeOffset) return {StatusVerdict::PartComplete, *total, resumeOffset};
-  if (total && *total < resumeOffset) return {StatusVerdict::RangeIgnored, 0, 0};
-  return {StatusVerdict::NothingToFetch, 0, resumeOffset};
+  return {StatusVerdict::RangeIgnored, 0, 0};
+}
+
+// An answer that is not the file and not in the table: a redirect that was not followed (no
+// usable Location reached here, or a kind that is never followed), a 2xx that carries no copy of
+// the file, a status HTTP does not define.
+StatusEffect NoFile(uint32_t status) {
+  if (status >= 400) return Refuse(kErrorHttpErrorStatus);
+  if (IsRedirectStatus(status) || status == 300 || status == 305) {
+    return Refuse(win::kErrorHttpRedirectFailed);
+  }
+  return Refuse(kErrorHttpInvalidResponse);
 }
 
 }  // namespace
@@ -50,6 +66,7 @@ StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint64_t r
   if (sizes.headless || status < 200 || status > 999) return Refuse(kErrorHttpInvalidResponse);
   switch (status) {
     case 200:
+    case 203:  // the file as a proxy passed it on
       // A part file longer than the server's file is stale: it starts again.
       if (length > 0 && resumeOffset == length) {
         return {StatusVerdict::NothingToFetch, length, resumeOffset};
@@ -70,8 +87,7 @@ StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint64_t r
     case 416:
       return RangeNotSatisfiable(sizes, resumeOffset);
     default:
-      if (status >= 400) return Refuse(kErrorHttpErrorStatus);
-      return {StatusVerdict::GoOn, length, 0};
+      return NoFile(status);
   }
 }
 

@@ -43,9 +43,11 @@ constexpr uint32_t kErrorHttpInvalidResponse = 12152;  // no status, or no HTTP 
 // request keep the offset the request asked for, so no byte is lost or written twice; a 206 is
 // the range asked for only when it has a Content-Range that starts at the offset and whose total
 // is offset + length (one missing or unreadable continues nothing); a 416 whose total is the part
-// file's length means the part file holds the whole file, and a smaller total a stale part file; a
-// 200 shorter than the part file starts again. Sizes are 64-bit: an offset plus a length never
-// wraps.
+// file's length means the part file holds the whole file, and any other 416 to a Range request a
+// stale part file; a 200 shorter than the part file starts again. 203 is taken as 200. Every
+// other status is no file: 12003 from 400 on, 12156 for a redirect that is not followed (300, 305,
+// or a redirect without a usable Location), 12152 for the rest (other 2xx and 3xx, and statuses
+// HTTP does not define, such as 399). Sizes are 64-bit: an offset plus a length never wraps.
 StatusEffect ApplyStatus(uint32_t status, const ResponseSizes& sizes, uint64_t resumeOffset,
                          uint64_t expectedSize);
 

@@ -402,8 +402,9 @@ uint32_t FakeInternet::Serve(Handle& request, TextView headers, int redirects) {
                                                    UnsignedDecimal(first + body.size() - 1) + u"/" +
                                                    UnsignedDecimal(size);
   }
-  if (status == 416)
+  if (status == 416 && reply.sendContentRange) {
     request.headers[win::kHttpQueryContentRange] = u"bytes */" + UnsignedDecimal(size);
+  }
   if (reply.sendContentLength) {
     request.headers[win::kHttpQueryContentLength] =
         UnsignedDecimal(static_cast<uint32_t>(body.size()));

@@ -22,7 +22,7 @@ struct HttpReply {
   std::optional<std::string> body;  // none: the resource's bytes (from the range start for 206)
   bool ignoreRange = false;         // 200 with the whole body to a Range request
   bool sendContentLength = true;
-  bool sendContentRange = true;  // with a 206
+  bool sendContentRange = true;  // with a 206 or a 416
   uint32_t sendError = 0;        // the send fails with this error
   // After cutAt body bytes the data breaks off: with cutError on the next query or read, or, with
   // cutError 0, as a plain end of the data.

@@ -600,6 +600,36 @@ const Transcript kHttp[] = {
      {"error 12003"},
      std::nullopt,
      -1},
+    // Answers that are no file: a redirect not followed, a 2xx or 3xx that is no copy of the
+    // file, a status outside the table. 203 is the file as a proxy passed it on.
+    {"MultipleChoicesFails", Replies({Status(300, "menu")}), kUrl, 12156, kGet, {"error 12156"},
+     std::nullopt, -1},
+    {"RedirectWithoutLocationFails", Replies({Status(302, "moved")}), kUrl, 12156, kGet,
+     {"error 12156"}, std::nullopt, -1},
+    {"PermanentRedirectWithoutLocationFails", Replies({Status(301, "moved")}), kUrl, 12156, kGet,
+     {"error 12156"}, std::nullopt, -1},
+    {"UseProxyFails", Replies({Status(305, "proxy")}), kUrl, 12156, kGet, {"error 12156"},
+     std::nullopt, -1},
+    {"StatusOutsideTheTableFails", Replies({Status(399, "odd")}), kUrl, 12152, kGet,
+     {"error 12152"}, std::nullopt, -1},
+    {"NoContentFails", Replies({Status(204)}), kUrl, 12152, kGet, {"error 12152"}, std::nullopt,
+     -1},
+    {"AcceptedFails", Replies({Status(202, "queued")}), kUrl, 12152, kGet, {"error 12152"},
+     std::nullopt, -1},
+    {"NonAuthoritativeIsTheFile", Replies({Status(203, kWhole)}), kUrl, 0, kGet, kWholeEvents,
+     kWhole, -1},
+    {"RangeNotSatisfiableWithoutContentRangeStartsAgain",
+     [](TransferWorld& w) {
+       fake::HttpReply unsatisfiable = Status(416);
+       unsatisfiable.sendContentRange = false;
+       Replies({unsatisfiable}, 1000)(w);
+     },
+     kUrl,
+     0,
+     {"GET /f.bin | Range: bytes=1000-", "GET /f.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
     {"ReplyWithoutStatusLineFails",
      [](TransferWorld& w) {
        fake::HttpReply old = Status(200, "echo not a file");
