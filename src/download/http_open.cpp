@@ -5,6 +5,7 @@
 #include "download/open_steps.h"
 #include "download/realm.h"
 #include "download/redirect.h"
+#include "download/url_text.h"
 #include "text/text_format.h"
 
 namespace prereq {
@@ -109,8 +110,8 @@ CredentialsScope ScopeOf(TransferState& transfer, const UrlParts& url, TextView 
 }
 
 // Realm from the authentication header, then a pair set on the request. False when none.
-bool ObtainHttpCredentials(TransferState& transfer, const UrlParts& url, InternetHandle request,
-                           bool proxy, CredentialTries& tries) {
+bool ObtainHttpCredentials(TransferState& transfer, const UrlParts& url, TextView hopUrl,
+                           InternetHandle request, bool proxy, CredentialTries& tries) {
   Internet& internet = transfer.platform.internet;
   Text header;
   if (!internet.HttpQueryInfoText(
@@ -118,8 +119,9 @@ bool ObtainHttpCredentials(TransferState& transfer, const UrlParts& url, Interne
           &header)) {
     header.clear();
   }
+  // Where the request is, as the client says; else the URL this hop was sent to.
   Text where = internet.QueryUrl(request);
-  if (where.empty()) where = transfer.settings.url;
+  if (where.empty()) where = Text(hopUrl);
   const CredentialsScope scope = ScopeOf(transfer, url, where, proxy, RealmOf(header));
   Text user;
   Text password;
@@ -240,6 +242,7 @@ uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView locat
   const WipedOnExit wipedNext(next);  // it may carry the URL's password
   UrlParts parts;
   if (transfer.platform.internet.CrackUrl(next, &parts) != 0) return win::kErrorHttpRedirectFailed;
+  DecodeUserInfo(&parts);
   if (parts.scheme != win::kInternetSchemeHttp && parts.scheme != win::kInternetSchemeHttps) {
     return win::kErrorHttpRedirectFailed;
   }
@@ -260,7 +263,7 @@ uint32_t NextHop(TransferState& transfer, const UrlParts& origin, TextView locat
 
 // One request to one server: 0 with the open request as the current handle, 0 with *location
 // set when the answer sends it elsewhere (request and connection closed), or the failure.
-uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
+uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, TextView hopUrl, bool secure,
                      CredentialTries& tries, uint64_t* resumeOffset, uint64_t* expectedSize,
                      Text* location) {
   const uint32_t opened = ConnectAndOpenRequest(transfer, url, secure);
@@ -286,7 +289,9 @@ uint32_t RequestOnce(TransferState& transfer, const UrlParts& url, bool secure,
       continue;
     }
     if (answer.outcome == TransferAuthFailed) {
-      if (ObtainHttpCredentials(transfer, url, request, answer.status == 407, tries)) continue;
+      if (ObtainHttpCredentials(transfer, url, hopUrl, request, answer.status == 407, tries)) {
+        continue;
+      }
       return EndOpen(transfer, TransferAuthFailed);
     }
     if (answer.outcome != 0) return EndOpen(transfer, answer.outcome);
@@ -306,7 +311,7 @@ uint32_t OpenHttp(TransferState& transfer, const UrlParts& url, bool secure, Cre
     Text location;
     const WipedOnExit wipedLocation(location);
     const uint32_t outcome =
-        RequestOnce(transfer, at, secureHop, tries, resumeOffset, expectedSize, &location);
+        RequestOnce(transfer, at, atUrl, secureHop, tries, resumeOffset, expectedSize, &location);
     if (outcome != 0 || location.empty()) return outcome;
     if (redirects == kRedirectLimit) return transfer.Failed(win::kErrorHttpRedirectFailed);
     const uint32_t refused = NextHop(transfer, url, location, &at, &atUrl);

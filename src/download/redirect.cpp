@@ -1,5 +1,7 @@
 #include "download/redirect.h"
 
+#include <algorithm>
+
 #include "text/text_compare.h"
 
 namespace prereq {
@@ -22,9 +24,7 @@ bool HasScheme(TextView url) {
          url.substr(0, colon).find_first_of(u"/?#") == TextView::npos;
 }
 
-}  // namespace
-
-Text ResolveLocation(TextView requestUrl, TextView location) {
+Text Resolve(TextView requestUrl, TextView location) {
   if (HasScheme(location)) return Text(location);
   const size_t separator = requestUrl.find(u"://");
   if (separator == TextView::npos) return Text(location);
@@ -33,7 +33,7 @@ Text ResolveLocation(TextView requestUrl, TextView location) {
   const size_t pathStart =
       std::min(requestUrl.find_first_of(u"/?#", separator + 3), requestUrl.size());
   const TextView origin = requestUrl.substr(0, pathStart);
-  if (location.empty()) return Text(requestUrl);
+  if (location.empty() || location[0] == u'#') return Text(requestUrl);
   if (location[0] == u'/') return Joined({origin, location});
   const TextView rest = requestUrl.substr(pathStart);
   const TextView path = rest.substr(0, rest.find_first_of(u"?#"));
@@ -42,6 +42,14 @@ Text ResolveLocation(TextView requestUrl, TextView location) {
   const TextView folder =
       lastSlash == TextView::npos ? TextView(u"/") : path.substr(0, lastSlash + 1);
   return Joined({origin, folder, location});
+}
+
+}  // namespace
+
+Text ResolveLocation(TextView requestUrl, TextView location) {
+  Text url = Resolve(requestUrl, location);
+  url.erase(std::min(url.find(u'#'), url.size()));
+  return url;
 }
 
 bool SameOrigin(const UrlParts& a, const UrlParts& b) {

@@ -8,7 +8,8 @@ namespace prereq {
 
 // The URL that a Location header names, read against the URL of the request that got it: an
 // absolute URL as it is, "//host/p" with the request's scheme, "/p" at the request's server, and
-// a relative path or "?query" beside the request's path.
+// a relative path or "?query" beside the request's path. A "#fragment" is the client's own and
+// never part of a request: it is left out.
 Text ResolveLocation(TextView requestUrl, TextView location);
 
 // The same scheme, host (ignoring case) and port.

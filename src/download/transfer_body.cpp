@@ -8,6 +8,7 @@
 #include "download/open_with_retries.h"
 #include "download/part_file.h"
 #include "download/receive_loop.h"
+#include "download/url_text.h"
 
 namespace prereq {
 namespace {
@@ -49,6 +50,7 @@ uint32_t CheckUrl(TransferState& transfer) {
   Internet& internet = transfer.platform.internet;
   const uint32_t error = internet.CrackUrl(transfer.settings.url, &transfer.urlParts);
   if (error != 0) return transfer.Failed(error);
+  DecodeUserInfo(&transfer.urlParts);
   switch (transfer.urlParts.scheme) {
     case win::kInternetSchemeFtp:
     case win::kInternetSchemeGopher:

@@ -234,6 +234,7 @@ bool FakeInternet::SetOptionText(InternetHandle handle, uint32_t option, TextVie
 }
 
 Text FakeInternet::QueryUrl(InternetHandle handle) {
+  if (queryUrlFails) return Text();
   Handle* h = Find(handle);
   return h != nullptr && h->kind == Kind::Request ? h->url : Text();
 }

@@ -133,6 +133,8 @@ class FakeInternet final : public Internet {
   bool ftpGetFileSizeIsStub = false;
   // Open fails with this error.
   uint32_t failOpen = 0;
+  // QueryUrl cannot tell where a request is.
+  bool queryUrlFails = false;
 
   // What happened, for the tests.
   std::vector<SentRequest> requests;

@@ -25,6 +25,9 @@ TEST(ResolveLocationTest, AgainstTheUrlOfTheRequest) {
       {"http://h/a/b.exe", "ftp://h/c.exe", "ftp://h/c.exe"},
       {"http://h/a/b.exe", "file:///C:/x.exe", "file:///C:/x.exe"},
       {"http://h/a/", "c/d.exe", "http://h/a/c/d.exe"},
+      {"http://h/a/b.exe", "/c.exe#part", "http://h/c.exe"},
+      {"http://h/a/b.exe", "https://o/c.exe?x=1#part", "https://o/c.exe?x=1"},
+      {"http://h/a/b.exe", "#part", "http://h/a/b.exe"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Narrow(ResolveLocation(U(c.request), U(c.location))), c.url)

@@ -481,27 +481,59 @@ TEST(TransferCredentials, ARejectedPairNeverMakesTheOpenRepeatWithoutEnd) {
   EXPECT_EQ(world.observer.events, std::vector<std::string>{"error 0xe0000012"});
 }
 
+// Also when the client cannot say where the request is: the hop's own URL tells, never the
+// origin's.
 TEST(TransferCredentials, TheScopeIsTheServerTheRequestReachedAfterARedirect) {
-  TransferWorld world;
-  fake::HttpReply moved;
-  moved.redirectTo = u"http://other.example.test:8080/f.bin";
-  world.File().replies.push_back(moved);
-  fake::HttpResource& there =
-      world.platform.internet.AddResource(u"other.example.test", 8080, u"/f.bin", Pattern(10));
-  there.user = u"u";
-  there.password = u"p";
-  there.authenticateHeader = u"Basic realm=\"Downloads\"";
-  world.credentials.typed = {{u"u", u"p"}};
-  EXPECT_EQ(world.Run(kUrl), 0u);
-  ASSERT_EQ(world.credentials.asked.size(), 1u);
-  const CredentialsScope& scope = world.credentials.asked[0];
-  EXPECT_EQ(Narrow(scope.host), "other.example.test");
-  EXPECT_EQ(scope.port, 8080);
-  EXPECT_EQ(Narrow(scope.realm), "Downloads");
-  EXPECT_FALSE(scope.proxy);
-  EXPECT_EQ(world.credentials.asks[0], "http://other.example.test:8080/f.bin");
-  EXPECT_EQ(world.credentials.rememberedAsked.size(), 1u);
-  EXPECT_EQ(Narrow(world.credentials.rememberedAsked[0].host), "other.example.test");
+  for (const bool clientTellsUrl : {true, false}) {
+    TransferWorld world;
+    fake::HttpReply moved;
+    moved.redirectTo = u"http://other.example.test:8080/f.bin";
+    world.File().replies.push_back(moved);
+    fake::HttpResource& there =
+        world.platform.internet.AddResource(u"other.example.test", 8080, u"/f.bin", Pattern(10));
+    there.user = u"u";
+    there.password = u"p";
+    there.authenticateHeader = u"Basic realm=\"Downloads\"";
+    world.credentials.typed = {{u"u", u"p"}};
+    world.platform.internet.queryUrlFails = !clientTellsUrl;
+    EXPECT_EQ(world.Run(kUrl), 0u);
+    ASSERT_EQ(world.credentials.asked.size(), 1u);
+    const CredentialsScope& scope = world.credentials.asked[0];
+    EXPECT_EQ(Narrow(scope.host), "other.example.test") << clientTellsUrl;
+    EXPECT_EQ(scope.port, 8080) << clientTellsUrl;
+    EXPECT_EQ(Narrow(scope.realm), "Downloads");
+    EXPECT_FALSE(scope.proxy);
+    EXPECT_EQ(world.credentials.asks[0], "http://other.example.test:8080/f.bin") << clientTellsUrl;
+    EXPECT_EQ(world.credentials.rememberedAsked.size(), 1u);
+    EXPECT_EQ(Narrow(world.credentials.rememberedAsked[0].host), "other.example.test");
+  }
+}
+
+// The user name and password of a URL reach the server percent-decoded, so that "@", ":" and "/"
+// can be given; escapes that are not two hexadecimal digits or no UTF-8 are left as written.
+TEST(TransferCredentials, AUrlsUserNameAndPasswordArePercentDecoded) {
+  const struct {
+    const char16_t* url;
+    const char16_t* user;
+    const char16_t* password;
+  } cases[] = {
+      {u"http://alice:p%40ss@dl.example.test/f.bin", u"alice", u"p@ss"},
+      {u"http://a%3Ab:%2F%3a%25@dl.example.test/f.bin", u"a:b", u"/:%"},
+      {u"http://j%C3%B6rg:%E2%82%AC@dl.example.test/f.bin", u"j\u00f6rg", u"\u20ac"},
+      {u"http://bob:100%@dl.example.test/f.bin", u"bob", u"100%"},
+      {u"http://bob:%zz@dl.example.test/f.bin", u"bob", u"%zz"},
+      {u"http://bob:%C3@dl.example.test/f.bin", u"bob", u"%C3"},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world;
+    fake::HttpResource& file = world.File();
+    file.user = c.user;
+    file.password = c.password;
+    EXPECT_EQ(world.Run(c.url), 0u) << Narrow(c.url);
+    EXPECT_EQ(world.Requests().back(),
+              "GET /f.bin | auth " + Narrow(Text(c.user) + u":" + c.password))
+        << Narrow(c.url);
+  }
 }
 
 TEST(TransferCredentials, AProxyIsItsOwnScope) {

@@ -535,6 +535,18 @@ const Transcript kHttp[] = {
      kWholeEvents,
      kWhole,
      -1},
+    {"RedirectFragmentIsNotSent",
+     [](TransferWorld& w) {
+       auto& resources = w.platform.internet.HttpServer(TransferWorld::kHost, 80).resources;
+       w.File().replies.push_back(Redirect(u"/g.bin#part"));
+       resources[u"/g.bin"].bytes = kWhole;
+     },
+     kUrl,
+     0,
+     {"GET /f.bin", "GET /g.bin"},
+     kWholeEvents,
+     kWhole,
+     -1},
     {"NotModified", Replies({Status(304)}), kUrl, TransferNotModified, kGet, {}, std::nullopt, -1},
     {"Forbidden",
      Replies({Status(403, "no")}),
