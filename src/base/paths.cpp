@@ -101,8 +101,11 @@ bool IsReservedDeviceName(TextView name) {
   for (TextView device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"}) {
     if (upper == device) return true;
   }
-  return upper.size() == 4 && (upper.substr(0, 3) == u"COM" || upper.substr(0, 3) == u"LPT") &&
-         upper[3] >= u'1' && upper[3] <= u'9';
+  // Windows reads the superscript digits one to three as port numbers too.
+  const char16_t digit = upper.size() == 4 ? upper[3] : u'\0';
+  const bool portNumber = (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' ||
+                          digit == u'\u00B2' || digit == u'\u00B3';
+  return portNumber && (upper.substr(0, 3) == u"COM" || upper.substr(0, 3) == u"LPT");
 }
 
 Text SanitizeFileName(TextView name) {

@@ -39,7 +39,8 @@ Text NormalizePath(TextView path);
 // One of <>:"/\|?*, which no file name may hold.
 bool IsForbiddenInFileName(char16_t c);
 // A name that Windows takes for a device, whatever its extension and case: CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$ ("nul.exe", "Com1.txt", "NUL .cmd").
+// COM1 to COM9, LPT1 to LPT9, COM and LPT with a superscript 1, 2 or 3, CONIN$ and CONOUT$
+// ("nul.exe", "Com1.txt", "NUL .cmd", "LPT\u00B2").
 bool IsReservedDeviceName(TextView name);
 // Every character IsForbiddenInFileName replaced by '_'.
 Text SanitizeFileName(TextView name);

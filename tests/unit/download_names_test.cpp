@@ -69,8 +69,12 @@ TEST(LocalDownloadPathTest, ADeviceNameGetsALeadingUnderscore) {
       {"http://h/lpt9.exe", "", "C:\\T\\_lpt9.exe"},
       {"http://h/prn.tar.gz", "", "C:\\T\\_prn.tar.gz"},
       {"http://h/x.exe", "sub?aux.exe", "C:\\T\\sub\\_aux.exe"},
+      {"http://h/COM\u00B9", "", "C:\\T\\_COM?"},
+      {"http://h/lpt\u00B2.exe", "", "C:\\T\\_lpt?.exe"},
+      {"http://h/LPT\u00B3.msi", "", "C:\\T\\_LPT?.msi"},
       // Names that only look like devices stay as they are.
       {"http://h/COM10", "", "C:\\T\\COM10"},
+      {"http://h/COM\u2074", "", "C:\\T\\COM?"},  // a superscript 4 is no port
       {"http://h/LPT0.exe", "", "C:\\T\\LPT0.exe"},
       {"http://h/NULL.exe", "", "C:\\T\\NULL.exe"},
       {"http://h/console.exe", "", "C:\\T\\console.exe"},

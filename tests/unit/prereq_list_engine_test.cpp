@@ -324,6 +324,12 @@ TEST_F(PassTest, ATargetOutsideTheDownloadFolderOrOverTheChainerIsRefused) {
       {u"http://h/evil.cmd", u"link?evil.cmd", win::kErrorBadPathname},
       {u"http://h/evil.cmd", u"LINK\\deeper?evil.cmd", win::kErrorBadPathname},
       {u"http://h/evil.cmd", u"plain\\..\\link?evil.cmd", win::kErrorBadPathname},
+      // A folder named like a device, at any depth: the file would go to the device.
+      {u"http://h/evil.cmd", u"sub\\nul", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"con\\", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"a\\Aux.txt\\b?x.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"COM\u00B9?x.cmd", win::kErrorBadPathname},
+      {u"http://h/evil.cmd", u"sub/LPT\u00B3", win::kErrorBadPathname},
       {u"http://h/prereq.exe", u"", win::kErrorAccessDenied},
       {u"http://h/evil.cmd", u"?PRER~USQ.EXE", win::kErrorAccessDenied},
       {u"http://h/evil.cmd", u"\\?prereq.exe", win::kErrorAccessDenied},
