@@ -129,23 +129,21 @@ CallGeneration& AsyncCalls::Begin(PendingOperation operation) {
 
 uint32_t AsyncCalls::AwaitCompletion(bool holdWhilePaused) {
   const uint32_t bound = BoundOf(current_->operation);
-  uint32_t waited = 0;  // not counting the time paused
-  uint32_t last = sync_.TickCount();
+  const uint32_t since = ActiveTicks();
   while (current_->Phase() != CallGeneration::Completed) {
-    if (holdWhilePaused && HoldWhilePaused()) last = sync_.TickCount();
+    if (holdWhilePaused) HoldWhilePaused();
     // Given up on, by a cancel or by the bound, the call may still complete later.
     if (IsCancelled()) {
       current_->Abandon();
       return TransferCancelled;
     }
-    const uint32_t now = sync_.TickCount();
-    if (!IsPaused()) waited += now - last;
-    last = now;
-    if (waited >= bound) {
+    if (ActiveTicks() - since >= bound) {
       current_->Abandon();
       return win::kErrorInternetTimeout;
     }
+    const uint32_t before = sync_.TickCount();
     requestComplete_->Wait(kPollMilliseconds);
+    if (IsPaused()) pausedTicks_ += sync_.TickCount() - before;
   }
   return 0;
 }
@@ -224,7 +222,9 @@ bool AsyncCalls::HoldWhilePaused() {
   bool held = false;
   while (IsPaused() && current_->Phase() != CallGeneration::Completed) {
     if (observer_->IsCancelled()) return true;
+    const uint32_t before = sync_.TickCount();
     sync_.Sleep(kPollMilliseconds);
+    pausedTicks_ += sync_.TickCount() - before;
     held = true;
   }
   return held;

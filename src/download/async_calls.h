@@ -115,6 +115,9 @@ class AsyncCalls final {
   // the hold) and sleeps 10 ms. True when it held.
   bool HoldWhilePaused();
   bool IsCancelled() { return observer_ != nullptr && observer_->IsCancelled(); }
+  // Milliseconds of the clock less the time the user has paused while a call or a hold waited:
+  // the time the transfer was meant to be moving.
+  uint32_t ActiveTicks() { return sync_.TickCount() - pausedTicks_; }
 
   // A request or file handle: resets HandleClosedEvent, closes it, then waits up to 1000 ms for
   // the completion of a call given up on and up to 1000 ms on HandleClosedEvent, so that no
@@ -150,6 +153,7 @@ class AsyncCalls final {
   std::shared_ptr<Event> requestComplete_;
   std::shared_ptr<Event> handleClosed_;
   std::unique_ptr<CallGeneration> current_;
+  uint32_t pausedTicks_ = 0;
 };
 
 }  // namespace prereq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/paths.h"
 #include "download/open_with_retries.h"
 
 namespace prereq {
@@ -17,6 +18,13 @@ constexpr int kShortConnections = 20;
 constexpr uint32_t kOtherFile = 0xE0000200u;
 // The one read buffer; no read asks for more.
 constexpr size_t kBufferBytes = 51200;
+// The slowest transfer that goes on: 100 bytes a second over a minute of the time it was meant
+// to move (pauses do not count). A link that slow still brings a 1 MB setup within three hours.
+constexpr uint32_t kSpeedWindow = 60000;
+constexpr uint64_t kLeastBytesPerWindow = 6000;
+// A body that nothing bounds (no length, no ExactSize) stops before its volume is left with less
+// free space than this.
+constexpr uint64_t kDiskMargin = uint64_t{100} * 1024 * 1024;
 
 bool IsConnectionLoss(uint32_t error) {
   return error == win::kErrorInternetTimeout || error == win::kErrorInternetConnectionAborted ||
@@ -25,13 +33,16 @@ bool IsConnectionLoss(uint32_t error) {
 
 class Receiver {
  public:
-  Receiver(TransferState& transfer, FileHandle& part, uint64_t resumeOffset, uint64_t expectedSize)
+  Receiver(TransferState& transfer, FileHandle& part, TextView partPath, uint64_t resumeOffset,
+           uint64_t expectedSize)
       : transfer_(transfer),
         part_(part),
+        partFolder_(EnsureTrailingBackslash(FolderOfPath(partPath))),
         start_(resumeOffset),
         length_(resumeOffset),
         firstSize_(expectedSize),
-        expectedSize_(expectedSize) {}
+        expectedSize_(expectedSize),
+        windowStart_(transfer.async.ActiveTicks()) {}
 
   ReceiveOutcome Run();
 
@@ -56,9 +67,15 @@ class Receiver {
   // the exact size, else the first length at or after the start with those low bits; 0: none.
   uint64_t ExactSizeBound() const;
   bool IsWhole() const { return expectedSize_ > 0 && length_ == expectedSize_; }
+  // Whether bytes more still leave the disk margin free; always when the size is bounded, or the
+  // free space cannot be read.
+  bool RoomFor(uint32_t bytes);
+  // Counts bytes just written; true once a window of active time brought too few.
+  bool MovesTooSlowly(uint32_t bytes);
 
   TransferState& transfer_;
   FileHandle& part_;
+  const Text partFolder_;
   const uint64_t start_;  // the part file's length when the loop began
   uint64_t length_;       // of the part file
   uint64_t firstSize_;    // announced by the first answer that announced one; 0: none yet
@@ -66,7 +83,26 @@ class Receiver {
   int reconnectsWithoutData_ = 0;
   int shortConnections_ = 0;
   uint64_t connectionBytes_ = 0;  // written since the current connection was opened
+  uint32_t windowStart_;          // active ticks
+  uint64_t windowBytes_ = 0;
 };
+
+bool Receiver::RoomFor(uint32_t bytes) {
+  if (expectedSize_ > 0 || ExactSizeBound() > 0) return true;
+  uint64_t free = 0;
+  if (!transfer_.platform.files.DiskFreeSpace(partFolder_, &free)) return true;
+  return free >= kDiskMargin && free - kDiskMargin >= bytes;
+}
+
+bool Receiver::MovesTooSlowly(uint32_t bytes) {
+  windowBytes_ += bytes;
+  const uint32_t now = transfer_.async.ActiveTicks();
+  if (now - windowStart_ < kSpeedWindow) return false;
+  if (windowBytes_ < kLeastBytesPerWindow) return true;
+  windowStart_ = now;
+  windowBytes_ = 0;
+  return false;
+}
 
 uint64_t Receiver::ExactSizeBound() const {
   const uint32_t exact = transfer_.settings.exactSize;
@@ -131,6 +167,7 @@ ReceiveOutcome Receiver::Run() {
     uint32_t got = 0;
     uint32_t outcome = ReadChunk(&got);
     if (outcome == 0 && got > 0) {
+      if (!RoomFor(got)) return Fail(transfer_.Failed(win::kErrorDiskFull));
       uint32_t written = 0;
       if (!part_.Write(transfer_.async.ReadBuffer(kBufferBytes).data(), got, &written)) {
         return Fail(transfer_.Failed(part_.LastError()));
@@ -141,6 +178,7 @@ ReceiveOutcome Receiver::Run() {
       if (transfer_.observer != nullptr) transfer_.observer->OnBytesReceived(written);
       const uint32_t tooLong = TooLongCode();
       if (tooLong != 0) return {Received::TooLong, transfer_.ReportError(tooLong)};
+      if (MovesTooSlowly(written)) return Fail(transfer_.Failed(win::kErrorInternetTimeout));
       transfer_.async.HoldWhilePaused();
       if (transfer_.IsCancelled()) return {Received::Cancelled, TransferCancelled};
       continue;
@@ -168,9 +206,9 @@ ReceiveOutcome Receiver::Run() {
 
 }  // namespace
 
-ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
-                                   uint64_t expectedSize) {
-  return Receiver(transfer, part, resumeOffset, expectedSize).Run();
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, TextView partPath,
+                                   uint64_t resumeOffset, uint64_t expectedSize) {
+  return Receiver(transfer, part, partPath, resumeOffset, expectedSize).Run();
 }
 
 }  // namespace prereq

@@ -28,7 +28,11 @@ struct ReceiveOutcome {
 // length with the low 32 bits of the transfer's exact size (when either is known). A reconnect
 // continues only the file of the first answer: an answer that announces another size ends the loop
 // with OtherFile, its request left open.
-ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, uint64_t resumeOffset,
-                                   uint64_t expectedSize);
+//
+// No transfer crawls for ever: one that brings fewer than 6,000 bytes in a minute of the time it
+// was meant to move fails with 12002. A body that nothing bounds (no size announced, no exact
+// size) stops with ERROR_DISK_FULL before its volume is left with less than 100 MiB free.
+ReceiveOutcome ReceiveIntoPartFile(TransferState& transfer, FileHandle& part, TextView partPath,
+                                   uint64_t resumeOffset, uint64_t expectedSize);
 
 }  // namespace prereq

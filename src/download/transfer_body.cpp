@@ -155,7 +155,7 @@ uint32_t Body::Receive(uint64_t resumeOffset, uint64_t expectedSize) {
     if (observer() != nullptr) observer()->OnBytesReceived(resumeOffset);
 
     const ReceiveOutcome received =
-        ReceiveIntoPartFile(transfer_, *part, resumeOffset, expectedSize);
+        ReceiveIntoPartFile(transfer_, *part, partPath_, resumeOffset, expectedSize);
     switch (received.how) {
       case Received::Complete:
         return Complete(std::move(part));

@@ -101,6 +101,9 @@ class Files {
   virtual uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) = 0;
   // GetDriveTypeW: kDriveFixed, kDriveRemovable, ...; kDriveNoRootDir for a root that is not there.
   virtual uint32_t DriveType(TextView root) = 0;
+  // GetDiskFreeSpaceExW(folder): the bytes the caller may still write on the folder's volume (its
+  // quota counted). False when the folder cannot be reached, *bytes untouched.
+  virtual bool DiskFreeSpace(TextView folder, uint64_t* bytes) = 0;
   // GetShortPathNameW, the buffer grown to the size the system asks for: the 8.3 form of an
   // existing path; empty when the path does not exist or has no short form.
   virtual Text ShortPathName(TextView path) = 0;

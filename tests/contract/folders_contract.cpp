@@ -116,6 +116,17 @@ TEST_F(FoldersContract, ATemporaryNameIsANewEmptyFile) {
   EXPECT_NE(error, 0u);
 }
 
+// The free space of a folder's volume: known for a folder that exists (more than a megabyte on
+// any disk a test runs on), none for a folder that is not there.
+TEST_F(FoldersContract, DiskFreeSpaceIsKnownOnlyForAFolderThatIsThere) {
+  uint64_t free = 0;
+  ASSERT_TRUE(files.DiskFreeSpace(folder, &free));
+  EXPECT_GT(free, 1024u * 1024u);
+  uint64_t untouched = 7;
+  EXPECT_FALSE(files.DiskFreeSpace(folder + u"\\missing\\deeper", &untouched));
+  EXPECT_EQ(untouched, 7u);
+}
+
 TEST_F(FoldersContract, DriveRootsListCAsAFixedDrive) {
   Text untouched = u"x";
   const uint32_t needed = files.LogicalDriveStrings(3, &untouched);

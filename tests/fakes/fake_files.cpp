@@ -618,6 +618,12 @@ uint32_t FakeFiles::LogicalDriveStrings(uint32_t bufferChars, Text* roots) {
   return static_cast<uint32_t>(list.size());
 }
 
+bool FakeFiles::DiskFreeSpace(TextView folder, uint64_t* bytes) {
+  if (!FolderExists(folder)) return false;
+  *bytes = freeBytes;
+  return true;
+}
+
 uint32_t FakeFiles::DriveType(TextView root) {
   const Text key = Folded(WithoutTrailingBackslash(root));
   for (const auto& drive : drives_) {

@@ -149,6 +149,8 @@ class FakeFiles final : public Files {
                     uint32_t* lastError) override;
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
+  // freeBytes, for any folder that exists.
+  bool DiskFreeSpace(TextView folder, uint64_t* bytes) override;
   Text ShortPathName(TextView path) override;
   // The path as Absolute reads it: the fake's own reading of the system's path rules.
   Text FullPathName(TextView path) override;

@@ -395,6 +395,83 @@ TEST(TransferBounds, AnFtpListingThatTimesOutEndsTheOpen) {
   EXPECT_EQ(world.platform.internet.OpenHandles(), 0);
 }
 
+// A server that trickles never trips the bound on one call, yet is given up on: fewer than 6,000
+// bytes in a minute of the time the transfer was meant to move fail with 12002, the part file
+// kept. A slow link above that floor completes, and time paused does not count.
+TEST(TransferBounds, ATransferBelowTheSpeedFloorFails) {
+  const struct {
+    const char* name;
+    uint32_t chunk;       // bytes a query reports
+    uint32_t queryDelay;  // ms
+    uint64_t pausedUntil;
+    uint32_t result;
+    uint64_t endsAfter, endsBy;
+  } cases[] = {
+      {"a byte every 20 s", 1, 20000, 0, 12002, 60000, 90000},
+      {"paused ten minutes", 1, 20000, 600000, 12002, 660000, 690000},
+      {"200 bytes a second", 100, 500, 0, 0, 0, UINT64_MAX},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world(AnswerMode::LaterCountInError);
+    world.platform.internet.AddResource(TransferWorld::kHost, 80, u"/f.bin", Pattern(30000));
+    world.platform.internet.chunkSize = c.chunk;
+    world.platform.internet.delayOf["query"] = c.queryDelay;
+    world.observer.pausedUntil = c.pausedUntil;
+    world.observer.stuckAfter = UINT64_MAX;
+    EXPECT_EQ(world.Run(kUrl), c.result) << c.name;
+    const uint64_t now = world.platform.sync.clock.Now();
+    EXPECT_GE(now, c.endsAfter) << c.name;
+    EXPECT_LE(now, c.endsBy) << c.name;
+    if (c.result == 0) {
+      EXPECT_TRUE(world.platform.files.Contents(TransferWorld::kTarget) == Pattern(30000));
+    } else {
+      EXPECT_EQ(world.observer.events.back(), "error 12002") << c.name;
+      EXPECT_EQ(world.lastSystemError, 12002u) << c.name;
+      const std::string part = world.platform.files.Contents(TransferWorld::kPart);
+      EXPECT_FALSE(part.empty()) << c.name;
+      EXPECT_TRUE(part == Pattern(part.size())) << c.name;
+    }
+  }
+}
+
+// A body that nothing bounds (no length, no ExactSize) stops with 112 before the disk is left
+// with less than 100 MiB; a body of a known size may take the disk below that.
+TEST(TransferBounds, ABodyWithoutABoundStopsBeforeTheDiskMargin) {
+  constexpr uint64_t kMargin = uint64_t{100} * 1024 * 1024;
+  const struct {
+    const char* name;
+    bool withLength;
+    uint32_t exactSize;
+    uint32_t result;
+  } cases[] = {
+      {"no length, no ExactSize", false, 0, 112},
+      {"a length", true, 0, 0},
+      {"ExactSize", false, TransferWorld::kSize, 0},
+  };
+  for (const auto& c : cases) {
+    TransferWorld world;
+    fake::HttpReply reply;
+    reply.sendContentLength = c.withLength;
+    world.File().replies.push_back(reply);
+    world.exactSize = c.exactSize;
+    world.platform.files.freeBytes = kMargin + 100000;
+    EXPECT_EQ(world.Run(kUrl), c.result) << c.name;
+    if (c.result == 0) {
+      EXPECT_TRUE(world.platform.files.Contents(TransferWorld::kTarget) ==
+                  Pattern(TransferWorld::kSize))
+          << c.name;
+      continue;
+    }
+    EXPECT_GE(world.platform.files.freeBytes, kMargin) << c.name;
+    EXPECT_EQ(world.observer.events.back(), "error 112") << c.name;
+    EXPECT_EQ(world.lastSystemError, 112u);
+    const std::string part = world.platform.files.Contents(TransferWorld::kPart);
+    EXPECT_GT(part.size(), 50000u);
+    EXPECT_TRUE(part == Pattern(part.size()));
+    EXPECT_FALSE(world.platform.files.Exists(TransferWorld::kTarget));
+  }
+}
+
 // Time paused counts in no bound: a server that says nothing while the user has paused for two
 // minutes costs the bound after the pause ends, and an answer that comes during the pause, later
 // than the bound, is taken.

@@ -180,6 +180,13 @@ uint32_t Win32Files::LogicalDriveStrings(uint32_t bufferChars, Text* roots) {
 
 uint32_t Win32Files::DriveType(TextView root) { return GetDriveTypeW(Wide(root).c_str()); }
 
+bool Win32Files::DiskFreeSpace(TextView folder, uint64_t* bytes) {
+  ULARGE_INTEGER freeToCaller{};
+  if (!GetDiskFreeSpaceExW(Wide(folder).c_str(), &freeToCaller, nullptr, nullptr)) return false;
+  *bytes = freeToCaller.QuadPart;
+  return true;
+}
+
 Text Win32Files::ShortPathName(TextView path) {
   // When the buffer is too small the answer is the size it needs, terminator included.
   const std::wstring longPath = Wide(path);

@@ -23,6 +23,7 @@ class Win32Files final : public Files {
                     uint32_t* lastError) override;
   uint32_t LogicalDriveStrings(uint32_t bufferChars, Text* roots) override;
   uint32_t DriveType(TextView root) override;
+  bool DiskFreeSpace(TextView folder, uint64_t* bytes) override;
   Text ShortPathName(TextView path) override;
   Text FullPathName(TextView path) override;
   bool IdentityOf(TextView path, FileIdentity* identity) override;
