@@ -37,11 +37,18 @@ void OpenUrlInBrowser(Platform& platform, TextView url) {
   WipeText(&text);
   if (ok) {
     ShellExecuteInfo open;
-    open.mask = win::kSeeMaskNoCloseProcess;
+    // The shell's work is done when the call returns, not left to a thread of its own.
+    open.mask = win::kSeeMaskNoCloseProcess | win::kSeeMaskNoAsync;
     open.verb = u"open";
     open.file = shortcut;
     open.show = win::kSwShow;
-    platform.shell.ShellExecuteExWithin(open, kReadingTime, &error);
+    bool gotProcess = false;
+    // Without a process to wait for (a running browser took the page), nothing tells when the
+    // shortcut was read: it stays the whole time.
+    if (platform.shell.ShellExecuteExWithin(open, kReadingTime, &error, &gotProcess) &&
+        !gotProcess) {
+      platform.sync.Sleep(kReadingTime);
+    }
   }
   platform.files.DeleteFile(shortcut);
 }

@@ -68,9 +68,10 @@ class Shell {
   virtual bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                                      uint32_t* lastError) = 0;
   // The same, waiting for the process at most milliseconds and not reading its exit code: true
-  // once the shell opened the file and the process (if any) ended or the time passed.
+  // once the shell opened the file and the process (if any) ended or the time passed;
+  // *gotProcess tells whether the shell handed back a process to wait for.
   virtual bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
-                                    uint32_t* lastError) = 0;
+                                    uint32_t* lastError, bool* gotProcess) = 0;
 };
 
 }  // namespace prereq

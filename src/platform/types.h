@@ -156,6 +156,7 @@ constexpr int32_t kSwShowNormal = 1;
 constexpr int32_t kSwShow = 5;
 // SHELLEXECUTEINFOW masks.
 constexpr uint32_t kSeeMaskNoCloseProcess = 0x40;
+constexpr uint32_t kSeeMaskNoAsync = 0x100;
 constexpr uint32_t kSeeMaskFlagNoUi = 0x400;
 // ShellExecuteW reports success with a value above this one (its largest error,
 // SE_ERR_DLLNOTFOUND).

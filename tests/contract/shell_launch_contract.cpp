@@ -62,15 +62,16 @@ TEST(ShellLaunchContract, OpeningWithinATimeReturnsOnceTheProgramHasEnded) {
   const Text folder = world.ScratchFolder();
   const Text record = folder + u"\\record.txt";
   uint32_t error = 0;
+  bool gotProcess = false;
   ASSERT_TRUE(p.shell.ShellExecuteExWithin(
       Request(world.HelperProgram(u"exitwith.exe"), u"0 \"" + record + u"\"", folder), 20000,
-      &error))
+      &error, &gotProcess))
       << error;
   if (world.RunsPrograms()) {
     EXPECT_FALSE(ReadText(p.files, record).empty()) << "the program ended before the call returned";
   }
-  EXPECT_FALSE(
-      p.shell.ShellExecuteExWithin(Request(folder + u"\\missing.exe", u"", folder), 100, &error));
+  EXPECT_FALSE(p.shell.ShellExecuteExWithin(Request(folder + u"\\missing.exe", u"", folder), 100,
+                                            &error, &gotProcess));
   EXPECT_EQ(error, win::kErrorFileNotFound);
 }
 

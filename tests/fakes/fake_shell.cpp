@@ -75,11 +75,12 @@ uint32_t FakeShell::ShellExecute(TextView operation, TextView file, TextView par
 }
 
 bool FakeShell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
-                                     uint32_t* lastError) {
+                                     uint32_t* lastError, bool* gotProcess) {
   if (onCall) onCall();
   executed.push_back({info.verb, info.file, info.parameters, info.directory, info.show,
-                      files_ != nullptr ? files_->Contents(info.file) : std::string(),
-                      milliseconds});
+                      files_ != nullptr ? files_->Contents(info.file) : std::string(), milliseconds,
+                      info.mask});
+  *gotProcess = !executeGivesNoProcess;
   if (files_ != nullptr && !files_->Exists(info.file)) {
     *lastError = win::kErrorFileNotFound;
     return false;

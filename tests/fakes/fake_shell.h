@@ -22,6 +22,7 @@ struct ShellExecuteCall {
   int32_t show = -1;
   std::string contents;  // ShellExecuteExWithin: what the file held when it was opened
   uint32_t wait = 0;     // and the most it waited
+  uint32_t mask = 0;
 };
 
 // What a program started through ShellExecuteExAndWait does: its exit code, given the request.
@@ -84,7 +85,9 @@ class FakeShell final : public Shell {
   // Recorded in executed; fails with ERROR_FILE_NOT_FOUND for a file the file system does not
   // hold.
   bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
-                            uint32_t* lastError) override;
+                            uint32_t* lastError, bool* gotProcess) override;
+  // ShellExecuteExWithin hands back no process (a browser that was already running took it).
+  bool executeGivesNoProcess = false;
 
  private:
   const FakeFiles* files_;

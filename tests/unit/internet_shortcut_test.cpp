@@ -31,11 +31,24 @@ TEST_F(InternetShortcutTest, WritesAnAnsiShortcutBesideTheUniqueNameOpensItAndDe
   // The program the shell starts for it had time to read it; then it is gone (a URL may hold a
   // password), and so is the reserved name.
   EXPECT_EQ(call.wait, 10000u);
+  EXPECT_EQ(call.mask, win::kSeeMaskNoCloseProcess | win::kSeeMaskNoAsync);
+  EXPECT_TRUE(world.sync.sleeps.empty()) << "the process was waited for";
   EXPECT_FALSE(world.files.Exists(call.file));
   EXPECT_FALSE(world.files.Exists(call.file.substr(0, call.file.size() - 4)));
   OpenUrlInBrowser(world.Get(), u"http://second.test/");
   ASSERT_EQ(world.shell.executed.size(), 2u);
   EXPECT_NE(world.shell.executed[1].file, call.file) << "one shortcut per page";
+}
+
+// A browser that was already running takes the page and the shell hands back no process: the
+// shortcut stays its full time all the same before it goes.
+TEST_F(InternetShortcutTest, WithoutAProcessTheShortcutStaysItsFullTime) {
+  world.files.tempPath = u"C:\\Temp\\";
+  world.shell.executeGivesNoProcess = true;
+  OpenUrlInBrowser(world.Get(), u"http://example.test/");
+  ASSERT_EQ(world.shell.executed.size(), 1u);
+  EXPECT_EQ(world.sync.sleeps, std::vector<uint32_t>{10000u});
+  EXPECT_FALSE(world.files.Exists(world.shell.executed[0].file));
 }
 
 TEST_F(InternetShortcutTest, AnyFailureSkipsThePageSilently) {

@@ -78,7 +78,7 @@ class OldShell final : public Shell {
     *error = win::kErrorFileNotFound;
     return false;
   }
-  bool ShellExecuteExWithin(const ShellExecuteInfo&, uint32_t, uint32_t* error) override {
+  bool ShellExecuteExWithin(const ShellExecuteInfo&, uint32_t, uint32_t* error, bool*) override {
     *error = win::kErrorFileNotFound;
     return false;
   }

@@ -149,7 +149,7 @@ namespace {
 // ShellExecuteExW, then a wait of up to milliseconds for the process it returned, if any, whose
 // exit code goes to *exitCode when it ended.
 bool ExecuteAndWait(const ShellExecuteInfo& info, DWORD milliseconds, uint32_t* exitCode,
-                    uint32_t* lastError) {
+                    uint32_t* lastError, bool* gotProcess) {
   const std::wstring verb = Wide(info.verb);
   const std::wstring file = Wide(info.file);
   const std::wstring parameters = Wide(info.parameters);
@@ -172,6 +172,7 @@ bool ExecuteAndWait(const ShellExecuteInfo& info, DWORD milliseconds, uint32_t* 
     return false;
   }
   OwnedHandle process(request.hProcess);
+  *gotProcess = process.Get() != nullptr;
   if (process.Get() != nullptr &&
       WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0) {
     DWORD code = 0;
@@ -184,13 +185,14 @@ bool ExecuteAndWait(const ShellExecuteInfo& info, DWORD milliseconds, uint32_t* 
 
 bool Win32Shell::ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                                        uint32_t* lastError) {
-  return ExecuteAndWait(info, INFINITE, exitCode, lastError);
+  bool ignored = false;
+  return ExecuteAndWait(info, INFINITE, exitCode, lastError, &ignored);
 }
 
 bool Win32Shell::ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
-                                      uint32_t* lastError) {
+                                      uint32_t* lastError, bool* gotProcess) {
   uint32_t ignored = 0;
-  return ExecuteAndWait(info, milliseconds, &ignored, lastError);
+  return ExecuteAndWait(info, milliseconds, &ignored, lastError, gotProcess);
 }
 
 }  // namespace prereq::win32

@@ -14,7 +14,7 @@ class Win32Shell final : public Shell {
   bool ShellExecuteExAndWait(const ShellExecuteInfo& info, uint32_t* exitCode,
                              uint32_t* lastError) override;
   bool ShellExecuteExWithin(const ShellExecuteInfo& info, uint32_t milliseconds,
-                            uint32_t* lastError) override;
+                            uint32_t* lastError, bool* gotProcess) override;
 };
 
 }  // namespace prereq::win32
