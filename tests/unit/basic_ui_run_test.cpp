@@ -33,6 +33,7 @@ struct Case {
   const char* options;  // of the prerequisite
   int32_t result;
   size_t launches;
+  bool presentAtCancel = false;  // what the search looks for is there when the user cancels
 };
 
 class BasicUiRunTest : public ::testing::TestWithParam<Case> {};
@@ -64,7 +65,10 @@ TEST_P(BasicUiRunTest, TheWindowsEndGivesTheResult) {
     world.ui.modalWait = std::chrono::seconds(10);
   }
   if (c.cancel) {
-    world.ui.afterRequest = [](fake::FakeDialog& dialog) { dialog.Click(win::kIdCancel); };
+    world.ui.afterRequest = [&](fake::FakeDialog& dialog) {
+      if (c.presentAtCancel) world.files.AddFile(kMarker, "");
+      dialog.Click(win::kIdCancel);
+    };
   }
   world.files.AddFile(
       u"C:\\T\\X\\setup.ini",
@@ -104,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A cancel leaves the main setup no doubt: a mandatory one is missing.
                       Case{"CancelledMandatory", true, true, true, "m", 1, 0},
                       Case{"CancelledOptional", true, true, true, "", 0, 0},
+                      // Judged by what is there when the user cancels: something else installed
+                      // the mandatory one meanwhile.
+                      Case{"CancelledWhenAlreadyPresent", true, true, false, "m", 0, 0, true},
                       // A window that cannot be made runs nothing: the result says what is
                       // still missing rather than "nothing left to do".
                       Case{"NoWindowMandatory", false, false, true, "m", 1, 0},
