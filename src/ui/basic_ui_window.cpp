@@ -117,6 +117,10 @@ int32_t BasicUiWindow::Run(PassRunner& runner, TextView title) {
     PumpUntilEnded(services_.ui, *worker_);
     worker_.reset();
   }
+  // A Cancel pressed while the last re-check ran came after the work: the re-check's verdict
+  // holds, and nothing is searched again or logged as cancelled.
+  const int32_t rechecked = rechecked_.load(std::memory_order_acquire);
+  if (code == kBasicUiStopped && rechecked != 0) return rechecked;
   return code;
 }
 
@@ -165,13 +169,14 @@ void BasicUiWindow::ShowDownload(uint64_t received, uint64_t total) {
 }
 
 // After a Cancel the window is gone and the request finds nobody: the end code stays 2, and the
-// run judges what is missing once the worker has ended.
+// run judges what is missing once the worker has ended, unless the re-check had begun already.
 void BasicUiWindow::Finish() {
   services_.ui.SendRequest(window_, kFinishRequest, 0);
   int32_t code = kBasicUiStopped;
   if (!runner_->RebootInitiated() && !IsCancelled()) {
     runner_->Recheck();
     code = runner_->AllMandatoryPresent() ? kBasicUiAllPresent : kBasicUiMandatoryMissing;
+    rechecked_.store(code, std::memory_order_release);
   }
   services_.ui.SendRequest(window_, kEndRequest, static_cast<uintptr_t>(code));
 }

@@ -68,6 +68,8 @@ class BasicUiWindow final : public ProgressSink {
   PassRunner* runner_ = nullptr;
   Text title_;
   std::atomic<bool> cancelled_{false};
+  // The end code of the last re-check once the worker has run it; 0 before.
+  std::atomic<int32_t> rechecked_{0};
   // Set on the window's thread before the worker starts, never changed while it runs.
   WindowHandle window_ = 0;
   std::unique_ptr<Thread> worker_;

@@ -72,7 +72,11 @@ class ScriptedPasses final : public PassRunner {
     ended = true;
   }
   bool RebootInitiated() override { return rebootInitiated; }
-  void Recheck() override { ++rechecks; }
+  void Recheck() override {
+    ++rechecks;
+    if (duringRecheck) duringRecheck();
+  }
+  std::function<void()> duringRecheck;
   bool AllMandatoryPresent() override { return mandatoryPresent; }
   void SetSessionEnding() override {
     ++sessionEndings;
@@ -207,6 +211,34 @@ TEST_F(BasicUiWindowTest, TheSpeedGoesWhereTheLineIsTooNarrow) {
   ASSERT_FALSE(texts.empty());
   for (const Text& text : texts) EXPECT_EQ(text.find(u"/s"), Text::npos) << Narrow(text);
   EXPECT_EQ(texts.back(), u"Downloading B: 97.6 KB of 97.6 KB");
+}
+
+// The user presses Cancel while the final re-check searches: the work was over, so the
+// re-check's verdict is the window's, and the run neither searches again nor logs a cancel.
+TEST_F(BasicUiWindowTest, ACancelDuringTheFinalRecheckKeepsTheRechecksVerdict) {
+  for (const bool present : {true, false}) {
+    fake::FakePlatform platform;
+    platform.ui.AddDialog(IDD_BASIC_UI, BasicUiLayout());
+    platform.ui.modalWait = std::chrono::seconds(10);
+    OsFacts facts{platform.systemInfo};
+    ScriptedPasses scripted;
+    scripted.mandatoryPresent = present;
+    WindowHandle shown = 0;
+    std::atomic<bool> clickNow{false};
+    platform.ui.user = [&](FakeDialog& dialog) { shown = dialog.handle; };
+    platform.ui.afterRequest = [&](FakeDialog& dialog) {
+      if (clickNow.exchange(false)) dialog.Click(win::kIdCancel);
+    };
+    scripted.duringRecheck = [&] {
+      clickNow = true;
+      platform.ui.SendRequest(shown, 99, 0);  // the click comes while the search runs
+    };
+    BasicUiWindow window({platform.ui, platform.sync, platform.process, facts, platform.com});
+    EXPECT_EQ(window.Run(scripted, u"T"), present ? kBasicUiAllPresent : kBasicUiMandatoryMissing);
+    EXPECT_TRUE(window.IsCancelled()) << "the click was seen";
+    EXPECT_EQ(platform.ui.last->endCode, kBasicUiStopped) << "the window went at once";
+    EXPECT_EQ(scripted.rechecks, 1);
+  }
 }
 
 TEST_F(BasicUiWindowTest, EndCodesAfterThePasses) {
