@@ -48,7 +48,7 @@ class CallGeneration final : public InternetStatusSink {
   void OnHandleClosing() override;
 
   // The worker's side; the callback only writes through OnRequestComplete.
-  void Begin(PendingOperation operation);
+  void Begin(PendingOperation pending);
   void Settle() { phase_.store(Idle); }
   int Phase() const { return phase_.load(std::memory_order_acquire); }
   // Gives up on the call in flight. When its completion came first, a handle it brought is
