@@ -12,8 +12,7 @@ import wine
 # beside the program (they are KnownDLLs on every Windows the chainer runs on). Every other
 # library is bound late from the system folder (docs/configuration.md, "Where libraries come
 # from"), version.dll and wininet.dll included: a copy beside the program would be taken first.
-STATIC_IMPORTS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "ole32.dll",
-                  "msvcrt.dll"}
+STATIC_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "ole32.dll", "msvcrt.dll"}
 
 RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 6, 5, 3, 14, 16, 24
 DYNAMIC_BASE, NX_COMPAT = 0x40, 0x100
