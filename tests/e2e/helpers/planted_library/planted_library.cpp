@@ -1,7 +1,7 @@
 // A library planted beside a program under a system library's name (copied as version.dll,
 // wininet.dll, ...): loading it leaves a marker file beside it, its own name with ".loaded"
 // added, and does nothing else. Exports none of the system library's functions.
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, void*) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
