@@ -28,9 +28,8 @@ uint32_t UnitsPerStep(uint64_t steps) {
 }
 
 uint32_t BarRange(uint64_t steps) {
-  const uint64_t range = steps * UnitsPerStep(steps);
-  return static_cast<uint32_t>(
-      std::min<uint64_t>(steps > kLargestRange ? kLargestRange : range, kLargestRange));
+  // Past 65535 steps a step has one unit and the range is cut at the bar's largest.
+  return static_cast<uint32_t>(std::min<uint64_t>(steps * UnitsPerStep(steps), kLargestRange));
 }
 
 uint32_t BarPosition(uint64_t steps, uint64_t stepsDone, uint64_t received, uint64_t total) {
