@@ -1,5 +1,7 @@
 #include "config/prereq_list.h"
 
+#include <algorithm>
+
 #include "base/version.h"
 #include "config/config_keys.h"
 #include "log/chainer_log.h"
@@ -131,17 +133,34 @@ bool PrereqList::AnyNeedsAction() const {
   return false;
 }
 
+PrereqList::NameIndex* PrereqList::Find(const Text& name) {
+  const auto found =
+      std::lower_bound(index_.begin(), index_.end(), name,
+                       [](const NameIndex& entry, const Text& key) { return *entry.name < key; });
+  return found == index_.end() || *found->name != name ? nullptr : &*found;
+}
+
 const PrereqList::NameIndex* PrereqList::Indexed(const Text& name) {
   if (index_.empty() && !records_.empty()) {
-    index_.reserve(records_.size());
+    std::vector<size_t> byName(records_.size());
+    for (size_t j = 0; j < byName.size(); ++j) byName[j] = j;
+    const auto nameBefore = [this](size_t a, size_t b) {
+      return records_[a].name < records_[b].name;
+    };
+    std::make_heap(byName.begin(), byName.end(), nameBefore);
+    std::sort_heap(byName.begin(), byName.end(), nameBefore);
+    for (const size_t j : byName) {
+      if (index_.empty() || *index_.back().name != records_[j].name) {
+        index_.push_back({&records_[j].name, j, {}});
+      } else if (j < index_.back().first) {
+        index_.back().first = j;
+      }
+    }
     for (size_t j = 0; j < records_.size(); ++j) {
-      NameIndex& own = index_[records_[j].name];
-      if (own.first == SIZE_MAX) own.first = j;
-      index_[records_[j].parentPrereq].dependants.push_back(j);
+      if (NameIndex* parent = Find(records_[j].parentPrereq)) parent->dependants.push_back(j);
     }
   }
-  const auto found = index_.find(name);
-  return found == index_.end() ? nullptr : &found->second;
+  return Find(name);
 }
 
 bool PrereqList::SetSelected(size_t i, bool on, ChainerLog& log) {

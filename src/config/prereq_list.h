@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "config/general_options.h"
@@ -83,19 +82,22 @@ class PrereqList {
   void Select(size_t i, bool on, ChainerLog& log);
 
  private:
-  // By name: the records whose ParentPrereq names it, in list order, and the first record of
-  // that name.
+  // A name some record has: the first record of that name, and the records whose ParentPrereq
+  // names it, in list order.
   struct NameIndex {
+    const Text* name;  // a record's own
+    size_t first;
     std::vector<size_t> dependants;
-    size_t first = SIZE_MAX;
   };
+  // Null for a name no record has.
   const NameIndex* Indexed(const Text& name);
+  NameIndex* Find(const Text& name);
   // Sets the flag and logs a selection; false when it already had that value.
   bool SetSelected(size_t i, bool on, ChainerLog& log);
 
   std::vector<PrereqRecord> records_;
   GeneralOptions options_;
-  std::unordered_map<Text, NameIndex> index_;  // empty until the first Select
+  std::vector<NameIndex> index_;  // sorted by name; empty until the first Select
 };
 
 // Why reading the list ended at prerequisite number `number`: the list holds 1 to number - 1.

@@ -1,6 +1,7 @@
 // The product is built without exceptions. The standard library's container code still reports
 // impossible states (length beyond max_size, out-of-memory) by throwing; replacing those few
 // entry points with a plain stop keeps the unwinder and the demangler out of prereq.exe.
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -26,3 +27,44 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+// The start-up code mends the references a linker could only point at another library's data
+// through the runtime's pseudo-relocation list. The programs are linked statically against
+// libraries whose data they reach through functions alone, so the linker leaves that list empty
+// and the mending code can stay out; were an entry ever made, the program stops at start-up
+// instead of running with a reference left unmended.
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST__;
+extern "C" char __RUNTIME_PSEUDO_RELOC_LIST_END__;
+namespace {
+// The address as a number the compiler cannot reason about: the list's two ends are distinct
+// symbols, which it would otherwise take for distinct objects at distinct addresses.
+uintptr_t OpaqueAddress(const char* symbol) {
+  uintptr_t address = reinterpret_cast<uintptr_t>(symbol);
+  asm("" : "+r"(address));
+  return address;
+}
+}  // namespace
+extern "C" void _pei386_runtime_relocator() {
+  // A list with entries holds a header of two or three words before them.
+  if (OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST_END__) -
+          OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST__) >= 8) {
+    abort();
+  }
+}
+
+// A math function's domain or range error is reported by the standard library through this
+// hook; the runtime's own prints it to the standard error stream, which a windowed program does
+// not have. Answering 0 keeps the library's usual handling: errno set, the usual value returned.
+struct _exception;
+extern "C" int _matherr(_exception*) { return 0; }
+
+// The start-up code puts this filter before the one it found; the runtime's own turns faults into
+// signals, and the programs set no signal handlers, so a fault goes on to the earlier filter, or
+// to the system's handling, as it would without it.
+using ExceptionFilter = long(__stdcall*)(void*);
+extern "C" {
+ExceptionFilter __mingw_oldexcpt_handler = nullptr;
+long __stdcall _gnu_exception_handler(void* exceptionPointers) {
+  return __mingw_oldexcpt_handler != nullptr ? __mingw_oldexcpt_handler(exceptionPointers) : 0;
+}
+}
