@@ -1,6 +1,9 @@
-// The product is built without exceptions. The standard library's container code still reports
+// Small replacements for pieces of the standard library and the start-up runtime that the two
+// programs never need, linked ahead of the originals.
+//
+// The programs are built without exceptions. The standard library's container code still reports
 // impossible states (length beyond max_size, out-of-memory) by throwing; replacing those few
-// entry points with a plain stop keeps the unwinder and the demangler out of prereq.exe.
+// entry points with a plain stop keeps the unwinder and the demangler out of the exes.
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -45,16 +48,16 @@ uintptr_t OpaqueAddress(const char* symbol) {
 }
 }  // namespace
 extern "C" void _pei386_runtime_relocator() {
+  const uintptr_t listBytes = OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST_END__) -
+                              OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST__);
   // A list with entries holds a header of two or three words before them.
-  if (OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST_END__) -
-          OpaqueAddress(&__RUNTIME_PSEUDO_RELOC_LIST__) >= 8) {
-    abort();
-  }
+  if (listBytes >= 8) abort();
 }
 
-// A math function's domain or range error is reported by the standard library through this
-// hook; the runtime's own prints it to the standard error stream, which a windowed program does
-// not have. Answering 0 keeps the library's usual handling: errno set, the usual value returned.
+// The standard library reports a math function's domain or range error through this hook; the
+// runtime's own prints it to the standard error stream. Neither program calls a math function;
+// should one ever be called, answering 0 keeps the library's usual handling (errno set, the
+// usual value returned) without the printing code.
 struct _exception;
 extern "C" int _matherr(_exception*) { return 0; }
 
