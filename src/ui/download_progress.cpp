@@ -12,10 +12,9 @@ constexpr uint32_t kLargestRange = 65535;  // PBM_SETRANGE keeps the maximum in 
 
 // value / 1024^power with one decimal, rounded down so that a text never shows more than is there.
 Text OneDecimal(uint64_t value, int power) {
-  uint64_t divisor = 1;
-  for (int i = 0; i < power; ++i) divisor *= 1024;
-  const uint64_t whole = value / divisor;
-  const uint64_t tenth = (value % divisor) * 10 / divisor;
+  const int shift = 10 * power;
+  const uint64_t whole = value >> shift;
+  const uint64_t tenth = ((value - (whole << shift)) * 10) >> shift;
   return UnsignedDecimal(whole) + u"." + UnsignedDecimal(tenth);
 }
 
@@ -69,7 +68,7 @@ Text TimeLeftText(uint64_t seconds) {
   const uint64_t minutes = (seconds + 59) / 60;  // a started minute counts
   if (minutes < 60) return UnsignedDecimal(minutes) + u" min left";
   const uint64_t hours = minutes / 60;
-  const uint64_t rest = minutes % 60;
+  const uint64_t rest = minutes - hours * 60;
   Text text = UnsignedDecimal(hours) + u" h";
   if (rest != 0) text += u" " + UnsignedDecimal(rest) + u" min";
   return text + u" left";
