@@ -147,6 +147,7 @@ const PrereqList::NameIndex* PrereqList::Indexed(const Text& name) {
     const auto nameBefore = [this](size_t a, size_t b) {
       return records_[a].name < records_[b].name;
     };
+    // A heap sort: n log n for the longest list, in the least code of the library's sorts.
     std::make_heap(byName.begin(), byName.end(), nameBefore);
     std::sort_heap(byName.begin(), byName.end(), nameBefore);
     for (const size_t j : byName) {

@@ -422,12 +422,17 @@ class FaultServer:
         closes = cuts or not b.content_length or b.announce is not None
         if b.content_length:
             extra["Content-Length"] = str(len(body) if b.announce is None else b.announce)
-        self._send_head(conn, status, extra, keep and not closes)
+        # With a length of its own, the head goes out in one write with the body's first bytes:
+        # a client then reads bytes past a short announced length together with the head, every
+        # time, instead of only when the two writes happen to arrive together.
+        together = b.announce is not None and method != "HEAD" and not b.rate and b.stall is None
+        with_head = body[:min(limit, CHUNK)] if together else b""
+        self._send_head(conn, status, extra, keep and not closes, with_head)
         if method == "HEAD":
             self._finish(request, status, "complete")
             return keep and not closes, False
         try:
-            self._send_paced(conn, request, body[:limit], b)
+            self._send_paced(conn, request, body[:limit], b, len(with_head))
         except _Stopped:
             self._finish(request, status, "stopped")
             raise
@@ -444,9 +449,10 @@ class FaultServer:
             return False, True
         return keep, False
 
-    def _send_paced(self, conn, request, body, b):
-        """Sends the body at the behaviour's rate with its stall, counting in request.sent."""
-        sent = 0
+    def _send_paced(self, conn, request, body, b, sent=0):
+        """Sends the body from byte `sent` on (the bytes before went with the head) at the
+        behaviour's rate with its stall, counting in request.sent."""
+        request.sent = sent
         began = time.monotonic()
         stall_at = b.stall[0] if b.stall is not None else None
         total = len(body)
@@ -493,11 +499,11 @@ class FaultServer:
         conn.close()
 
     @staticmethod
-    def _send_head(conn, status, headers, keep):
+    def _send_head(conn, status, headers, keep, body_start=b""):
         lines = [f"HTTP/1.1 {status} {REASONS.get(status, 'Status')}",
                  "Server: fault-server", f"Connection: {'keep-alive' if keep else 'close'}"]
         lines += [f"{name}: {value}" for name, value in headers.items()]
-        conn.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
+        conn.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body_start)
 
     def _send_simple(self, conn, status, headers, body, keep, method):
         self._send_head(conn, status, {"Content-Type": "text/plain", **headers,
