@@ -58,6 +58,22 @@ class Display:
             return []  # xdotool fails when nothing matches
         return [int(w) for w in out.split()]
 
+    def shown_titles(self):
+        """The titles of every window shown, for the report of a window that did not come."""
+        try:
+            out = self.xdotool("search", "--onlyvisible", "--name", "")
+        except subprocess.CalledProcessError:
+            return []
+        titles = []
+        for window in out.split():
+            try:
+                name = self.xdotool("getwindowname", window).strip()
+            except subprocess.CalledProcessError:
+                continue  # gone meanwhile
+            if name:
+                titles.append(name)
+        return titles
+
     def wait_window(self, title, other_than=(), timeout=WINDOW_TIMEOUT):
         """A window with this title that is not one of other_than, once it is shown."""
         deadline = time.monotonic() + timeout
@@ -66,7 +82,8 @@ class Display:
             if found:
                 return found[0]
             if time.monotonic() > deadline:
-                raise TimeoutError(f"no window {title!r} within {timeout} s")
+                raise TimeoutError(f"no window {title!r} within {timeout} s; "
+                                   f"shown: {self.shown_titles()}")
             time.sleep(0.1)
 
     def screenshot_window(self, xid, path):
