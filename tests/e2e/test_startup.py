@@ -66,3 +66,11 @@ def test_waits_while_an_installation_holds_the_installer_mutex(prefix, package):
         assert not prefix.reg_key_exists(CONTEXT_KEY), "after the wait the run went on"
     finally:
         holder.wait(timeout=30)
+
+
+def test_a_reference_left_for_start_up_to_mend_stops_the_small_runtime(prefix):
+    # The exes' small runtime mends no pseudo-relocations: the linker makes none for them, and
+    # were it ever to, the program must stop (abort's 3) rather than read through an unmended
+    # reference. The same program with the standard runtime shows the reference is a real one.
+    assert prefix.run("C:\\tools\\relocated_data.exe") == 0
+    assert prefix.run("C:\\tools\\relocated_data_small.exe") == 3
