@@ -4,6 +4,7 @@ import fcntl
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 import uuid
 from pathlib import Path, PureWindowsPath
@@ -161,16 +162,24 @@ class WinePrefix:
 
     # Processes
     def wine(self, *args, timeout=RUN_TIMEOUT, env=None, capture=True):
-        # Without capture the output goes nowhere: a program that the run starts (a batch file)
-        # inherits it, and a pipe would keep this call waiting for that program's end as well.
-        output = subprocess.PIPE if capture else subprocess.DEVNULL
-        try:
-            return subprocess.run(["wine", *args], env={**self.env, **(env or {})},
-                                  stdin=subprocess.DEVNULL, stdout=output, stderr=output,
-                                  timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise
+        # The output goes to files, or nowhere without capture, never to a pipe: a process that
+        # the run starts inherits it (a batch file's program, or Wine's desktop process when this
+        # program is the one that brings it up), and a pipe would keep this call waiting for that
+        # process's end as well as the program's.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            output, errors = (out, err) if capture else (subprocess.DEVNULL, subprocess.DEVNULL)
+            try:
+                done = subprocess.run(["wine", *args], env={**self.env, **(env or {})},
+                                      stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                      timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.kill()
+                raise
+            if capture:
+                out.seek(0)
+                err.seek(0)
+                done.stdout, done.stderr = out.read(), err.read()
+            return done
 
     def run(self, exe, *args, timeout=RUN_TIMEOUT, env=None):
         """Runs a Windows program to its end and returns its exact 32-bit exit code."""
