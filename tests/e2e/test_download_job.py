@@ -383,13 +383,21 @@ def prompt(host, realm):
     return f"The server {host} at {realm} requires a username and password. Please enter them below."
 
 
+def dialog_handle(prefix, display, caption):
+    """The window handle of the dialog shown with this caption, or None."""
+    done = prefix.wine("C:\\tools\\dialogtext.exe", caption, "--handle", env=display.env)
+    return int(done.stdout) if done.returncode == 0 else None
+
+
 def answer_credentials(prefix, display, host, user=None, password=None, remember=False):
     """Answers the credentials dialog for host: Ok with the pair, or Cancel without one. Returns
-    its prompt once the dialog has gone (X may give the next dialog the same window id).
+    its prompt once the dialog has gone. The dialog is told by its window handle: the next
+    question may come at once, from another thread, whose window X may give the same id.
     The fields are filled and the buttons clicked through messages, which arrive whole however
     busy the machine is; test_credentials_dialog drives the dialog by its keys."""
     caption = credentials_dialog.title(host)
-    window = display.wait_window(caption)
+    display.wait_window(caption)
+    handle = wait_until(lambda: dialog_handle(prefix, display, caption), 30, "the dialog's handle")
 
     def item(control, *action):
         done = prefix.wine("C:\\tools\\dialogtext.exe", caption, str(control), *action,
@@ -407,7 +415,7 @@ def answer_credentials(prefix, display, host, user=None, password=None, remember
             item(REMEMBER, "--click")
         assert (item(USER), item(PASSWORD)) == (user, password)
         item(OK, "--click")
-    wait_until(lambda: window not in display.windows(caption), 30, "the dialog goes")
+    wait_until(lambda: dialog_handle(prefix, display, caption) != handle, 30, "the dialog goes")
     return shown
 
 

@@ -1,4 +1,6 @@
-/* dialogtext CAPTION ID            prints the text of control ID, in UTF-8
+/* dialogtext CAPTION --handle       prints the dialog's window handle (decimal): which dialog it
+                                    is, where X may give a later one the same window id
+   dialogtext CAPTION ID            prints the text of control ID, in UTF-8
    dialogtext CAPTION ID --set TEXT sets it (TEXT in UTF-8 as given on the command line)
    dialogtext CAPTION ID --click    clicks it, as a button
    dialogtext CAPTION --send MESSAGE WPARAM LPARAM
@@ -46,6 +48,11 @@ int SendToDialog(HWND dialog, wchar_t** numbers) {
 extern "C" int wmain(int argc, wchar_t** argv) {
   if (argc < 3 || argc > 6) return 2;
   HWND dialog = FindWindowW(L"#32770", argv[1]);
+  if (argc == 3 && wcscmp(argv[2], L"--handle") == 0) {
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return 1;
+    printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(dialog)));
+    return 0;
+  }
   if (wcscmp(argv[2], L"--send") == 0) {
     if (argc != 6) return 2;
     return dialog != nullptr ? SendToDialog(dialog, argv + 3) : 1;
