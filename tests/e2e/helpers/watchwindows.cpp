@@ -4,14 +4,15 @@
    its controls (id, class, text; a progress bar's range and position), and writes a line to
    OUTFILE (UTF-8) each time that picture changes: "<ms since start>\t<picture>", or
    "<ms>\t-" when no dialog shows. Writes "ready" first. Ends after TIMEOUT_MS, or once a file
-   named OUTFILE.stop exists. Texts are read as the system keeps them; a progress bar is asked
-   by message with a time limit ("?" when its thread does not answer), so a busy window never
-   stops the watch. */
+   named OUTFILE.stop exists. Texts are read as the system keeps them, before and after the
+   bars; a progress bar is asked by message with a time limit ("?" when its thread does not
+   answer), so a busy window never stops the watch. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/win32_api.h"
 // clang-format off
@@ -46,28 +47,53 @@ std::wstring Progress(HWND bar) {
   return text;
 }
 
-BOOL CALLBACK AddControl(HWND control, LPARAM out) {
-  auto& picture = *reinterpret_cast<std::wstring*>(out);
+BOOL CALLBACK CollectControl(HWND control, LPARAM out) {
+  reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
+  return TRUE;
+}
+
+bool IsProgressBar(HWND control) {
   wchar_t kind[64];
   GetClassNameW(control, kind, 64);
-  wchar_t id[16];
-  swprintf(id, 16, L"%d", GetDlgCtrlID(control));
-  picture += L" [";
-  picture += id;
-  picture += L":";
-  picture += kind;
-  picture += L":";
-  picture += _wcsicmp(kind, PROGRESS_CLASSW) == 0 ? Progress(control) : TextOf(control);
-  picture += L"]";
-  return TRUE;
+  return _wcsicmp(kind, PROGRESS_CLASSW) == 0;
 }
 
 BOOL CALLBACK AddDialog(HWND window, LPARAM out) {
   wchar_t kind[64];
   GetClassNameW(window, kind, 64);
   if (wcscmp(kind, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  std::vector<HWND> controls;
+  EnumChildWindows(window, CollectControl, reinterpret_cast<LPARAM>(&controls));
+  // The texts, the bars, and the texts again, until the texts stayed the same around the bars:
+  // a bar answers when the window's thread is between two of its updates, which may change the
+  // text and the bar in either order, so only then do the bars go with the texts.
+  std::vector<std::wstring> shown(controls.size());
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (!IsProgressBar(controls[i])) shown[i] = TextOf(controls[i]);
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (IsProgressBar(controls[i])) shown[i] = Progress(controls[i]);
+    }
+    bool same = true;
+    for (size_t i = 0; i < controls.size() && same; ++i) {
+      same = IsProgressBar(controls[i]) || shown[i] == TextOf(controls[i]);
+    }
+    if (same) break;
+  }
   std::wstring dialog = L"{" + TextOf(window) + L"}";
-  EnumChildWindows(window, AddControl, reinterpret_cast<LPARAM>(&dialog));
+  for (size_t i = 0; i < controls.size(); ++i) {
+    GetClassNameW(controls[i], kind, 64);
+    wchar_t id[16];
+    swprintf(id, 16, L"%d", GetDlgCtrlID(controls[i]));
+    dialog += L" [";
+    dialog += id;
+    dialog += L":";
+    dialog += kind;
+    dialog += L":";
+    dialog += shown[i];
+    dialog += L"]";
+  }
   // A window that went while it was read is not part of the picture.
   if (!IsWindow(window) || !IsWindowVisible(window)) return TRUE;
   auto& picture = *reinterpret_cast<std::wstring*>(out);
