@@ -47,22 +47,25 @@ std::wstring Progress(HWND bar) {
   return text;
 }
 
-BOOL CALLBACK CollectControl(HWND control, LPARAM out) {
-  reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
-  return TRUE;
-}
-
-bool IsProgressBar(HWND control) {
+// A control of a dialog and its window class, read once per picture.
+struct Control {
+  HWND handle;
   wchar_t kind[64];
-  GetClassNameW(control, kind, 64);
-  return _wcsicmp(kind, PROGRESS_CLASSW) == 0;
+  bool IsBar() const { return _wcsicmp(kind, PROGRESS_CLASSW) == 0; }
+};
+
+BOOL CALLBACK CollectControl(HWND handle, LPARAM out) {
+  Control control{handle, {}};
+  GetClassNameW(handle, control.kind, 64);
+  reinterpret_cast<std::vector<Control>*>(out)->push_back(control);
+  return TRUE;
 }
 
 BOOL CALLBACK AddDialog(HWND window, LPARAM out) {
   wchar_t kind[64];
   GetClassNameW(window, kind, 64);
   if (wcscmp(kind, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  std::vector<HWND> controls;
+  std::vector<Control> controls;
   EnumChildWindows(window, CollectControl, reinterpret_cast<LPARAM>(&controls));
   // The texts, the bars, and the texts again, until the texts stayed the same around the bars:
   // a bar answers when the window's thread is between two of its updates, which may change the
@@ -70,26 +73,25 @@ BOOL CALLBACK AddDialog(HWND window, LPARAM out) {
   std::vector<std::wstring> shown(controls.size());
   for (int attempt = 0; attempt < 10; ++attempt) {
     for (size_t i = 0; i < controls.size(); ++i) {
-      if (!IsProgressBar(controls[i])) shown[i] = TextOf(controls[i]);
+      if (!controls[i].IsBar()) shown[i] = TextOf(controls[i].handle);
     }
     for (size_t i = 0; i < controls.size(); ++i) {
-      if (IsProgressBar(controls[i])) shown[i] = Progress(controls[i]);
+      if (controls[i].IsBar()) shown[i] = Progress(controls[i].handle);
     }
     bool same = true;
     for (size_t i = 0; i < controls.size() && same; ++i) {
-      same = IsProgressBar(controls[i]) || shown[i] == TextOf(controls[i]);
+      same = controls[i].IsBar() || shown[i] == TextOf(controls[i].handle);
     }
     if (same) break;
   }
   std::wstring dialog = L"{" + TextOf(window) + L"}";
   for (size_t i = 0; i < controls.size(); ++i) {
-    GetClassNameW(controls[i], kind, 64);
     wchar_t id[16];
-    swprintf(id, 16, L"%d", GetDlgCtrlID(controls[i]));
+    swprintf(id, 16, L"%d", GetDlgCtrlID(controls[i].handle));
     dialog += L" [";
     dialog += id;
     dialog += L":";
-    dialog += kind;
+    dialog += controls[i].kind;
     dialog += L":";
     dialog += shown[i];
     dialog += L"]";
